@@ -1,0 +1,23 @@
+#pragma once
+
+#include "analysis/AlertRule.h"
+#include "analysis/AlertTransition.h"
+#include "metrics/Metric.h"
+#include "metrics/ValueFormatter.h"
+
+#include <QString>
+
+namespace kivo::AlertText {
+
+// "CPU Total is high" / "... is low", with the metric's catalogue name.
+QString title(const AlertRule& rule);
+// A value in the wording of its metric: a thermal level name, a memory-pressure level, a
+// decimal byte count for free disk space, else the metric's unit. A non-finite thermal or
+// pressure value reads "—".
+QString formatted(double value, MetricID metric, const ValueFormatter& formatter);
+// "above 90 % for 2 min"; the two level metrics read "at or above <level>".
+QString condition(const AlertRule& rule, const ValueFormatter& formatter);
+// "Now 93.4 %. Condition: above 90 % for 2 min."
+QString body(const AlertTransition& transition, const ValueFormatter& formatter);
+
+}  // namespace kivo::AlertText
