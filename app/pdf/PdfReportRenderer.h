@@ -1,0 +1,64 @@
+#pragma once
+
+#include "metrics/ValueFormatter.h"
+#include "pdf/PdfCanvas.h"
+#include "reporting/Report.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+class QIODevice;
+
+namespace kivo {
+
+// Turns one finished report into a multi-page US Letter PDF: title block, system and metric
+// tables, one chart per series, the report's own tables, findings, collection methods, data gaps
+// and limitations, every page closed by a numbered footer.
+class PdfReportRenderer {
+ public:
+  PdfReportRenderer(Report report, ValueFormatter formatter);
+
+  // The document's bytes; absent (never empty) when it could not be made, so a caller never
+  // writes an empty file over a good one.
+  std::optional<QByteArray> render();
+  // The document written to `device`; false when the device cannot take it.
+  bool renderTo(QIODevice& device);
+  // Lays the document out page after page on any canvas.
+  void draw(PdfCanvas& canvas);
+
+  // "KIVO Monitor " and the version of the running program: the document's creator.
+  static QString creator();
+
+  // Page geometry in points, y upward.
+  static constexpr double kMargin = 48;
+  static constexpr double kColumnWidth = 516;
+  static constexpr double kTop = 744;
+  static constexpr double kBottomLimit = 64;
+  static constexpr double kFooterTop = 26;
+
+ private:
+  void newPage();
+  void textBlock(const QString& text, const PdfFont& font, const QColor& colour, double x = kMargin,
+                 double width = kColumnWidth);
+  void heading(const QString& text);
+  void table(const QStringList& headers, const QList<QStringList>& rows, const std::vector<double>& weights);
+  void row(const QStringList& cells, const std::vector<double>& widths, bool header);
+  void chart(const ReportSeriesSummary& summary);
+  void footer();
+  void drawLines(const std::vector<PdfTextLine>& lines, std::size_t first, std::size_t last, const PdfFont& font,
+                 const QColor& colour, double x, double top);
+  QString formatted(const std::optional<double>& value, MetricID metric) const;
+
+  Report report;
+  ValueFormatter f;
+  PdfCanvas* canvas = nullptr;
+  double y = 0;
+  int pageNumber = 0;
+};
+
+}  // namespace kivo
