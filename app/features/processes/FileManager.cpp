@@ -1,40 +1,124 @@
 #include "features/processes/FileManager.h"
 
-#include <QDBusConnection>
+#include "metrics/OutsideText.h"
+#include "texts/Localized.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QPointer>
+#include <QProcess>
+#include <QTimer>
 #include <QUrl>
+
+#include <memory>
 
 namespace kivo {
 
 namespace {
 
-bool openFolder(const QString& path) {
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+// Long enough for a file manager started on demand to come up.
+constexpr int kBusTimeoutMs = 10000;
+// An opener still running after this long has started the program that shows the folder and
+// waits for it (xdg-open does on some desktops): the folder is taken as shown.
+constexpr int kOpenerPatienceMs = 5000;
+constexpr int kMaxReason = 300;
+
+// The last line the opener wrote to standard error, as it can be shown.
+QString lastLine(const QByteArray& error) {
+  const QStringList lines = QString::fromLocal8Bit(error).split(u'\n', Qt::SkipEmptyParts);
+  for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+    const QString trimmed = line->trimmed();
+    if (!trimmed.isEmpty()) return OutsideText::visible(trimmed.left(kMaxReason));
+  }
+  return {};
 }
+
+// Why the opener failed, from its status where it wrote nothing (the statuses xdg-open uses).
+QString statusReason(const QString& opener, int status) {
+  switch (status) {
+    case 2:
+      return tr("The folder does not exist.");
+    case 3:
+      return tr("%1 found no program that opens folders.", opener);
+    case 4:
+      return tr("The program that opens folders failed.");
+    default:
+      return tr("%1 ended with status %2.", opener, QString::number(status));
+  }
+}
+
+void openFolder(const QString& opener, const QString& path, QObject* context, FileManager::Done done);
 
 }  // namespace
 
-void FileManager::showItem(const QString& path, QObject* context, std::function<void(bool shown)> done) {
-  QDBusConnection bus = QDBusConnection::sessionBus();
-  if (!bus.isConnected()) {
-    done(openFolder(path));
+FileManager::FileManager() : FileManager(QDBusConnection::sessionBus(), QStringLiteral("xdg-open")) {}
+
+FileManager::FileManager(const QDBusConnection& bus, QString opener)
+    : bus_(bus), opener_(std::move(opener)) {}
+
+void FileManager::showItem(const QString& path, QObject* context, Done done) {
+  if (!bus_.isConnected()) {
+    openFolder(opener_, path, context, std::move(done));
     return;
   }
   QDBusMessage call = QDBusMessage::createMethodCall(
       QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
       QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
   call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
-  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000), context);
-  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
-                   [path, done = std::move(done)](QDBusPendingCallWatcher* finished) {
-                     finished->deleteLater();
-                     done(!finished->isError() || openFolder(path));
-                   });
+  // Without a file manager on the bus the call fails at once, and the folder is opened instead.
+  auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, kBusTimeoutMs), context);
+  QObject::connect(
+      watcher, &QDBusPendingCallWatcher::finished, context,
+      [opener = opener_, path, context, done = std::move(done)](QDBusPendingCallWatcher* finished) {
+        finished->deleteLater();
+        if (finished->isError())
+          openFolder(opener, path, context, done);
+        else
+          done(std::nullopt);
+      });
 }
+
+namespace {
+
+void openFolder(const QString& opener, const QString& path, QObject* context, FileManager::Done done) {
+  const QString folder = QFileInfo(path).absolutePath();
+  // Answers once, and only while the asker lives.
+  auto answer = [context = QPointer<QObject>(context), done = std::move(done),
+                 answered = std::make_shared<bool>(false)](const std::optional<QString>& failure) {
+    if (*answered) return;
+    *answered = true;
+    if (context) done(failure);
+  };
+  // Not a child of the asker: an opener that waits for the program it started keeps running
+  // when the page goes, and so does that program.
+  auto* process = new QProcess;
+  process->setProgram(opener);
+  process->setArguments({folder});
+  process->setStandardInputFile(QProcess::nullDevice());
+  process->setStandardOutputFile(QProcess::nullDevice());
+  QObject::connect(process, &QProcess::errorOccurred, process,
+                   [process, opener, answer](QProcess::ProcessError error) {
+                     if (error != QProcess::FailedToStart) return;
+                     answer(tr("%1 could not be started: %2", opener, process->errorString()));
+                     process->deleteLater();
+                   });
+  QObject::connect(process, &QProcess::finished, process,
+                   [process, opener, answer](int status, QProcess::ExitStatus exit) {
+                     process->deleteLater();
+                     if (exit == QProcess::CrashExit) {
+                       answer(tr("%1 ended abnormally.", opener));
+                     } else if (status != 0) {
+                       const QString said = lastLine(process->readAllStandardError());
+                       answer(said.isEmpty() ? statusReason(opener, status) : said);
+                     } else {
+                       answer(std::nullopt);
+                     }
+                   });
+  QTimer::singleShot(kOpenerPatienceMs, process, [answer] { answer(std::nullopt); });
+  process->start();
+}
+
+}  // namespace
 
 }  // namespace kivo

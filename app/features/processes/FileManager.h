@@ -1,21 +1,35 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QObject;
 
 namespace kivo {
 
 // Shows a file selected in the desktop's file manager (org.freedesktop.FileManager1 on the
-// session bus); without one, opens the folder that holds it. Tests replace it.
+// session bus); where none answers there, opens the folder that holds it with xdg-open and
+// reads its exit status. Tests replace it, or give it a bus and an opener of their own.
 class FileManager {
  public:
+  // The answer: nothing when the file was shown, else why nothing could show it.
+  using Done = std::function<void(const std::optional<QString>& failure)>;
+
+  FileManager();
+  // bus: where the file manager is asked (not connected: it is not asked); opener: the
+  // program run with the folder when the file manager does not answer.
+  FileManager(const QDBusConnection& bus, QString opener);
   virtual ~FileManager() = default;
-  // Returns at once; `done` runs later, in `context`'s thread and only while it lives, with
-  // false when nothing could show the file.
-  virtual void showItem(const QString& path, QObject* context, std::function<void(bool shown)> done);
+
+  // Returns at once; `done` runs once, later, in `context`'s thread and only while it lives.
+  virtual void showItem(const QString& path, QObject* context, Done done);
+
+ private:
+  QDBusConnection bus_;
+  QString opener_;
 };
 
 }  // namespace kivo

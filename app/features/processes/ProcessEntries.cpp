@@ -109,8 +109,10 @@ QString noFileManagerTitle() {
   return tr("Could not show the file");
 }
 
-QString noFileManagerText(const QString& path) {
-  return tr("No file manager could show “%1”.", ProcessText::middleElided(OutsideText::visible(path)));
+QString noFileManagerText(const QString& path, const QString& reason) {
+  const QString text =
+      tr("No file manager could show “%1”.", ProcessText::middleElided(OutsideText::visible(path)));
+  return reason.isEmpty() ? text : text + u'\n' + reason;
 }
 
 }  // namespace kivo::ProcessEntries

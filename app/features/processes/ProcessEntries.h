@@ -43,9 +43,9 @@ QString uncollectedText(std::int32_t parentPID, const std::optional<QString>& pa
 // After a quit request the process ignored: "“name” is still running", offering Force Quit.
 QString stillRunningTitle(const ProcessRecord& record);
 QString stillRunningMessage();
-// When no file manager could show an executable.
+// When no file manager could show an executable: the path, then the reason.
 QString noFileManagerTitle();
-QString noFileManagerText(const QString& path);
+QString noFileManagerText(const QString& path, const QString& reason);
 
 }  // namespace ProcessEntries
 

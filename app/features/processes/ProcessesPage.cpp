@@ -434,10 +434,10 @@ void ProcessesPage::trigger(ProcessEntry entry, const ProcessRecord& record) {
     case ProcessEntry::showInFileManager:
       if (record.path) {
         const QString path = *record.path;
-        fileManager_->showItem(path, this, [this, path](bool shown) {
-          if (!shown)
+        fileManager_->showItem(path, this, [this, path](const std::optional<QString>& failure) {
+          if (failure)
             ending_->tell(QStringLiteral("processes.noFileManager"), ProcessEntries::noFileManagerTitle(),
-                          ProcessEntries::noFileManagerText(path));
+                          ProcessEntries::noFileManagerText(path, *failure));
         });
       }
       break;

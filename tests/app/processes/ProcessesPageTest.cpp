@@ -661,9 +661,9 @@ TEST(ProcessesPage, FileManagerFailureAndLongNamesInDialogs) {
   ProcessesPageRig rig;
   rig.page->show();
   struct NoFileManager final : FileManager {
-    void showItem(const QString& path, QObject*, std::function<void(bool)> done) override {
+    void showItem(const QString& path, QObject*, Done done) override {
       asked = path;
-      done(false);
+      done(QStringLiteral("xdg-open: no method available for opening '/opt/tools'"));
     }
     QString asked;
   };
@@ -685,6 +685,9 @@ TEST(ProcessesPage, FileManagerFailureAndLongNamesInDialogs) {
   rig.child<QPushButton>("processes.showInFileManager")->click();
   EXPECT_EQ(files->asked, *record.path);
   EXPECT_TRUE(told.startsWith(QStringLiteral("No file manager could show “/opt/tools/nnn")))
+      << told.toStdString();
+  // With the reason it was not shown.
+  EXPECT_TRUE(told.endsWith(QStringLiteral("”.\nxdg-open: no method available for opening '/opt/tools'")))
       << told.toStdString();
 
   // The confirmation names the process shortened in the middle, whole in the tooltip, and stays
