@@ -1,6 +1,8 @@
 #include "shell/SettingsWindow.h"
 
 #include "design/Accessibility.h"
+#include "design/FocusOrder.h"
+#include "design/TabList.h"
 #include "features/settings/SettingsView.h"
 #include "settings/AppSettings.h"
 #include "shell/AppCommands.h"
@@ -20,6 +22,9 @@ SettingsWindow::SettingsWindow(MonitorModel& model, AppSettings& settings, Launc
   setWindowTitle(kivo::tr("Settings"));
   setAttribute(Qt::WA_DeleteOnClose);
   setDocumentMode(true);
+  // Named for what it switches between; the current tab is the selected one.
+  setTabBar(new TabList(this));
+  tabBar()->setAccessibleName(kivo::tr("Settings sections"));
   SettingsView::addPanes(this, model, settings, launchAtLogin, trayHost);
 
   // A change that could not be saved is said here while it lasts (the next change tries again),
@@ -36,7 +41,7 @@ SettingsWindow::SettingsWindow(MonitorModel& model, AppSettings& settings, Launc
   Accessibility::setRole(this, QAccessible::Dialog);
   Accessibility::pressWithReturn(this);
   connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
-  resize(600, 520);
+  resize(kDefaultSize);
   if (commands) commands->addShortcuts(this);
 }
 
@@ -63,6 +68,12 @@ void SettingsWindow::showSaveError() {
   saveError_->setAccessibleName(message);
   saveError_->setAccessibleDescription(error);
   saveError_->setVisible(!error.isEmpty());
+}
+
+bool SettingsWindow::focusNextPrevChild(bool next) {
+  // The pane shown starts at its first control, like the pages of the main window.
+  FocusOrder::followScreen(currentWidget());
+  return QTabWidget::focusNextPrevChild(next);
 }
 
 void SettingsWindow::resizeEvent(QResizeEvent* event) {

@@ -24,10 +24,15 @@ class SettingsWindow : public QTabWidget {
                  const TrayHost* trayHost = nullptr, const AppCommands* commands = nullptr,
                  QWidget* parent = nullptr);
 
+  // 600 × 520 where the screen has room; the panes scroll when it has less.
+  static constexpr QSize kDefaultSize{600, 520};
+  static constexpr QSize kMinimumSize{420, 300};
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
 
  private:
   void showSaveError();

@@ -121,15 +121,12 @@ void Shell::openSettings() {
   if (!settings_) {
     settings_ = new SettingsWindow(model_, appSettings_, *desktop_.launchAtLogin, &tray_->host(), commands_);
     applyEnvironment(settings_);
-    // Centred over the main window (or the screen), not wherever the window system starts.
-    QRect area;
-    if (main_ && main_->isVisible()) {
-      area = main_->frameGeometry();
-    } else if (const QScreen* screen = QApplication::primaryScreen()) {
-      area = screen->availableGeometry();
-    }
-    if (area.isValid())
-      settings_->move(area.center() - QPoint(settings_->width() / 2, settings_->height() / 2));
+    // Centred over the main window (or on the screen), not wherever the window system starts,
+    // and within the screen's free area, title bar included, at any scale.
+    const bool overMain = main_ && main_->isVisible();
+    WindowFit::apply(settings_, SettingsWindow::kDefaultSize, SettingsWindow::kMinimumSize,
+                     overMain ? main_->screen() : nullptr,
+                     overMain ? std::optional(main_->frameGeometry().center()) : std::nullopt);
   }
   settings_->show();
   settings_->raise();

@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <optional>
+
 class QScreen;
 class QWidget;
 
@@ -20,11 +22,15 @@ struct Placement {
 };
 
 // The preferred size and the minimum, each cut to the free area less a title bar `titleBar`
-// high, so no edge of the window lies off the screen however small it is; centred in the area.
-Placement fit(const QRect& available, int titleBar, const QSize& preferred, const QSize& minimum);
+// high, so no edge of the window lies off the screen however small it is; centred in the area,
+// or on `centre` (another window's middle) as far as the area allows.
+Placement fit(const QRect& available, int titleBar, const QSize& preferred, const QSize& minimum,
+              const std::optional<QPoint>& centre = std::nullopt);
 
 // Sizes and places a window that has not been shown yet on the screen it will open on (the
-// primary screen when none is given), with the style's title bar height.
-void apply(QWidget* window, const QSize& preferred, const QSize& minimum, const QScreen* screen = nullptr);
+// primary screen when none is given), with the style's title bar height; centred on `centre`
+// when one is given.
+void apply(QWidget* window, const QSize& preferred, const QSize& minimum, const QScreen* screen = nullptr,
+           const std::optional<QPoint>& centre = std::nullopt);
 
 }  // namespace kivo::WindowFit

@@ -21,6 +21,8 @@ MenuBarPane::MenuBarPane(AppSettings& settings, const TrayHost* host, QWidget* p
       tray, tr("This desktop shows no tray at the moment. The choices here are saved and apply when a "
                "tray is available."));
   noTray_->setObjectName(QStringLiteral("settings.noTray"));
+  found_ = addNote(tray, QString());
+  found_->setObjectName(QStringLiteral("settings.trayFound"));
 
   QFormLayout* indicators = addSection(tr("Indicators"));
   for (MenuBarItem item : MenuBarItems::allCases()) {
@@ -40,7 +42,7 @@ MenuBarPane::MenuBarPane(AppSettings& settings, const TrayHost* host, QWidget* p
   connect(show_, &QCheckBox::clicked, this, [this](bool on) { settings_.setShowMenuBar(on); });
   connect(&settings_, &AppSettings::showMenuBarChanged, this, &MenuBarPane::fill);
   connect(&settings_, &AppSettings::menuBarItemsChanged, this, &MenuBarPane::fill);
-  if (host_) connect(host_, &TrayHost::availableChanged, this, &MenuBarPane::updateNote);
+  if (host_) connect(host_, &TrayHost::kindChanged, this, &MenuBarPane::updateNote);
   fill();
   updateNote();
 }
@@ -49,8 +51,27 @@ bool MenuBarPane::showsNoTrayNote() const {
   return host_ && !host_->isAvailable();
 }
 
+QString MenuBarPane::foundText(TrayHost::Kind kind) {
+  switch (kind) {
+    case TrayHost::Kind::statusNotifier:
+      return tr("Tray found: a StatusNotifier host.");
+    case TrayHost::Kind::xembed:
+      return tr("Tray found: an XEmbed system tray.");
+    case TrayHost::Kind::none:
+      break;
+  }
+  return {};
+}
+
+QString MenuBarPane::trayFound() const {
+  return host_ ? foundText(host_->kind()) : QString();
+}
+
 void MenuBarPane::updateNote() {
   tray_->setRowVisible(noTray_, showsNoTrayNote());
+  const QString found = trayFound();
+  found_->setText(found);
+  tray_->setRowVisible(found_, !found.isEmpty());
 }
 
 void MenuBarPane::fill() {

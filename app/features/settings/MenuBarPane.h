@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktop/TrayHost.h"
 #include "features/settings/SettingsForm.h"
 #include "settings/MenuBarItem.h"
 
@@ -13,7 +14,6 @@ class QLabel;
 namespace kivo {
 
 class AppSettings;
-class TrayHost;
 
 // The tray item: shown or not, and which indicators its tooltip lists. The tray shows a square
 // icon here, so the label's mini charts change nothing and have no control.
@@ -21,12 +21,15 @@ class MenuBarPane : public SettingsForm {
   Q_OBJECT
 
  public:
-  // host: the desktop's tray as the icon follows it; the "no tray" note follows it while the
-  // pane is open. Null: no note.
+  // host: the desktop's tray as the icon follows it; the note naming the tray found, or saying
+  // there is none, follows it while the pane is open. Null: no note.
   MenuBarPane(AppSettings& settings, const TrayHost* host, QWidget* parent = nullptr);
 
   // Whether the pane says the desktop shows no tray.
   bool showsNoTrayNote() const;
+  // The tray the pane says it found ("Tray found: an XEmbed system tray."); empty for none.
+  QString trayFound() const;
+  static QString foundText(TrayHost::Kind kind);
 
  private:
   void fill();
@@ -37,6 +40,7 @@ class MenuBarPane : public SettingsForm {
   QCheckBox* show_ = nullptr;
   QFormLayout* tray_ = nullptr;
   QLabel* noTray_ = nullptr;
+  QLabel* found_ = nullptr;
   std::vector<std::pair<MenuBarItem, QCheckBox*>> indicators_;
 };
 

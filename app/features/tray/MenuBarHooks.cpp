@@ -41,7 +41,7 @@ void fail(const QString& error) {
 QWidget* showPanel(MonitorModel& model, AppSettings& settings, const MenuBarActions& actions) {
   delete panelWindow().data();
   auto* panel = new MenuBarPanel(model, actions);
-  panel->setWindowTitle(tr("Menu Bar Panel"));
+  panel->setWindowTitle(tr("KIVO Monitor panel"));
   panel->setAttribute(Qt::WA_DeleteOnClose, false);
   MenuBarPanel::followSettings(panel, settings);
   // The panel reads the model: it cannot outlive it.

@@ -23,7 +23,7 @@ inline constexpr std::chrono::seconds kShowPanelDelay{8};
 inline constexpr std::chrono::seconds kExportDelay{20};
 inline constexpr const char* kImageName = "menubar-item.png";
 
-// Shows the panel in an ordinary window titled "Menu Bar Panel", centred on the screen and
+// Shows the panel in an ordinary window titled "KIVO Monitor panel", centred on the screen and
 // raised. A window from an earlier call is closed and replaced. The window is deleted with the
 // model at the latest; the returned pointer is only for tests.
 QWidget* showPanel(MonitorModel& model, AppSettings& settings, const MenuBarActions& actions);

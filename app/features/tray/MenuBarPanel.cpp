@@ -94,9 +94,11 @@ QToolButton* borderless(QWidget* parent) {
 MenuBarPanel::MenuBarPanel(MonitorModel& model, MenuBarActions actions, QWidget* parent)
     : QWidget(parent), model_(model), actions_(std::move(actions)) {
   setObjectName(QStringLiteral("menubar.panel"));
-  // Shown as a popup of its own: a window to screen readers, not a filler, named as its heading.
+  // Shown as a popup of its own: a window to screen readers, not a filler, named apart from
+  // the main window.
   Accessibility::setRole(this, QAccessible::Window);
-  setAccessibleName(tr("KIVO Monitor"));
+  setAccessibleName(tr("KIVO Monitor panel"));
+  setWindowTitle(accessibleName());
   build();
   auto changed = [this] {
     if (isVisible()) refresh();

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -106,6 +107,40 @@ TEST_F(SettingsPanes, WindowHoldsSixTabsInOrderAndOpensOnGeneralWithTheDefaults)
   // Opening the window wrote nothing.
   EXPECT_TRUE(rig.suiteBytes().isEmpty() || rig.suiteBytes() == "{}" ||
               !rig.suiteBytes().contains("telemetry"));
+}
+
+// To a screen reader the tab bar is a list of tabs named for what it holds, whichever tab is
+// current, and the current tab is the selected one, also after a tab's own Press action.
+TEST_F(SettingsPanes, TheTabBarNamesItselfAndMarksTheCurrentTab) {
+  SettingsRig rig;
+  open(rig);
+  QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(window->tabBar());
+  ASSERT_TRUE(bar);
+  EXPECT_EQ(bar->role(), QAccessible::PageTabList);
+  ASSERT_EQ(bar->childCount(), 6);
+  auto selectedTabs = [bar] {
+    QStringList selected;
+    for (int i = 0; i < bar->childCount(); ++i) {
+      QAccessibleInterface* tab = bar->child(i);
+      EXPECT_EQ(tab->role(), QAccessible::PageTab);
+      EXPECT_TRUE(tab->state().selectable);
+      if (tab->state().selected) selected << tab->text(QAccessible::Name);
+    }
+    return selected;
+  };
+  for (int index : {0, 3}) {
+    showTab(index);
+    EXPECT_EQ(bar->text(QAccessible::Name), "Settings sections");
+    EXPECT_EQ(selectedTabs(), QStringList{window->tabText(index)});
+  }
+  QAccessibleInterface* privacy = bar->child(4);
+  EXPECT_EQ(bar->indexOfChild(privacy), 4);
+  ASSERT_TRUE(privacy->actionInterface());
+  privacy->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(window->currentIndex(), 4);
+  EXPECT_EQ(selectedTabs(), QStringList{"Privacy"});
+  EXPECT_TRUE(
+      window->tabBar()->tabRect(4).contains(window->tabBar()->mapFromGlobal(privacy->rect().center())));
 }
 
 TEST_F(SettingsPanes, EveryChoiceIsWrittenToTheTestSuiteFile) {
@@ -363,16 +398,21 @@ TEST_F(SettingsPanes, TheNoTrayNoteFollowsTheTrayWhileOpen) {
   ASSERT_TRUE(pane);
   EXPECT_TRUE(pane->showsNoTrayNote());
   EXPECT_TRUE(shown(*window, "settings.noTray"));
+  EXPECT_FALSE(shown(*window, "settings.trayFound"));
 
+  // The pane names the tray it found.
   available = true;
   host.recheck();
   EXPECT_FALSE(pane->showsNoTrayNote());
   EXPECT_FALSE(shown(*window, "settings.noTray"));
+  EXPECT_TRUE(shown(*window, "settings.trayFound"));
+  EXPECT_EQ(find<QLabel>(*window, "settings.trayFound")->text(), "Tray found: an XEmbed system tray.");
   window->grab().save(test::outputDir() + QStringLiteral("/settings-tray.png"));
 
   available = false;
   host.recheck();
   EXPECT_TRUE(shown(*window, "settings.noTray"));
+  EXPECT_FALSE(shown(*window, "settings.trayFound"));
 }
 
 TEST_F(SettingsPanes, LaunchAtLoginWritesTheAutostartEntryAndShowsOnlyWhatIsTrue) {

@@ -143,16 +143,23 @@ TEST(ShellWindow, WindowsFitTheFreeAreaOfTheScreenTheyOpenOn) {
     QSize main;
     QSize mainMinimum;
     QSize dashboard;
+    QSize settings;
   };
   const int titleBar = 30;
   const Case cases[] = {
-      {"2560x1440", {0, 0, 2560, 1440}, {1280, 860}, {860, 560}, {900, 620}},
-      {"1024x600", {0, 0, 1024, 600}, {1024, 570}, {860, 560}, {900, 570}},
+      {"2560x1440", {0, 0, 2560, 1440}, {1280, 860}, {860, 560}, {900, 620}, {600, 520}},
+      {"1024x600", {0, 0, 1024, 600}, {1024, 570}, {860, 560}, {900, 570}, {600, 520}},
       // A 32 px panel at the top: the minimum gives way so the footer stays on the screen.
-      {"1024x600, 32 px panel", {0, 32, 1024, 568}, {1024, 538}, {860, 538}, {900, 538}},
-      {"1280x800 at scale 2", {0, 0, 640, 400}, {640, 370}, {640, 370}, {640, 370}},
-      {"2560x1600 at scale 2, 24 px panel", {0, 0, 1280, 776}, {1280, 746}, {860, 560}, {900, 620}},
-      {"second screen, 800x600", {1920, 0, 800, 600}, {800, 570}, {800, 560}, {800, 570}},
+      {"1024x600, 32 px panel", {0, 32, 1024, 568}, {1024, 538}, {860, 538}, {900, 538}, {600, 520}},
+      {"1280x800 at scale 2", {0, 0, 640, 400}, {640, 370}, {640, 370}, {640, 370}, {600, 370}},
+      {"1600x1000 at scale 2", {0, 0, 800, 500}, {800, 470}, {800, 470}, {800, 470}, {600, 470}},
+      {"2560x1600 at scale 2, 24 px panel",
+       {0, 0, 1280, 776},
+       {1280, 746},
+       {860, 560},
+       {900, 620},
+       {600, 520}},
+      {"second screen, 800x600", {1920, 0, 800, 600}, {800, 570}, {800, 560}, {800, 570}, {600, 520}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.screen);
@@ -164,7 +171,19 @@ TEST(ShellWindow, WindowsFitTheFreeAreaOfTheScreenTheyOpenOn) {
         WindowFit::fit(c.available, titleBar, DashboardWindow::kDefaultSize, DashboardWindow::kMinimumSize);
     EXPECT_EQ(dashboard.size, c.dashboard);
     EXPECT_EQ(dashboard.minimum, DashboardWindow::kMinimumSize.boundedTo(c.dashboard));
-    for (const auto& placement : {main, dashboard}) {
+    // The settings window opens over the main window: centred on it as far as the free area
+    // allows, also when the main window reaches off the area's corner.
+    const QRect mainFrame = frameOf(main.position, main.size, titleBar);
+    const auto settings = WindowFit::fit(c.available, titleBar, SettingsWindow::kDefaultSize,
+                                         SettingsWindow::kMinimumSize, mainFrame.center());
+    EXPECT_EQ(settings.size, c.settings);
+    EXPECT_EQ(settings.minimum, SettingsWindow::kMinimumSize.boundedTo(c.settings));
+    const QPoint off = frameOf(settings.position, settings.size, titleBar).center() - mainFrame.center();
+    EXPECT_LE(std::abs(off.x()), 1);
+    EXPECT_LE(std::abs(off.y()), 1);
+    const auto cornered = WindowFit::fit(c.available, titleBar, SettingsWindow::kDefaultSize,
+                                         SettingsWindow::kMinimumSize, c.available.topLeft());
+    for (const auto& placement : {main, dashboard, settings, cornered}) {
       EXPECT_TRUE(c.available.contains(frameOf(placement.position, placement.size, titleBar)));
       EXPECT_EQ(placement.size.expandedTo(placement.minimum), placement.size);
     }
@@ -177,9 +196,11 @@ TEST(ShellWindow, TheOpenedWindowsLieWithinTheScreen) {
   MainWindow* window = openMain(rig);
   ASSERT_TRUE(window);
   DashboardWindow* dashboard = rig.shell->openDashboardWindow();
+  rig.shell->openSettings();
   test::settle();
   const QRect available = QApplication::primaryScreen()->availableGeometry();
-  for (QWidget* opened : {static_cast<QWidget*>(window), static_cast<QWidget*>(dashboard)}) {
+  for (QWidget* opened : {static_cast<QWidget*>(window), static_cast<QWidget*>(dashboard),
+                          static_cast<QWidget*>(rig.shell->settingsWindow())}) {
     SCOPED_TRACE(opened->objectName().toStdString());
     const int titleBar = opened->style()->pixelMetric(QStyle::PM_TitleBarHeight);
     EXPECT_TRUE(available.contains(frameOf(opened->pos(), opened->size(), titleBar)));

@@ -138,11 +138,13 @@ TEST_P(PrivateBusTray, TheItemRegistersWithEveryWatcherAndTheToolkitIsNotAsked) 
   auto expectShown = [&] {
     EXPECT_TRUE(tray.isShown());
     EXPECT_FALSE(pane.showsNoTrayNote());
+    EXPECT_EQ(pane.trayFound(), QStringLiteral("Tray found: a StatusNotifier host."));
     EXPECT_FALSE(tray.trayIcon());
   };
   auto expectHidden = [&] {
     EXPECT_FALSE(tray.isShown());
     EXPECT_TRUE(pane.showsNoTrayNote());
+    EXPECT_EQ(pane.trayFound(), QString());
     EXPECT_FALSE(tray.statusNotifierItem());
     EXPECT_FALSE(tray.trayIcon());
   };

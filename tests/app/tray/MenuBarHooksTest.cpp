@@ -88,10 +88,10 @@ TEST(MenuBarHooks, PanelWindowIsTitledReplacedAndGoesWithTheModel) {
   for (int i = 0; i < 10; ++i) rig->model->ingest(busySnapshot(i, 40 + i, 90, false));
   QPointer<QWidget> first = MenuBarHooks::showPanel(*rig->model, *rig->settings, {});
   ASSERT_TRUE(first);
-  EXPECT_EQ(first->windowTitle(), QStringLiteral("Menu Bar Panel"));
-  // The title is hidden; a screen reader names the window as the panel's heading does.
+  // Titled and named apart from the main window, for window lists and screen readers alike.
+  EXPECT_EQ(first->windowTitle(), QStringLiteral("KIVO Monitor panel"));
   EXPECT_EQ(QAccessible::queryAccessibleInterface(first)->text(QAccessible::Name),
-            QStringLiteral("KIVO Monitor"));
+            QStringLiteral("KIVO Monitor panel"));
   EXPECT_TRUE(first->isVisible());
   EXPECT_EQ(first->width(), 310);
   EXPECT_TRUE(qobject_cast<MenuBarPanel*>(first.data()));
