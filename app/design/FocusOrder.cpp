@@ -1,5 +1,6 @@
 #include "design/FocusOrder.h"
 
+#include <QAbstractScrollArea>
 #include <QWidget>
 
 #include <algorithm>
@@ -42,22 +43,31 @@ std::vector<QWidget*> readingOrder(const QWidget* parent) {
   return ordered;
 }
 
-void chain(const QWidget* parent, QWidget*& previous) {
+// Chains the stops under `parent` after `previous`; returns how many there are.
+int chain(const QWidget* parent, QWidget*& previous) {
+  int stops = 0;
   for (QWidget* child : readingOrder(parent)) {
     if (isTabStop(child)) {
       if (previous != nullptr) QWidget::setTabOrder(previous, child);
       previous = child;
+      ++stops;
     }
-    chain(child, previous);
+    stops += chain(child, previous);
   }
+  return stops;
 }
 
 }  // namespace
 
 void followScreen(QWidget* root) {
   if (root == nullptr) return;
-  QWidget* previous = isTabStop(root) ? root : nullptr;
-  chain(root, previous);
+  QWidget* previous = nullptr;
+  const int stops = chain(root, previous);
+  // A scrolling page is a stop of its own only while it holds none, so the keys can still
+  // scroll a page of text; a page with controls starts at its first control. A click on it
+  // still takes the focus, for the page keys.
+  if (qobject_cast<QAbstractScrollArea*>(root) != nullptr && (root->focusPolicy() & Qt::ClickFocus) != 0)
+    root->setFocusPolicy(stops > 0 ? Qt::ClickFocus : Qt::StrongFocus);
 }
 
 }  // namespace kivo::FocusOrder

@@ -3,24 +3,64 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QFocusFrame>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 
 namespace kivo {
 
+namespace {
+FocusRing* theRing = nullptr;
+}  // namespace
+
 FocusRing::FocusRing(QObject* parent) : QObject(parent) {
   qApp->installEventFilter(this);
+  theRing = this;
+}
+
+FocusRing::~FocusRing() {
+  if (theRing == this) theRing = nullptr;
 }
 
 QWidget* FocusRing::ringed() const {
   return frame_ && frame_->isVisible() ? frame_->widget() : nullptr;
 }
 
+bool FocusRing::keyboardFocus() {
+  return theRing != nullptr && theRing->keyboard_;
+}
+
 bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::FocusIn || !watched->isWidgetType()) return false;
-  switch (static_cast<QFocusEvent*>(event)->reason()) {
+  if (!watched->isWidgetType()) return false;
+  auto* widget = static_cast<QWidget*>(watched);
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::TouchBegin:
+      usePointer(widget->window());
+      break;
+    case QEvent::KeyPress:
+      lostToHiding_ = false;
+      break;
+    case QEvent::FocusOut:
+      // A hidden widget hands the focus on with the reason Tab gives, though no key was pressed.
+      lostToHiding_ = !widget->isVisible();
+      break;
+    case QEvent::FocusIn:
+      focusIn(widget, static_cast<QFocusEvent*>(event)->reason());
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+void FocusRing::focusIn(QWidget* widget, Qt::FocusReason reason) {
+  switch (reason) {
     case Qt::TabFocusReason:
     case Qt::BacktabFocusReason:
+      if (!lostToHiding_) keyboard_ = true;
+      break;
     case Qt::ShortcutFocusReason:
       keyboard_ = true;
       break;
@@ -30,11 +70,21 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
     default:
       break;  // a window coming back or a popup closing keeps the way focus moved last
   }
-  auto* widget = static_cast<QWidget*>(watched);
+  lostToHiding_ = false;
   const bool ringable = keyboard_ && !widget->isWindow() && qobject_cast<QMenu*>(widget) == nullptr &&
                         qobject_cast<QMenuBar*>(widget) == nullptr;
+  // The style's own focus marks (a button's outline, a check box's frame) follow the ring.
+  if (!widget->isWindow()) widget->window()->setAttribute(Qt::WA_KeyboardFocusChange, keyboard_);
   ring(ringable ? widget : nullptr);
-  return false;
+}
+
+void FocusRing::usePointer(QWidget* window) {
+  if (!keyboard_ && !window->testAttribute(Qt::WA_KeyboardFocusChange)) return;
+  keyboard_ = false;
+  window->setAttribute(Qt::WA_KeyboardFocusChange, false);
+  ring(nullptr);
+  // Widgets that draw their own focus mark draw it again without.
+  if (QWidget* focused = QApplication::focusWidget()) focused->update();
 }
 
 void FocusRing::ring(QWidget* widget) {

@@ -10,7 +10,8 @@ namespace kivo {
 
 // One checkable row of the sidebar: symbol, title, then the badge text, the alerts capsule or
 // the insights count. A page tab to screen readers; Return or Space opens it. Object name
-// "sidebar.<section>". Painted, so a new figure costs a repaint and nothing else.
+// "sidebar.<section>". Painted, so a new figure costs a repaint and nothing else. Its ring shows
+// while the focus is keyboard focus, as the application's focus ring decides.
 class SidebarRow : public QAbstractButton {
   Q_OBJECT
  public:
@@ -32,7 +33,6 @@ class SidebarRow : public QAbstractButton {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
@@ -45,8 +45,6 @@ class SidebarRow : public QAbstractButton {
   std::optional<int> capsule_;
   std::optional<int> count_;
   bool hovered_ = false;
-  // The ring is drawn for focus the keyboard moved here, not for a click or the window's start.
-  bool keyboardFocus_ = false;
 };
 
 }  // namespace kivo

@@ -6,6 +6,7 @@
 #include "features/processes/ProcessesPage.h"
 
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -94,8 +95,23 @@ void ProcessTableInput::openMenu(std::int32_t pid, const QPoint& global) {
   if (entry) page_.trigger(*entry, record);
 }
 
+void ProcessTableInput::selectOnArrival(Qt::FocusReason reason) {
+  // Tabbed into with no row highlighted, the row the view would make current is chosen, so the
+  // inspector shows it and Down goes on to the next row instead of choosing the second first.
+  if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason && reason != Qt::ShortcutFocusReason)
+    return;
+  if (!view_.selectionModel()->selectedRows().isEmpty() || table_.rowCount() == 0) return;
+  const QModelIndex current = view_.currentIndex();
+  if (const ProcessRow* row = table_.rowAt(current.isValid() ? current.row() : 0))
+    selection_.select(row->record.pid);
+}
+
 bool ProcessTableInput::eventFilter(QObject* watched, QEvent* event) {
   if (watched != &view_) return QObject::eventFilter(watched, event);
+  if (event->type() == QEvent::FocusIn) {
+    selectOnArrival(static_cast<QFocusEvent*>(event)->reason());
+    return false;
+  }
   if (event->type() == QEvent::ContextMenu &&
       static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
     // The platform's menu key: the menu of the selected row, wherever the pointer is.

@@ -15,7 +15,8 @@ class ProcessTableModel;
 
 // The process table's context menus and keys: a row's menu by the pointer, the menu of the
 // selected row by the Menu key or Shift+F10, the column menu of the header, Home and End to the
-// first and last row, and Tab (Ctrl+Tab too) out of the table. What is chosen goes to the page.
+// first and last row, Tab (Ctrl+Tab too) out of the table, and a row chosen when Tab arrives with
+// none. What is chosen goes to the page.
 class ProcessTableInput : public QObject {
   Q_OBJECT
 
@@ -35,6 +36,7 @@ class ProcessTableInput : public QObject {
   void showMenuOfSelection();
   void showColumnMenu(const QPoint& position);
   void openMenu(std::int32_t pid, const QPoint& global);
+  void selectOnArrival(Qt::FocusReason reason);
 
   ProcessesPage& page_;
   QTableView& view_;

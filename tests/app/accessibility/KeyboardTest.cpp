@@ -18,11 +18,14 @@
 #include "shell/SettingsWindow.h"
 #include "shell/SidebarRow.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QTabBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -340,6 +343,141 @@ TEST(Keyboard, AKeyboardFocusedControlShowsItsRing) {
   page->clearFocus();
   page->setFocus(Qt::MouseFocusReason);
   EXPECT_EQ(ring->ringed(), nullptr);
+}
+
+}  // namespace
+}  // namespace kivo
+
+namespace kivo {
+namespace {
+
+// Whether the widget looks different with the focus than without it: a focus mark of the style
+// or of the widget itself. The focus stays where it was.
+bool drawsFocus(QWidget* focused) {
+  const QImage with = focused->grab().toImage();
+  focused->clearFocus();
+  const QImage without = focused->grab().toImage();
+  focused->setFocus(Qt::OtherFocusReason);
+  return with != without;
+}
+
+// The ring is for the keyboard's focus: a click on a control, even one the keys reached first,
+// leaves neither the ring nor the style's own focus mark.
+TEST(Keyboard, APointerClickLeavesNoRing) {
+  ShellRig rig({{QStringLiteral("KIVOSection"), QStringLiteral("reports")},
+                {QStringLiteral("KIVOUITest"), QStringLiteral("YES")}});
+  rig.model->shutdown();
+  MainWindow* window = openMain(rig);
+  auto* ring = rig.shell->findChild<FocusRing*>();
+  ASSERT_TRUE(ring);
+  QWidget* page = window->root()->page();
+  for (const char* name : {"reports.refresh", "reports.includeHost"}) {
+    SCOPED_TRACE(name);
+    auto* control = page->findChild<QAbstractButton*>(QLatin1String(name));
+    ASSERT_TRUE(control);
+    // Reached by Tab: ringed.
+    EXPECT_EQ(tabTo(window, QLatin1String(name)), QString());
+    EXPECT_EQ(ring->ringed(), control);
+    EXPECT_TRUE(FocusRing::keyboardFocus());
+    // Clicked where it has the focus already, and clicked from elsewhere.
+    for (const bool fromElsewhere : {false, true}) {
+      if (fromElsewhere)
+        window->findChild<SidebarRow*>(QStringLiteral("sidebar.reports"))->setFocus(Qt::TabFocusReason);
+      QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(8, control->height() / 2));
+      test::settle();
+      ASSERT_TRUE(control->hasFocus());
+      EXPECT_EQ(ring->ringed(), nullptr) << fromElsewhere;
+      EXPECT_FALSE(drawsFocus(control)) << fromElsewhere;
+    }
+    // Tab brings the ring back.
+    QTest::keyClick(control, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(ring->ringed(), control);
+  }
+}
+
+// A page switched by other means than the keys (a screen reader's or voice control's action on a
+// sidebar row) hides the focused control; the focus moves on as Tab would, but shows no ring.
+TEST(Keyboard, APageSwitchThatHidesTheFocusLeavesNoRing) {
+  ShellRig rig({{QStringLiteral("KIVOSection"), QStringLiteral("history")},
+                {QStringLiteral("KIVOUITest"), QStringLiteral("YES")}});
+  rig.model->shutdown();
+  MainWindow* window = openMain(rig);
+  auto* ring = rig.shell->findChild<FocusRing*>();
+  auto* metric = window->root()->page()->findChild<QWidget*>(QStringLiteral("history.metric"));
+  ASSERT_TRUE(metric);
+  QTest::mouseClick(window->findChild<SidebarRow*>(QStringLiteral("sidebar.history")), Qt::LeftButton);
+  metric->setFocus(Qt::MouseFocusReason);
+  test::settle();
+  QAccessibleInterface* cpu =
+      QAccessible::queryAccessibleInterface(window->findChild<SidebarRow*>(QStringLiteral("sidebar.cpu")));
+  ASSERT_TRUE(cpu && cpu->actionInterface());
+  cpu->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  test::settle();
+  ASSERT_EQ(window->root()->section(), AppSection::cpu);
+  QWidget* focused = QApplication::focusWidget();
+  ASSERT_TRUE(focused);
+  EXPECT_EQ(ring->ringed(), nullptr) << focused->objectName().toStdString();
+  EXPECT_FALSE(FocusRing::keyboardFocus());
+  EXPECT_FALSE(drawsFocus(focused)) << focused->objectName().toStdString();
+}
+
+// Whether something under the widget takes Tab.
+bool holdsTabStop(const QWidget* root) {
+  for (const QWidget* child : root->findChildren<QWidget*>()) {
+    if (child->isVisibleTo(root) && (child->focusPolicy() & Qt::TabFocus) && child->isEnabled()) return true;
+  }
+  return false;
+}
+
+// Tab goes from the sidebar straight to a page's first control, and through a settings pane
+// without stopping on the pane: a page or pane is a stop of its own only when it holds none (so
+// the keys can still scroll it).
+TEST(Keyboard, PagesAndPanesAreNoStopsBeforeTheirControls) {
+  ShellRig rig({{QStringLiteral("KIVOUITest"), QStringLiteral("YES")}});
+  rig.model->shutdown();
+  MainWindow* window = openMain(rig);
+  window->resize(1100, 900);
+  for (AppSection section : AppSections::allCases()) {
+    const std::string raw = AppSections::rawValue(section).toStdString();
+    window->root()->select(section);
+    test::settle();
+    QWidget* page = window->root()->page();
+    bool reachedPage = false;
+    bool reachedInside = false;
+    window->findChild<SidebarRow*>(QStringLiteral("sidebar.") + AppSections::rawValue(section))
+        ->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 60; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      reachedPage = reachedPage || QApplication::focusWidget() == page;
+      reachedInside = reachedInside || (QApplication::focusWidget() != page &&
+                                        page->isAncestorOf(QApplication::focusWidget()));
+    }
+    if (reachedInside) {
+      EXPECT_FALSE(reachedPage) << raw;
+    } else if (!holdsTabStop(page)) {
+      EXPECT_TRUE(reachedPage) << raw;
+    }
+  }
+
+  rig.shell->openSettings();
+  SettingsWindow* settings = rig.shell->settingsWindow();
+  QApplication::setActiveWindow(settings);
+  test::settle();
+  for (int tab = 0; tab < settings->count(); ++tab) {
+    settings->setCurrentIndex(tab);
+    test::settle();
+    QWidget* pane = settings->currentWidget();
+    settings->tabBar()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(settings->tabBar(), Qt::Key_Tab);
+    QWidget* first = QApplication::focusWidget();
+    if (holdsTabStop(pane)) {
+      EXPECT_NE(first, pane) << pane->objectName().toStdString();
+      EXPECT_TRUE(pane->isAncestorOf(first)) << pane->objectName().toStdString();
+    } else {
+      EXPECT_EQ(first, pane) << pane->objectName().toStdString();
+    }
+  }
 }
 
 }  // namespace

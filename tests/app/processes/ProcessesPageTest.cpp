@@ -707,6 +707,32 @@ TEST(ProcessesPage, FileManagerFailureAndLongNamesInDialogs) {
   EXPECT_TRUE(rig.actions->calls.empty());
 }
 
+// Tab into the table with no row chosen chooses the row the view makes current, the first, so
+// Down goes on to the second; a row already chosen stays.
+TEST(ProcessesPage, TabbingIntoTheTableChoosesItsFirstRow) {
+  ProcessesPageRig rig;
+  rig.page->show();
+  rig.page->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(rig.page.get()));
+  rig.ingest(sampleOf({mine(31, QStringLiteral("alpha"), 9.0), mine(32, QStringLiteral("beta"), 5.0),
+                       mine(33, QStringLiteral("gamma"), 1.0)}));
+  QTableView* view = rig.page->tableView();
+  view->clearFocus();
+  ASSERT_EQ(rig.page->selection(), std::nullopt);
+  view->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(view->hasFocus());
+  EXPECT_EQ(rig.page->selection(), 31);
+  EXPECT_EQ(rig.viewSelection(), 31);
+  QTest::keyClick(view, Qt::Key_Down);
+  EXPECT_EQ(rig.page->selection(), 32);
+
+  rig.page->select(33);
+  view->clearFocus();
+  view->setFocus(Qt::BacktabFocusReason);
+  EXPECT_EQ(rig.page->selection(), 33);
+  EXPECT_EQ(rig.viewSelection(), 33);
+}
+
 TEST(ProcessesPage, KeyboardReachesEveryActionFromTheTable) {
   ProcessesPageRig rig;
   rig.page->show();
