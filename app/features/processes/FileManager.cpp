@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 
@@ -97,12 +98,16 @@ void openFolder(const QString& opener, const QString& path, QObject* context, Fi
   process->setArguments({folder});
   process->setStandardInputFile(QProcess::nullDevice());
   process->setStandardOutputFile(QProcess::nullDevice());
-  QObject::connect(process, &QProcess::errorOccurred, process,
-                   [process, opener, answer](QProcess::ProcessError error) {
-                     if (error != QProcess::FailedToStart) return;
-                     answer(tr("%1 could not be started: %2", opener, process->errorString()));
-                     process->deleteLater();
-                   });
+  QObject::connect(
+      process, &QProcess::errorOccurred, process, [process, opener, answer](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart) return;
+        // A desktop without xdg-utils is the usual case: said plainly.
+        const bool there = opener.contains(u'/') ? QFileInfo::exists(opener)
+                                                 : !QStandardPaths::findExecutable(opener).isEmpty();
+        answer(there ? tr("%1 could not be started: %2", opener, process->errorString())
+                     : tr("%1 is not installed.", opener));
+        process->deleteLater();
+      });
   QObject::connect(process, &QProcess::finished, process,
                    [process, opener, answer](int status, QProcess::ExitStatus exit) {
                      process->deleteLater();

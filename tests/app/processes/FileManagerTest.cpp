@@ -117,13 +117,21 @@ TEST(FileManager, WithoutAFileManagerTheOpenersStatusDecides) {
   }
 }
 
-TEST(FileManager, AnOpenerThatIsNotThereIsSaidSo) {
+TEST(FileManager, AnOpenerThatIsNotThereOrCannotRunIsSaidSo) {
   QTemporaryDir dir;
   const QString missing = dir.filePath(QStringLiteral("no-such-opener"));
   FileManager files(QDBusConnection(QString()), missing);
-  const std::optional<QString> failure = show(files, kFile);
+  EXPECT_EQ(show(files, kFile), missing + QStringLiteral(" is not installed."));
+  // Not allowed to run: the system's reason.
+  const QString refused = dir.filePath(QStringLiteral("opener"));
+  QFile file(refused);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("#!/bin/sh\nexit 0\n");
+  file.close();
+  FileManager refusing(QDBusConnection(QString()), refused);
+  const std::optional<QString> failure = show(refusing, kFile);
   ASSERT_TRUE(failure);
-  EXPECT_TRUE(failure->startsWith(missing + QStringLiteral(" could not be started: ")))
+  EXPECT_TRUE(failure->startsWith(refused + QStringLiteral(" could not be started: ")))
       << failure->toStdString();
 }
 
