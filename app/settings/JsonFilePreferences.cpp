@@ -1,6 +1,7 @@
 #include "settings/JsonFilePreferences.h"
 
 #include "platform/FileWriter.h"
+#include "platform/SharedFolderLinks.h"
 #include "platform/UserFolders.h"
 #include "settings/SettingsLog.h"
 
@@ -134,6 +135,12 @@ QVariant JsonFilePreferences::decode(const QJsonValue& value) {
 
 JsonFilePreferences::FileState JsonFilePreferences::read(QJsonObject* root) const {
   FileState state;
+  // Another user's link in a shared folder would let them choose our settings, and take them.
+  if (const auto link = SharedFolderLinks::refusedLink(path_)) {
+    state.unopenable = true;
+    state.problem = QStringLiteral("Cannot read %1: %2").arg(path_, SharedFolderLinks::refusal(*link));
+    return state;
+  }
   QFile file(path_);
   if (!file.exists()) return state;
   if (!file.open(QIODevice::ReadOnly)) {

@@ -11,8 +11,11 @@ QString describe(StoreError::Kind kind, const QString& message) {
 
 }  // namespace
 
-StoreError::StoreError(Kind kind, const QString& message)
-    : std::runtime_error(describe(kind, message).toStdString()), kind_(kind), message_(message) {}
+StoreError::StoreError(Kind kind, const QString& message, bool inUse)
+    : std::runtime_error(describe(kind, message).toStdString()),
+      kind_(kind),
+      message_(message),
+      inUse_(inUse) {}
 
 QString StoreError::description() const {
   return describe(kind_, message_);

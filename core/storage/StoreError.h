@@ -15,9 +15,11 @@ class StoreError : public std::runtime_error {
     sql,   // a set-up statement failed: not a database, damaged, or an unexpected layout
   };
 
-  StoreError(Kind kind, const QString& message);
+  StoreError(Kind kind, const QString& message, bool inUse = false);
 
   Kind kind() const { return kind_; }
+  // Another running instance holds the history: it is recording, so this one need not.
+  bool inUse() const { return inUse_; }
   const QString& message() const { return message_; }
   // The form shown to a person: open("message") or sql("message"). what() returns it too.
   QString description() const;
@@ -25,6 +27,7 @@ class StoreError : public std::runtime_error {
  private:
   Kind kind_;
   QString message_;
+  bool inUse_;
 };
 
 }  // namespace kivo

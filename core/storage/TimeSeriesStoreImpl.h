@@ -80,6 +80,8 @@ class InstanceLock {
 
   // Empty on success, else the reason.
   std::optional<QString> acquire(const QString& databasePath);
+  // After a failed acquire: another running instance holds the lock.
+  bool heldElsewhere() const { return heldElsewhere_; }
   // Whether the lock file held is still the one at its path: deleting the data folder
   // takes it along.
   bool isInPlace() const;
@@ -89,6 +91,7 @@ class InstanceLock {
  private:
   int fd_ = -1;
   bool created_ = false;
+  bool heldElsewhere_ = false;
   QByteArray lockPath_;
 };
 
@@ -111,6 +114,10 @@ struct Database {
 // no longer in place and, on success, handed back through it.
 std::unique_ptr<Database> openDatabase(const std::optional<QString>& path,
                                        std::unique_ptr<InstanceLock>& lock);
+
+// Why the history at path must not be reached through a link on the way to it, its log,
+// shared-memory or lock file; absent when it may.
+std::optional<QString> refusedLinkOnTheWay(const QString& path);
 
 }  // namespace StoreDetail
 
@@ -142,6 +149,8 @@ struct TimeSeriesStore::Impl {
   std::unique_ptr<StoreDetail::InstanceLock> lock;  // declared first: released after the connection closes
   std::unique_ptr<StoreDetail::Database> database;
   double lastPrune = 0;
+  bool yielded = false;  // another instance took the history: nothing is written meanwhile
+  bool lockProblemSaid = false;
   // The rows of the flush under way, taken from the queue; their buffers are kept.
   std::vector<PendingRaw> writingRaw;
   std::vector<ClosedBucket> writingSummaries;  // closed and still-open periods
@@ -180,6 +189,9 @@ struct TimeSeriesStore::Impl {
   void restoreQueued();
   bool writeQueued();
   bool replaceIfDeleted();
+  // Whether this store still holds the history's lock file, taking it again when it was deleted
+  // or replaced; false, with the queue dropped, while another instance holds it.
+  bool keepLock();
   bool flushLocked(double now);
   bool pruneLocked(double now);
   std::vector<std::int64_t> metricsIn(const char* nextMetricSql);

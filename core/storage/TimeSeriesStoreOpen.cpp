@@ -1,3 +1,4 @@
+#include "platform/SharedFolderLinks.h"
 #include "storage/StoreLog.h"
 #include "storage/StoreSql.h"
 #include "storage/TimeSeriesStoreImpl.h"
@@ -14,7 +15,7 @@
 #include <cstring>
 
 // Opening the database: the checks before anything is written, the instance lock, the
-// schema, and a new file when the old one was deleted while open.
+// schema, and a new file when the old one was moved or deleted while open.
 
 namespace kivo {
 
@@ -65,26 +66,26 @@ void makeFolders(const QString& folder) {
   }
 }
 
-// Creates the file when missing, and narrows an existing one to its owner: only group and
-// other bits are taken away, never the owner's write bit added to a file made read-only.
-// SQLite gives its log and shared-memory files the database's mode. Runs before SQLite
-// opens the file: closing any descriptor of a file drops every lock this process holds on
-// it, SQLite's own included, and a reader that then believes itself the last would delete
-// the write-ahead log under the running store. True when the file was created here.
-bool makePrivate(const QByteArray& path, bool create) {
-  int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  bool created = false;
-  if (fd < 0 && errno == ENOENT && create) {
-    fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    created = fd >= 0;
-  }
+// Creates the file when missing, private from the start. Runs before SQLite opens the file:
+// closing any descriptor of a file drops every lock this process holds on it, SQLite's own
+// included, and a reader that then believes itself the last would delete the write-ahead log
+// under the running store. True when the file was created here.
+bool createPrivate(const QByteArray& path) {
+  const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return false;
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 077) != 0) {
-    ::fchmod(fd, info.st_mode & 07700);
-  }
   ::close(fd);
-  return created;
+  return true;
+}
+
+// Narrows a file taken as our history to its owner: only group and other bits are taken away,
+// never the owner's write bit added. By path, without a descriptor whose closing would drop
+// SQLite's locks. A file refused as another program's keeps its mode: narrowing it would lock
+// out that program's other readers.
+void narrowToOwner(const QByteArray& path) {
+  struct stat info {};
+  if (::stat(path.constData(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 077) != 0) {
+    ::chmod(path.constData(), info.st_mode & 07700);
+  }
 }
 
 // Whether the file at path is one its owner made read-only; root could write it anyway.
@@ -109,22 +110,33 @@ InstanceLock::~InstanceLock() {
 std::optional<QString> InstanceLock::acquire(const QString& databasePath) {
   lockPath_ = QFile::encodeName(databasePath + QStringLiteral(".lock"));
   fd_ = ::open(lockPath_.constData(), O_RDWR | O_CLOEXEC);
+  bool existed = fd_ >= 0 || errno != ENOENT;
   if (fd_ < 0 && errno == ENOENT) {
     // Created here, so removed again when the database is refused.
     fd_ = ::open(lockPath_.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     created_ = fd_ >= 0;
     if (created_) ::fchmod(fd_, 0600);
-    if (fd_ < 0 && errno == EEXIST) fd_ = ::open(lockPath_.constData(), O_RDWR | O_CLOEXEC);
+    if (fd_ < 0 && errno == EEXIST) {
+      fd_ = ::open(lockPath_.constData(), O_RDWR | O_CLOEXEC);
+      existed = true;
+    }
   }
   if (fd_ < 0) {
-    return QStringLiteral("cannot create the lock file %1: %2")
-        .arg(QFile::decodeName(lockPath_), QString::fromLocal8Bit(std::strerror(errno)));
+    const int error = errno;
+    // The file may well be there: the lock file is only the first thing that needs writing.
+    if (error == EROFS) {
+      return QStringLiteral("the folder of the history database %1 is on a read-only disk").arg(databasePath);
+    }
+    return QStringLiteral("cannot %1 the lock file %2: %3")
+        .arg(existed ? QStringLiteral("open") : QStringLiteral("create"), QFile::decodeName(lockPath_),
+             QString::fromLocal8Bit(std::strerror(error)));
   }
   if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     if (error == EWOULDBLOCK) {
       ::close(fd_);
       fd_ = -1;
+      heldElsewhere_ = true;
       return QStringLiteral("the history database %1 is in use by another running instance")
           .arg(databasePath);
     }
@@ -144,6 +156,24 @@ bool InstanceLock::isInPlace() const {
 void InstanceLock::abandon() {
   if (created_) ::unlink(lockPath_.constData());
   created_ = false;
+}
+
+std::optional<QString> refusedLinkOnTheWay(const QString& path) {
+  QStringList names;
+  for (const char* suffix : {"", "-wal", "-shm", ".lock"}) names << path + QLatin1String(suffix);
+  // SQLite keeps its log and shared-memory files beside the file a link of ours leads to.
+  const SharedFolderLinks::Resolved resolved = SharedFolderLinks::resolve(QFile::encodeName(path));
+  if (resolved.refusedLink.isEmpty() && resolved.error == 0 && resolved.path != QFile::encodeName(path)) {
+    for (const char* suffix : {"-wal", "-shm"})
+      names << QFile::decodeName(resolved.path) + QLatin1String(suffix);
+  }
+  for (const QString& name : names) {
+    if (const auto link = SharedFolderLinks::refusedLink(name)) {
+      return QStringLiteral("the history database %1 is not opened. %2.")
+          .arg(path, SharedFolderLinks::refusal(*link));
+    }
+  }
+  return std::nullopt;
 }
 
 namespace {
@@ -236,6 +266,12 @@ std::unique_ptr<Database> openChecked(const std::optional<QString>& path, const 
     }
   }
 
+  // Ours from here on. Before the log and shared-memory files are made: SQLite gives them the
+  // database's mode; ones left by an earlier run are narrowed too.
+  if (path) {
+    for (const char* suffix : {"", "-wal", "-shm"}) narrowToOwner(nativePath + suffix);
+  }
+
   // auto_vacuum only takes effect on a file without pages yet, so it must come before
   // the journal mode, whose change writes the first page. The size limit cuts the log
   // back after a checkpoint, so one large prune does not leave it large for good.
@@ -274,22 +310,25 @@ std::unique_ptr<Database> openDatabase(const std::optional<QString>& path,
     throw StoreError(StoreError::Kind::open,
                      QStringLiteral("unable to open database file: %1").arg(*problem));
   }
+  // Before anything is created or opened there, the lock file included.
+  if (auto problem = refusedLinkOnTheWay(*path)) throw StoreError(StoreError::Kind::open, *problem);
   makeFolders(QFileInfo(*path).absolutePath());
 
   // The lock before the file: a second instance, refused, has touched nothing of the first's.
   std::unique_ptr<InstanceLock> fresh;
   if (!lock || !lock->isInPlace()) {
     fresh = std::make_unique<InstanceLock>();
-    if (auto problem = fresh->acquire(*path)) throw StoreError(StoreError::Kind::open, *problem);
+    if (auto problem = fresh->acquire(*path)) {
+      throw StoreError(StoreError::Kind::open, *problem, fresh->heldElsewhere());
+    }
   }
   try {
     const QByteArray nativePath = QFile::encodeName(*path);
-    const bool created = makePrivate(nativePath, true);
+    const bool created = createPrivate(nativePath);
     if (madeReadOnly(nativePath)) {
       throw StoreError(StoreError::Kind::open,
                        QStringLiteral("the history database %1 is read-only").arg(*path));
     }
-    for (const char* suffix : {"-wal", "-shm"}) makePrivate(nativePath + suffix, false);
     auto database = openChecked(path, nativePath, created);
     // A refused file gets no lock file left beside it.
     if (fresh) lock = std::move(fresh);
@@ -302,7 +341,7 @@ std::unique_ptr<Database> openDatabase(const std::optional<QString>& path,
 
 }  // namespace StoreDetail
 
-// A data folder deleted while running leaves the connection writing into an unlinked
+// A data folder deleted or moved away while running leaves the connection writing into an unlinked
 // file: start a new database at the path, so that what is queued is not lost with it. A
 // history put there in its place (moved or copied back) is written into instead.
 bool TimeSeriesStore::Impl::replaceIfDeleted() {
@@ -320,20 +359,78 @@ bool TimeSeriesStore::Impl::replaceIfDeleted() {
     setError(replaced ? QStringLiteral("the history database was replaced while running by a file that "
                                        "cannot be used: %1")
                             .arg(error.message())
-                      : QStringLiteral("the history database was deleted and cannot be created again: %1")
+                      : QStringLiteral("the history database was moved or deleted and cannot be created "
+                                       "again: %1")
                             .arg(error.message()));
     return false;
   }
   lastPrune = 0;
   if (database->newFile) {
     qCWarning(storeLog,
-              "The history database %s was deleted while running; recording continues in a new file there.",
+              "The history database %s was moved or deleted while running; recording continues in a new "
+              "file there.",
               qUtf8Printable(*path));
   } else {
     qCWarning(storeLog,
               "The history database %s was replaced while running by another history; recording continues "
               "in that file.",
               qUtf8Printable(*path));
+  }
+  return true;
+}
+
+}  // namespace kivo
+
+namespace kivo {
+
+// A cleaner of temporary folders may delete the lock file under a running store; a second
+// instance would then take a new one and record into the same history. The lock is taken again
+// while it can be; while another instance holds it, this one writes nothing, and drops what it
+// queued for that time: the other instance records it, and two sets of samples would make every
+// minute and hour summary wrong.
+bool TimeSeriesStore::Impl::keepLock() {
+  if (!lock || lock->isInPlace()) return true;
+  auto fresh = std::make_unique<StoreDetail::InstanceLock>();
+  std::optional<QString> problem = StoreDetail::refusedLinkOnTheWay(*path);
+  if (!problem) problem = fresh->acquire(*path);
+  if (!problem) {
+    lock = std::move(fresh);
+    lockProblemSaid = false;
+    if (std::exchange(yielded, false)) {
+      qCWarning(storeLog, "The history database %s is free again; this instance records into it again.",
+                qUtf8Printable(*path));
+    } else {
+      qCWarning(storeLog,
+                "The lock file of the history database %s was deleted or replaced while running; it is "
+                "taken again.",
+                qUtf8Printable(*path));
+    }
+    return true;
+  }
+  if (fresh->heldElsewhere()) {
+    {
+      std::lock_guard state(stateMutex);
+      pendingRaw.clear();
+      closedBuckets.clear();
+      pendingEvents.clear();
+      for (auto& bucket : minuteBuckets) bucket.reset();
+      for (auto& bucket : hourBuckets) bucket.reset();
+    }
+    if (!std::exchange(yielded, true)) {
+      qCWarning(storeLog,
+                "The lock file of the history database %s was deleted while running, and another running "
+                "instance now records into it; this one stops writing to it.",
+                qUtf8Printable(*path));
+    }
+    setError(QStringLiteral("another running instance now records into the history database %1 (its lock "
+                            "file was deleted while this one ran); this one writes nothing to it")
+                 .arg(*path));
+    return false;
+  }
+  // Nobody else holds it, and a second instance meets the same obstacle: keep recording.
+  if (!std::exchange(lockProblemSaid, true)) {
+    qCWarning(storeLog, "The lock file of the history database was deleted and cannot be taken again: %s",
+              qUtf8Printable(*problem));
   }
   return true;
 }

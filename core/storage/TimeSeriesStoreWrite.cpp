@@ -129,7 +129,7 @@ bool TimeSeriesStore::Impl::writeQueued() {
 }
 
 bool TimeSeriesStore::Impl::flushLocked(double now) {
-  if (!replaceIfDeleted()) return false;
+  if (!replaceIfDeleted() || !keepLock()) return false;
   writePendingEventsLocked();
   if (takeQueued() && !writeQueued()) {
     restoreQueued();

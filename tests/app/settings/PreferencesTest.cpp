@@ -3,6 +3,7 @@
 #include "settings/MemoryPreferences.h"
 #include "settings/PreferenceDomains.h"
 
+#include "SharedFolder.h"
 #include "TestSupport.h"
 #include "WriteFailures.h"
 
@@ -293,6 +294,26 @@ TEST_F(JsonFilePreferencesTest, AFileThatCannotBeReadIsNeverReplaced) {
   EXPECT_TRUE(prefs.boolean(QStringLiteral("b")));  // kept in memory
   QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   EXPECT_EQ(readAll(path()), QByteArray(R"({"a": true})"));
+}
+
+// A settings file reached through another user's link in a shared folder is neither read (they
+// would choose our settings) nor written (they would read them); the message names the link.
+TEST(JsonFilePreferencesLinks, AnotherUsersLinkInASharedFolderIsNeitherReadNorWritten) {
+  test::SharedFolder folder;
+  const QString theirs = folder.others() + QStringLiteral("/settings.json");
+  writeAll(theirs, R"({"privacyMask": false, "planted": true})");
+  const QString link = folder.shared() + QStringLiteral("/settings.json");
+  ASSERT_TRUE(folder.plantLink(QStringLiteral("settings.json"), theirs));
+
+  JsonFilePreferences prefs(link);
+  EXPECT_FALSE(prefs.contains(QStringLiteral("planted")));
+  EXPECT_TRUE(prefs.readError().contains(QStringLiteral("“%1”").arg(link))) << qPrintable(prefs.readError());
+  EXPECT_TRUE(prefs.readError().contains(QStringLiteral("belongs to another user")))
+      << qPrintable(prefs.readError());
+  prefs.setBool(QStringLiteral("privacyMask"), true);
+  EXPECT_TRUE(prefs.saveError().contains(QStringLiteral("“%1”").arg(link))) << qPrintable(prefs.saveError());
+  EXPECT_EQ(readAll(theirs), QByteArray(R"({"privacyMask": false, "planted": true})"));
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
 }
 
 TEST_F(JsonFilePreferencesTest, AFailedSaveKeepsTheFileSaysSoOnceAndTriesAgainAtTheNextChange) {

@@ -1,4 +1,5 @@
 #include "platform/FileWriter.h"
+#include "platform/SharedFolderLinks.h"
 
 #include "WriteFailures.h"
 
@@ -143,7 +144,8 @@ TEST(FileWriter, LinksInSharedFoldersAreFollowedAsTheKernelWouldFollowThem) {
       {"shared: a third user's link, followed by root", other, me, 01777, root, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(FileWriter::mayFollowLink(c.link, c.folder, c.folderMode, c.follower), c.follows) << c.name;
+    EXPECT_EQ(SharedFolderLinks::mayFollowLink(c.link, c.folder, c.folderMode, c.follower), c.follows)
+        << c.name;
   }
 }
 

@@ -329,12 +329,12 @@ TEST(StoreWrite, QueueWhileFlushesFailIsBoundedDroppingTheOldestFirst) {
   EXPECT_EQ(s.db.value("SELECT MAX(v) FROM raw"), std::to_string(ticks - 1) + ".0");
 }
 
-// Deleting the data folder (or the file) while running must not send the queue into an
+// Deleting the data folder (or the file), or moving it away, while running must not send the queue into an
 // unlinked file: the next flush starts a new database at the path, says so once, and
 // writes what was queued there. Another history moved into its place is written into, and
 // the message says that instead of a new file.
 TEST(StoreWrite, DeletedDatabaseIsReplacedAtTheNextFlushWithTheQueueInIt) {
-  enum class Change { folderDeleted, fileDeleted, anotherHistoryMovedIn };
+  enum class Change { folderDeleted, folderMoved, fileDeleted, anotherHistoryMovedIn };
   const struct {
     const char* name;
     Change change;
@@ -342,9 +342,11 @@ TEST(StoreWrite, DeletedDatabaseIsReplacedAtTheNextFlushWithTheQueueInIt) {
     const char* rows;
   } cases[] = {
       {"folder deleted", Change::folderDeleted,
-       "was deleted while running; recording continues in a new file", "20.0,30.0,40.0"},
-      {"file deleted", Change::fileDeleted, "was deleted while running; recording continues in a new file",
-       "20.0,30.0,40.0"},
+       "was moved or deleted while running; recording continues in a new file", "20.0,30.0,40.0"},
+      {"folder moved away", Change::folderMoved,
+       "was moved or deleted while running; recording continues in a new file", "20.0,30.0,40.0"},
+      {"file deleted", Change::fileDeleted,
+       "was moved or deleted while running; recording continues in a new file", "20.0,30.0,40.0"},
       {"another history moved in", Change::anotherHistoryMovedIn,
        "was replaced while running by another history; recording continues in that file",
        "99.0,20.0,30.0,40.0"},
@@ -361,6 +363,9 @@ TEST(StoreWrite, DeletedDatabaseIsReplacedAtTheNextFlushWithTheQueueInIt) {
     switch (c.change) {
       case Change::folderDeleted:
         ASSERT_TRUE(QDir(folder).removeRecursively());
+        break;
+      case Change::folderMoved:
+        ASSERT_TRUE(QDir().rename(folder, dir.path() + "/moved"));
         break;
       case Change::fileDeleted:
         ASSERT_TRUE(QFile::remove(path));
