@@ -27,6 +27,7 @@ OpenedHistory ModelFactory::openHistory(const QString& path, const RetentionPoli
   } catch (const StoreError& error) {
     // Shown to a person: the sentence, not the error's case name around it.
     opened.error = error.message();
+    opened.inUse = error.inUse();
   } catch (const std::exception& error) {
     opened.error = QString::fromUtf8(error.what());
   }

@@ -23,6 +23,7 @@ class TimeSeriesStore;
 struct OpenedHistory {
   std::shared_ptr<TimeSeriesStore> store;
   std::optional<QString> error;
+  bool inUse = false;  // another running instance records into it
 };
 
 // Everything the model is built over: the machine's constant readings, where the history lives

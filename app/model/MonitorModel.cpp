@@ -123,8 +123,14 @@ void MonitorModel::shutdown() {
   if (engine_->stop()) return;
   // The last flush failed (a full disk, say): once more, then say what is lost.
   const auto store = engine_->store();
-  if (store && !store->flush(environment_.now()))
+  if (store && !store->flush(environment_.now())) {
     environment_.log(HistoryText::lostAtQuit(store->writeStatus()));
+  } else if (!store) {
+    // The history never opened: what was kept for it goes.
+    StoreWriteStatus kept = engine_->keptSamples();
+    kept.error = storeError_;
+    environment_.log(HistoryText::lostAtQuit(kept));
+  }
 }
 
 void MonitorModel::ingest(std::shared_ptr<const TelemetrySnapshot> shared) {
@@ -219,7 +225,12 @@ void MonitorModel::retryHistory() {
   worker_->post(
       [engine = engine_, path = databasePath_, retention = settings_.retention()] {
         OpenedHistory opened = ModelFactory::openHistory(path, retention);
-        if (opened.store) engine->attachStore(opened.store);
+        if (opened.store) {
+          engine->attachStore(opened.store);
+        } else {
+          // Kept until it opens, unless another instance records them meanwhile.
+          engine->keepSamplesForHistory(!opened.inUse);
+        }
         return opened;
       },
       [this](OpenedHistory opened) {

@@ -61,6 +61,47 @@ void TelemetryEngine::attachStore(std::shared_ptr<TimeSeriesStore> store) {
   store->setRawInterval(configuration().interval);
 }
 
+void TelemetryEngine::keepSamplesForHistory(bool keep) {
+  std::lock_guard lock(keptMutex_);
+  keepForHistory_ = keep;
+  if (keep) return;
+  kept_.clear();
+  keptValues_ = 0;
+  keptDropped_ = 0;
+}
+
+StoreWriteStatus TelemetryEngine::keptSamples() const {
+  std::lock_guard lock(keptMutex_);
+  StoreWriteStatus status;
+  status.pendingSamples = keptValues_;
+  status.droppedRows = keptDropped_;
+  return status;
+}
+
+void TelemetryEngine::keep(const std::vector<MetricValue>& values, const QDateTime& date) {
+  std::lock_guard lock(keptMutex_);
+  if (!keepForHistory_ || values.empty()) return;
+  kept_.push_back({date, values});
+  keptValues_ += values.size();
+  // The same bound as the store's own queue while its writes fail.
+  while (keptValues_ > TimeSeriesStore::kMaxPendingRaw && !kept_.empty()) {
+    keptValues_ -= kept_.front().values.size();
+    keptDropped_ += kept_.front().values.size();
+    kept_.pop_front();
+  }
+}
+
+void TelemetryEngine::appendKept(TimeSeriesStore& store) {
+  std::deque<KeptTick> kept;
+  {
+    std::lock_guard lock(keptMutex_);
+    if (kept_.empty()) return;
+    kept.swap(kept_);
+    keptValues_ = 0;
+  }
+  for (const KeptTick& tick : kept) store.append(tick.values, tick.date);
+}
+
 void TelemetryEngine::start() {
   std::lock_guard lock(loopMutex_);
   if (loop_.joinable()) return;
@@ -81,7 +122,9 @@ bool TelemetryEngine::stop() {
     }
   }
   const auto store = this->store();
-  return !store || store->flush(QDateTime::currentDateTimeUtc());
+  if (!store) return keptSamples().pendingSamples == 0;
+  appendKept(*store);  // attached after the last tick
+  return store->flush(QDateTime::currentDateTimeUtc());
 }
 
 bool TelemetryEngine::isRunning() const {
@@ -302,7 +345,11 @@ double TelemetryEngine::tick(double now, const QDateTime& date) {
 
   // History: every tick is appended, written out on the flush interval; while an erase, a
   // query or another program holds the database, the rows wait and the next tick tries again.
-  if (const auto store = this->store(); store && configuration.historyEnabled) {
+  const auto store = this->store();
+  // A disk full at start keeps the history closed for a while: its samples wait for it here.
+  if (!store && configuration.historyEnabled) keep(values_, date);
+  if (store && configuration.historyEnabled) {
+    appendKept(*store);
     store->append(values_, date);
     if (!lastFlush_ || now - *lastFlush_ >= configuration.flushInterval) {
       if (const auto flushed = store->flushUnlessBusy(date)) {

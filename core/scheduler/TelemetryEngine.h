@@ -9,11 +9,13 @@
 #include "scheduler/TelemetryConfiguration.h"
 #include "scheduler/TelemetrySnapshot.h"
 #include "scheduler/TelemetrySources.h"
+#include "storage/StoreWriteStatus.h"
 #include "storage/StoredEvent.h"
 
 #include <QDateTime>
 
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -44,13 +46,20 @@ class TelemetryEngine {
   TelemetryConfiguration configuration() const;
   std::shared_ptr<TimeSeriesStore> store() const;
   // Gives the history to an engine that was built without one (it could not be opened then);
-  // recording starts at the next tick. Ignored when the engine has a store already.
+  // recording starts at the next tick with the samples kept meanwhile. Ignored when the engine
+  // has a store already.
   void attachStore(std::shared_ptr<TimeSeriesStore> store);
+  // Whether ticks without a history keep their samples for it (bounded, the oldest dropped
+  // first), as a history that cannot write keeps its queue; on until set. Off, they are let go:
+  // another running instance records them.
+  void keepSamplesForHistory(bool keep);
+  // What ticks without a history have kept and had to drop: pendingSamples and droppedRows.
+  StoreWriteStatus keptSamples() const;
 
   // Starts the loop unless it runs.
   void start();
   // Ends the loop, waits for a tick under way, then flushes the store. Returns whether that
-  // flush wrote everything (true without a store).
+  // flush wrote everything; without a store, whether nothing was kept for it.
   bool stop();
   bool isRunning() const;
 
@@ -85,6 +94,9 @@ class TelemetryEngine {
   // The tick's own events (gaps, spikes, alerts) never make it wait on the database.
   void recordUnlessBusy(const StoredEvent& event);
   void publish(const std::shared_ptr<const TelemetrySnapshot>& snapshot);
+  // Hands what was kept without a history to the store, oldest first.
+  void appendKept(TimeSeriesStore& store);
+  void keep(const std::vector<MetricValue>& values, const QDateTime& date);
 
   // Fixed at construction.
   const std::unique_ptr<TelemetrySources> sources_;
@@ -92,6 +104,16 @@ class TelemetryEngine {
   // Set at construction or once later by attachStore; read from every thread through store().
   mutable std::mutex storeMutex_;
   std::shared_ptr<TimeSeriesStore> store_;
+
+  struct KeptTick {
+    QDateTime date;
+    std::vector<MetricValue> values;
+  };
+  mutable std::mutex keptMutex_;
+  bool keepForHistory_ = true;
+  std::deque<KeptTick> kept_;
+  std::uint64_t keptValues_ = 0;
+  std::uint64_t keptDropped_ = 0;
 
   mutable std::mutex configurationMutex_;
   TelemetryConfiguration configuration_;

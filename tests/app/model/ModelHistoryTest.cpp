@@ -131,6 +131,42 @@ TEST(ModelHistory, SamplesThatCannotBeWrittenAtQuitAreReportedOnStandardError) {
   }
 }
 
+// A disk already full at start keeps the history closed until an attempt opens it: the samples
+// of that time wait in memory as they do when the disk fills while running, go into the history
+// when it opens, and are said to be lost at quit if it never does.
+TEST(ModelHistory, SamplesTakenBeforeAFullDiskLetTheHistoryOpenAreKept) {
+  for (const bool spaceComes : {true, false}) {
+    SCOPED_TRACE(spaceComes ? "space comes" : "full until quit");
+    DiskFreedAtEnd disk;
+    FullDisk::setFull(true);
+    ModelRig rig({}, [](MonitorModel::Environment& environment) {
+      environment.historyRetry = std::chrono::milliseconds(20);
+    });
+    MonitorModel& model = *rig.model;
+    ASSERT_FALSE(model.hasHistory());
+    ASSERT_TRUE(model.storeError());
+    HandTicks ticks(model);
+    std::int64_t appended = ticks.run(20);
+    EXPECT_FALSE(model.hasHistory());
+    if (!spaceComes) {
+      model.shutdown();
+      ASSERT_EQ(rig.probe.logged->size(), 1);
+      const QString line = rig.probe.logged->first();
+      EXPECT_TRUE(line.contains(QStringLiteral("%1 samples could not be written").arg(appended)))
+          << qPrintable(line);
+      EXPECT_TRUE(line.contains(QStringLiteral("full"))) << qPrintable(line);
+      continue;
+    }
+    FullDisk::setFull(false);
+    ASSERT_TRUE(waitUntil([&] { return model.hasHistory(); }));
+    appended += ticks.run(4);
+    model.shutdown();
+    model.waitForWorker();
+    EXPECT_EQ(test::store(model)->statistics().rawRows, appended);
+    EXPECT_TRUE(rig.probe.logged->isEmpty()) << qPrintable(rig.probe.logged->join(u'\n'));
+  }
+}
+
 TEST(ModelHistory, AHistoryHeldByAnotherInstanceOpensOnceReleasedAndRecordingStarts) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("telemetry.sqlite"));
