@@ -8,6 +8,7 @@
 #include "texts/Localized.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <exception>
@@ -86,17 +87,25 @@ ExportData exportData(const Report& report, ReportFormat format, const ValueForm
   return {std::nullopt, {}};
 }
 
-ReadReport readReport(const QString& path) {
-  using Failure = ReadReport::Failure;
+ReadReport readReport(const QString& path, const ValueFormatter& formatter) {
+  const QString name = OutsideText::visible(QFileInfo(path).fileName());
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {std::nullopt, Failure::unreadable};
+  if (!file.open(QIODevice::ReadOnly))
+    return {std::nullopt, tr("“%1” could not be opened: %2.", name, file.errorString())};
   // Read one byte past the cap, so a longer file is recognised without reading it whole.
   const QByteArray bytes = file.read(kMaxReportFileBytes + 1);
-  if (bytes.size() > kMaxReportFileBytes) return {std::nullopt, Failure::tooLarge};
+  if (file.error() != QFileDevice::NoError)
+    return {std::nullopt, tr("“%1” could not be read: %2.", name, file.errorString())};
+  if (bytes.size() > kMaxReportFileBytes) {
+    return {std::nullopt, tr("“%1” is too large to be a KIVO Monitor report (more than %2).", name,
+                             formatter.bytes(static_cast<double>(kMaxReportFileBytes), true))};
+  }
   try {
-    return {ReportGenerator::decode(bytes), Failure::notReport};
-  } catch (const std::exception&) {
-    return {std::nullopt, Failure::notReport};
+    return {ReportGenerator::decode(bytes), {}};
+  } catch (const std::exception& error) {
+    // The reader's message names the field and what is wrong with it; it may quote the file.
+    return {std::nullopt, tr("“%1” is not a KIVO Monitor report. %2", name,
+                             OutsideText::visible(QString::fromUtf8(error.what())))};
   }
 }
 
@@ -104,26 +113,29 @@ ComparisonOutcome compare(const QStringList& paths, const ValueFormatter& format
                           const Localize& localize) {
   if (paths.size() != 2) return {std::nullopt, tr("Select exactly two reports.")};
   std::vector<Report> reports;
-  bool tooLarge = false;
   for (const QString& path : paths) {
-    ReadReport read = readReport(path);
-    if (read.report)
-      reports.push_back(std::move(*read.report));
-    else
-      tooLarge = tooLarge || read.failure == ReadReport::Failure::tooLarge;
+    ReadReport read = readReport(path, formatter);
+    if (!read.report) return {std::nullopt, std::move(read.problem)};
+    reports.push_back(std::move(*read.report));
   }
-  if (reports.size() < 2 && tooLarge) {
-    return {std::nullopt, tr("One of the files is too large to be a KIVO Monitor report (more than %1).",
-                             formatter.bytes(static_cast<double>(kMaxReportFileBytes), true))};
-  }
-  if (reports.size() < 2) return {std::nullopt, tr("One of the files is not a KIVO Monitor report.")};
   std::stable_sort(reports.begin(), reports.end(),
                    [](const Report& a, const Report& b) { return a.from < b.from; });
   ReportComparison comparison{
       visibleTable(ReportGenerator::compare(reports[0], reports[1], formatter, localize)),
       formatter.date(reports[0].from), formatter.date(reports[1].from)};
   std::optional<QString> message;
-  if (comparison.table.rows.isEmpty()) message = tr("The two reports share no metric.");
+  const bool shared = !comparison.table.rows.isEmpty();
+  if (reports[0].kind != reports[1].kind) {
+    const QString a = localize(ReportGenerator::title(reports[0].kind));
+    const QString b = localize(ReportGenerator::title(reports[1].kind));
+    message = shared
+                  ? tr("The reports are of different kinds (A: %1, B: %2); only the metrics both cover "
+                       "are compared.",
+                       a, b)
+                  : tr("The two reports share no metric: they are of different kinds (A: %1, B: %2).", a, b);
+  } else if (!shared) {
+    message = tr("The two reports share no metric.");
+  }
   return {std::move(comparison), std::move(message)};
 }
 

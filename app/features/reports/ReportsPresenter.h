@@ -74,17 +74,18 @@ ReportTable metricTable(const Report& report, const ValueFormatter& formatter);
 ExportData exportData(const Report& report, ReportFormat format, const ValueFormatter& formatter,
                       const Localize& localize);
 
-// Reads one saved JSON report: the report, or why there is none (the file cannot be read, is
-// larger than kMaxReportFileBytes or is not a report).
+// Reads one saved JSON report: the report, or a sentence that names the file and says why there
+// is none (the system's reason it cannot be opened, its size beyond kMaxReportFileBytes, or the
+// reader's own message: the field and what is wrong with it).
 struct ReadReport {
-  enum class Failure { unreadable, tooLarge, notReport };
   std::optional<Report> report;
-  Failure failure = Failure::notReport;  // when there is no report
+  QString problem;  // when there is no report
 };
-ReadReport readReport(const QString& path);
+ReadReport readReport(const QString& path, const ValueFormatter& formatter);
 
 // The comparison of the chosen files: exactly two, both reports, the earlier (by `from`, stable
-// in the given order) as A.
+// in the given order) as A. A refused file is named with the reason; reports of two kinds are
+// compared on the metrics both cover, and the message says that they differ.
 ComparisonOutcome compare(const QStringList& paths, const ValueFormatter& formatter,
                           const Localize& localize);
 

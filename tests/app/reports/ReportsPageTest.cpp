@@ -329,7 +329,10 @@ TEST_F(ReportsPageTest, ComparesTwoExportedReportsAndKeepsTheComparisonOnLaterMe
   // The dialog opens where the reports were just saved.
   EXPECT_EQ(dialogs->folders, QStringList{QFileInfo(system).absolutePath()});
   ASSERT_TRUE(page->comparison());
-  EXPECT_FALSE(page->message());
+  // Reports of two kinds are compared on what they share, and the page says they differ.
+  EXPECT_EQ(page->message(), QStringLiteral("The reports are of different kinds (A: System Overview Report, "
+                                            "B: Memory Analysis Report); only the metrics both cover are "
+                                            "compared."));
   auto* card = page->findChild<QWidget*>(QStringLiteral("reports.comparison"));
   EXPECT_FALSE(card->isHidden());
   auto* table = page->findChild<ReportTableView*>(QStringLiteral("reports.comparisonTable"));
@@ -372,7 +375,8 @@ TEST_F(ReportsPageTest, ReportsWithoutASharedMetricSaySoInsteadOfAnEmptyCard) {
 
   dialogs->choices.push_back(QStringList{cpu, network});
   button(*page, QStringLiteral("reports.compare"))->click();
-  EXPECT_EQ(page->message(), QStringLiteral("The two reports share no metric."));
+  EXPECT_EQ(page->message(), QStringLiteral("The two reports share no metric: they are of different kinds "
+                                            "(A: CPU Analysis Report, B: Network Analysis Report)."));
   EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("reports.comparison"))->isHidden());
 }
 

@@ -192,20 +192,31 @@ TEST_F(ComparisonTest, ChoicesThatAreNotTwoReportsGiveTheirMessage) {
   const QString oversized = save("huge.json", huge);
 
   const QString notTwo = QStringLiteral("Select exactly two reports.");
-  const QString notReport = QStringLiteral("One of the files is not a KIVO Monitor report.");
+  // Each refused file is named, with the reader's own reason or the system's.
   const struct {
     QStringList paths;
     QString message;
   } cases[] = {
       {{a}, notTwo},
       {{a, b, a}, notTwo},
-      {{a, other}, notReport},
-      {{missingKey, a}, notReport},
-      {{a, garbage}, notReport},
-      {{a, dir.filePath("absent.json")}, notReport},
+      {{a, other},
+       QStringLiteral(
+           "“other.json” is not a KIVO Monitor report. Invalid report at the document: missing key "
+           "\"kind\".")},
+      {{missingKey, a},
+       QStringLiteral("“missing-key.json” is not a KIVO Monitor report. Invalid report at the document: "
+                      "missing key \"limitations\".")},
+      {{a, garbage},
+       QStringLiteral(
+           "“garbage.json” is not a KIVO Monitor report. The file is not valid JSON: illegal value "
+           "(at byte 1).")},
+      {{a, dir.filePath("absent.json")},
+       QStringLiteral("“absent.json” could not be opened: No such file or directory.")},
+      {{dir.path(), a},
+       QStringLiteral("“%1” could not be opened: file to open is a directory.").arg(QDir(dir.path()).dirName())},
       // Refused for its size, and told so: it was never read as JSON.
       {{oversized, b},
-       QStringLiteral("One of the files is too large to be a KIVO Monitor report (more than 16.0 MiB).")},
+       QStringLiteral("“huge.json” is too large to be a KIVO Monitor report (more than 16.0 MiB).")},
   };
   for (const auto& c : cases) {
     const ComparisonOutcome outcome = compare(c.paths);
@@ -236,10 +247,19 @@ TEST_F(ComparisonTest, ImpossibleFiguresAreRefusedAndTextsFromTheFileShownVisibl
   });
   const QString negative =
       withSeries("negative.json", b, [](QJsonObject& s) { s.insert(QStringLiteral("maximum"), -4096); });
-  for (const QString& bad : {huge, negative}) {
-    const ComparisonOutcome outcome = compare({a, bad});
-    EXPECT_FALSE(outcome.comparison) << bad.toStdString();
-    EXPECT_EQ(outcome.message, QStringLiteral("One of the files is not a KIVO Monitor report."));
+  const struct {
+    QString path;
+    QString message;
+  } refused[] = {
+      {huge, QStringLiteral("“huge.json” is not a KIVO Monitor report. Invalid report at series[0].average: "
+                            "1e+308 is beyond what can be measured.")},
+      {negative, QStringLiteral("“negative.json” is not a KIVO Monitor report. Invalid report at "
+                                "series[0].maximum: -4096 cannot be negative.")},
+  };
+  for (const auto& bad : refused) {
+    const ComparisonOutcome outcome = compare({a, bad.path});
+    EXPECT_FALSE(outcome.comparison) << bad.path.toStdString();
+    EXPECT_EQ(outcome.message, bad.message);
   }
   // From the earlier file (A), whose names the rows show.
   const QString spoofed = withSeries("spoofed.json", a, [](QJsonObject& s) {
@@ -256,7 +276,9 @@ TEST_F(ComparisonTest, TheEarlierReportIsAWhicheverOrderTheyAreChosenIn) {
   const QString late = saveReport("late.json", ReportKind::memory, test::kEnd + 86'400);
   const ComparisonOutcome outcome = compare({late, early});
   ASSERT_TRUE(outcome.comparison);
-  EXPECT_FALSE(outcome.message);
+  EXPECT_EQ(outcome.message, QStringLiteral("The reports are of different kinds (A: System Overview Report, "
+                                            "B: Memory Analysis Report); only the metrics both cover are "
+                                            "compared."));
   EXPECT_EQ(outcome.comparison->nameA, englishFormatter().date(utc(test::kEnd - 3600)));
   EXPECT_EQ(outcome.comparison->nameB, englishFormatter().date(utc(test::kEnd + 86'400 - 3600)));
   // The system report (A) decides the order; only the metrics both cover have rows.
@@ -283,7 +305,14 @@ TEST_F(ComparisonTest, ReportsWithoutASharedMetricGiveAnEmptyTableAndSaySo) {
   ASSERT_TRUE(outcome.comparison);
   EXPECT_TRUE(outcome.comparison->table.rows.isEmpty());
   EXPECT_FALSE(outcome.comparison->table.headers.isEmpty());
-  EXPECT_EQ(outcome.message, QStringLiteral("The two reports share no metric."));
+  EXPECT_EQ(outcome.message, QStringLiteral("The two reports share no metric: they are of different kinds "
+                                            "(A: CPU Analysis Report, B: Network Analysis Report)."));
+  // Two reports of one kind compared say nothing more.
+  const ComparisonOutcome same = compare({saveReport("cpu-1.json", ReportKind::cpu, test::kEnd),
+                                          saveReport("cpu-2.json", ReportKind::cpu, test::kEnd + 60)});
+  ASSERT_TRUE(same.comparison);
+  EXPECT_EQ(same.comparison->table.rows.size(), 4);
+  EXPECT_FALSE(same.message);
 }
 
 // The Markdown and JSON keep what the card and the PDF say of a finding: its title, its figures
