@@ -38,19 +38,7 @@ void QualityBadge::setQuality(MetricQuality quality) {
 }
 
 QString QualityBadge::text(MetricQuality quality) {
-  switch (quality) {
-    case MetricQuality::measured:
-      return kivo::tr("Measured");
-    case MetricQuality::derived:
-      return kivo::tr("Derived");
-    case MetricQuality::estimated:
-      return kivo::tr("Estimate");
-    case MetricQuality::bestEffort:
-      return kivo::tr("Best effort");
-    case MetricQuality::unavailable:
-      return kivo::tr("Unavailable");
-  }
-  return {};
+  return kivo::translated(qualityTitle(quality));
 }
 
 QString QualityBadge::help(MetricQuality quality) {

@@ -4,6 +4,7 @@
 #include "metrics/OutsideText.h"
 #include "pdf/PdfChart.h"
 #include "pdf/PdfWriterCanvas.h"
+#include "reporting/ReportGenerator.h"
 #include "texts/AlertText.h"
 #include "texts/FindingText.h"
 #include "texts/Localized.h"
@@ -147,11 +148,21 @@ void PdfReportRenderer::draw(PdfCanvas& target) {
       return QStringLiteral("• ") + FindingText::title(finding) + QStringLiteral(" — ") +
              Severities::title(finding.severity);
     };
+    // When, how long and how far, as the Markdown and JSON give them, so two findings of one kind
+    // can be told apart; then the sentence.
+    const Localize localize = [](const QString& key) { return translated(key); };
+    const auto findingText = [this, &localize](const Finding& finding) {
+      const auto [peak, threshold] = ReportGenerator::findingFigures(finding, f, localize);
+      const double duration = static_cast<double>(finding.start.msecsTo(finding.end)) / 1000.0;
+      return tr("Start: %1 · Duration: %2 · Peak: %3 · Threshold: %4 · Samples: %5", f.date(finding.start),
+                f.duration(duration), peak, threshold, QString::number(finding.sampleCount)) +
+             u'\n' + FindingText::explanation(finding, f);
+    };
     const Finding& first = report.findings.front();
     heading(tr("Findings"), blockSpace(findingTitle(first), kFindingFont) +
-                                blockSpace(FindingText::explanation(first, f), kSmallFont, kIndentWidth));
+                                blockSpace(findingText(first), kSmallFont, kIndentWidth));
     for (const Finding& finding : report.findings) {
-      const QString explanation = FindingText::explanation(finding, f);
+      const QString explanation = findingText(finding);
       titleBlock(findingTitle(finding), kFindingFont, explanation, kSmallFont);
       textBlock(explanation, kSmallFont, kMuted, kIndent, kIndentWidth);
     }

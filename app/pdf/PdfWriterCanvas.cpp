@@ -16,6 +16,9 @@ QFont makeFont(const PdfFont& font) {
   f.setStyleHint(QFont::SansSerif);
   f.setPointSizeF(font.size);
   f.setHintingPreference(QFont::PreferNoHinting);
+  // No typographic ligatures: the text copied or searched in the PDF is the text written ("files",
+  // not "ﬁles"). Scripts that need shaping (Arabic) are still shaped.
+  f.setStyleStrategy(QFont::PreferNoShaping);
   switch (font.weight) {
     case PdfWeight::regular:
       f.setWeight(QFont::Normal);
@@ -28,6 +31,12 @@ QFont makeFont(const PdfFont& font) {
       break;
   }
   return f;
+}
+
+constexpr QChar kPopIsolate(0x2069);
+
+bool isIsolateStart(QChar c) {
+  return c.unicode() >= 0x2066 && c.unicode() <= 0x2068;
 }
 
 bool isBreak(QChar c) {
@@ -102,10 +111,21 @@ std::vector<PdfTextLine> PdfWriterCanvas::wrap(const QString& text, const PdfFon
   layout.endLayout();
 
   lines.reserve(static_cast<std::size_t>(layout.lineCount()));
+  // Each line is drawn on its own: an isolate broken across lines is closed at the end of one
+  // and opened again at the start of the next, so it never takes in the rest of a line.
+  QString carried;
   for (int i = 0; i < layout.lineCount(); ++i) {
     const QTextLine line = layout.lineAt(i);
-    QString part = flat.mid(line.textStart(), line.textLength());
+    QString part = carried + flat.mid(line.textStart(), line.textLength());
     while (!part.isEmpty() && (part.back() == QChar::LineSeparator || part.back().isSpace())) part.chop(1);
+    carried.clear();
+    for (const QChar c : part) {
+      if (isIsolateStart(c))
+        carried += c;
+      else if (c == kPopIsolate && !carried.isEmpty())
+        carried.chop(1);
+    }
+    part += QString(carried.size(), kPopIsolate);
     lines.push_back(PdfTextLine{std::move(part), line.height()});
   }
   return lines;

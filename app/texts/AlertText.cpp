@@ -1,5 +1,6 @@
 #include "texts/AlertText.h"
 
+#include "reporting/ReportGenerator.h"
 #include "texts/Localized.h"
 #include "texts/ThermalText.h"
 
@@ -14,6 +15,11 @@ namespace kivo::AlertText {
 namespace {
 
 const QString kAbsent = QStringLiteral("—");
+
+const Localize& localize() {
+  static const Localize function = [](const QString& key) { return translated(key); };
+  return function;
+}
 
 QString pressureLevel(double value) {
   if (value >= 1.5) return tr("Critical");
@@ -45,24 +51,13 @@ QString formatted(double value, MetricID metric, const ValueFormatter& formatter
 }
 
 QString condition(const AlertRule& rule, const ValueFormatter& formatter) {
-  QString comparator;
-  QString threshold;
-  // The level metrics assume an "above" rule and name the level, not the number.
-  switch (rule.metric) {
-    case MetricID::thermalState:
-      comparator = tr("at or above");
-      threshold = rule.threshold >= 2.5 ? tr("Critical") : rule.threshold >= 1.5 ? tr("Serious") : tr("Fair");
-      break;
-    case MetricID::memPressure:
-      comparator = tr("at or above");
-      threshold = rule.threshold >= 1.5 ? tr("Critical") : tr("Warning");
-      break;
-    default:
-      comparator = rule.comparison == AlertComparison::below ? tr("below") : tr("above");
-      threshold = formatted(rule.threshold, rule.metric, formatter);
-      break;
-  }
-  return tr("%1 %2 for %3", comparator, threshold, formatter.duration(rule.duration));
+  // The same words as the reports give a stored event of the rule.
+  return ReportGenerator::alertCondition(rule.metric, rule.comparison, rule.threshold, rule.duration,
+                                         formatter, localize());
+}
+
+std::optional<QString> condition(const StoredEvent& event, const ValueFormatter& formatter) {
+  return ReportGenerator::alertCondition(event, formatter, localize());
 }
 
 QString body(const AlertTransition& transition, const ValueFormatter& formatter) {

@@ -5,6 +5,7 @@
 #include "metrics/Metric.h"
 #include "metrics/ValueFormatter.h"
 #include "scheduler/TelemetrySnapshot.h"
+#include "storage/StoredEvent.h"
 
 #include <QString>
 
@@ -20,6 +21,9 @@ QString title(const AlertRule& rule);
 QString formatted(double value, MetricID metric, const ValueFormatter& formatter);
 // "above 90 % for 2 min"; the two level metrics read "at or above <level>".
 QString condition(const AlertRule& rule, const ValueFormatter& formatter);
+// The condition of the rule behind a stored alert event, as its payload holds it; absent when it
+// does not. Events stored without the rule's hold leave out the "for" part.
+std::optional<QString> condition(const StoredEvent& event, const ValueFormatter& formatter);
 // "Now 93.4 %. Condition: above 90 % for 2 min."
 QString body(const AlertTransition& transition, const ValueFormatter& formatter);
 // "1 active alert", "3 active alerts".

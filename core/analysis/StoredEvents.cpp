@@ -19,6 +19,8 @@ StoredEvent alert(const AlertTransition& transition) {
   event.payload.insert(QStringLiteral("comparison"),
                        QString::fromLatin1(comparison.data(), static_cast<qsizetype>(comparison.size())));
   event.payload.insert(QStringLiteral("held"), EventPayload::wholeSeconds(transition.held));
+  // The rule's hold, so the event names its whole condition after the rule has changed.
+  event.payload.insert(QStringLiteral("duration"), EventPayload::decimal(transition.rule.duration));
   return event;
 }
 

@@ -13,7 +13,7 @@ namespace kivo::StoredEvents {
 // every number in a payload is written in the C locale so the detectors read it back
 // under any user locale.
 
-// "alert.fired" / "alert.resolved": rule, value, threshold, comparison, held.
+// "alert.fired" / "alert.resolved": rule, value, threshold, comparison, held, duration.
 StoredEvent alert(const AlertTransition& transition);
 // "process.spike", dated at the spike's start: name, pid, peak (one decimal), duration.
 StoredEvent spike(const ProcessSpikeTracker::Spike& spike);

@@ -243,4 +243,48 @@ const MetricDescriptor& descriptor(MetricID id) {
 }
 }  // namespace MetricCatalog
 
+QString qualityTitle(MetricQuality quality) {
+  switch (quality) {
+    case MetricQuality::measured:
+      return QStringLiteral("Measured");
+    case MetricQuality::derived:
+      return QStringLiteral("Derived");
+    case MetricQuality::estimated:
+      return QStringLiteral("Estimate");
+    case MetricQuality::bestEffort:
+      return QStringLiteral("Best effort");
+    case MetricQuality::unavailable:
+      return QStringLiteral("Unavailable");
+  }
+  return {};
+}
+
+QString unitTitle(MetricUnit unit) {
+  switch (unit) {
+    case MetricUnit::percent:
+      return QStringLiteral("Percent");
+    case MetricUnit::bytes:
+      return QStringLiteral("Bytes");
+    case MetricUnit::bytesPerSecond:
+      return QStringLiteral("Bytes per second");
+    case MetricUnit::count:
+      return QStringLiteral("Count");
+    case MetricUnit::perSecond:
+      return QStringLiteral("Per second");
+    case MetricUnit::seconds:
+      return QStringLiteral("Seconds");
+    case MetricUnit::milliseconds:
+      return QStringLiteral("Milliseconds");
+    case MetricUnit::watts:
+      return QStringLiteral("Watts");
+    case MetricUnit::celsius:
+      return QStringLiteral("Degrees Celsius");
+    case MetricUnit::level:
+      return QStringLiteral("Level");
+    case MetricUnit::load:
+      return QStringLiteral("Load average");
+  }
+  return {};
+}
+
 }  // namespace kivo

@@ -108,6 +108,11 @@ inline constexpr auto kMetricQualityRawValues =
 
 struct Quality : RawValueLookups<kMetricQualityRawValues> {};
 
+// The words a reader is shown for a quality and a unit ("Best effort", "Bytes per second"), in
+// English: the keys of their translations. Stored files keep the raw values.
+QString qualityTitle(MetricQuality quality);
+QString unitTitle(MetricUnit unit);
+
 struct MetricDescriptor {
   MetricID id;
   QString name;

@@ -54,11 +54,39 @@ bool isBlank(QStringView text) {
   return true;
 }
 
+// Where an isolate that this function itself puts around a name ends: a first-strong isolate
+// at `from`, holding right-to-left text without a control or format character of its own, and
+// closed. Text once shown comes back as it is, so a title or a sentence that quotes a shown
+// name keeps the name's isolate instead of showing it as code points. Such an isolate can
+// reorder nothing outside it and hides nothing inside it. Returns the index past its PDI, or -1.
+qsizetype ownIsolateEnd(const QString& text, qsizetype from) {
+  if (text[from] != QChar(kFirstStrongIsolate)) return -1;
+  bool rightToLeft = false;
+  for (qsizetype i = from + 1; i < text.size();) {
+    const char32_t c = nextCodePoint(text, i);
+    if (c == kPopDirectionalIsolate) return rightToLeft ? i : -1;
+    switch (kindOf(c)) {
+      case Kind::rightToLeft:
+        rightToLeft = true;
+        break;
+      case Kind::plain:
+        break;
+      default:
+        return -1;
+    }
+  }
+  return -1;
+}
+
 }  // namespace
 
 bool needsChange(const QString& text) {
   if (isBlank(text)) return true;
   for (qsizetype i = 0; i < text.size();) {
+    if (const qsizetype end = ownIsolateEnd(text, i); end > 0) {
+      i = end;
+      continue;
+    }
     const char32_t c = nextCodePoint(text, i);
     if (kindOf(c) != Kind::plain) return true;
   }
@@ -71,6 +99,11 @@ QString visible(const QString& text) {
   shown.reserve(text.size() + 16);
   bool rightToLeft = false;
   for (qsizetype i = 0; i < text.size();) {
+    if (const qsizetype end = ownIsolateEnd(text, i); end > 0) {
+      shown += QStringView(text).sliced(i, end - i);
+      i = end;
+      continue;
+    }
     const qsizetype start = i;
     const char32_t c = nextCodePoint(text, i);
     switch (kindOf(c)) {

@@ -12,7 +12,8 @@ namespace kivo::OutsideText {
 //   U+202A–U+202E, the isolates U+2066–U+2069, the marks U+200E, U+200F and U+061C, zero-width
 //   and tag characters) show as their code point, "‹U+202E›";
 // - text that holds right-to-left letters is isolated (U+2068 … U+2069), so a PID or figure
-//   after it keeps its own order;
+//   after it keeps its own order; such an isolate, once added, is kept as it is (a sentence or
+//   title that quotes a shown name is shown again unchanged, never with "‹U+2068›");
 // - empty text, or text of only blanks, shows quoted ("“”", "“   ”").
 // Plain left-to-right text comes back unchanged, without a copy.
 QString visible(const QString& text);

@@ -1,6 +1,7 @@
 #include "reporting/ReportGenerator.h"
 
 #include "analysis/EventPayload.h"
+#include "metrics/OutsideText.h"
 
 #include <QLocale>
 
@@ -139,6 +140,16 @@ ReportTable processesTable(const ReportInputs& in, const ValueFormatter& f, cons
        L(QStringLiteral("Memory")), L(QStringLiteral("CPU time"))},
       {}};
   const QString none = QStringLiteral("—");
+  // A CPU share takes two process samples; with only one, no order by CPU means anything.
+  const bool shares = std::any_of(records.begin(), records.end(),
+                                  [](const ProcessRecord* p) { return p->cpuPercent.has_value(); });
+  if (!byMemory && !records.empty() && !shares) {
+    QStringList row(t.headers.size());
+    row.front() =
+        L(QStringLiteral("Not enough data: CPU shares need two process samples a few seconds apart."));
+    t.rows.append(row);
+    return t;
+  }
   for (const ProcessRecord* p : records) {
     t.rows.append({p->name, QString::number(p->pid), p->cpuPercent ? f.percent(*p->cpuPercent, 1) : none,
                    p->memory ? f.bytes(*p->memory, true) : none, f.duration(p->cpuTime)});
@@ -159,8 +170,9 @@ ReportTable batteryTable(const PowerSample& p, const ValueFormatter& f, const Lo
   return t;
 }
 
-// An alert reads as the alerts page shows it: the metric's name with what happened, and its
-// value in the metric's unit. Events without a reading of their own keep their code and payload.
+// An alert reads as the alerts page shows it: the metric's name with what happened and the
+// rule's condition (two rules may watch one metric), and its value in the metric's unit. Events
+// without a reading of their own keep their code and payload.
 std::optional<std::pair<QString, QString>> alertCells(const StoredEvent& e, const ValueFormatter& f,
                                                       const Localize& L) {
   const bool fired = e.code == QLatin1String("alert.fired");
@@ -173,9 +185,10 @@ std::optional<std::pair<QString, QString>> alertCells(const StoredEvent& e, cons
     const double number = QLocale::c().toDouble(text->trimmed(), &ok);  // stored in the C locale
     if (ok && std::isfinite(number)) value = display(number, *e.metric, d.unit, f, L);
   }
+  QString what = L(d.name);
+  if (const auto condition = alertCondition(e, f, L)) what += QStringLiteral(", ") + *condition;
   return std::pair{
-      L(d.name) + QStringLiteral(" — ") + L(fired ? QStringLiteral("Fired") : QStringLiteral("Resolved")),
-      value};
+      what + QStringLiteral(" — ") + L(fired ? QStringLiteral("Fired") : QStringLiteral("Resolved")), value};
 }
 
 // A spike reads as the process and what it did: "“xz”, PID 4242: up to 99.3% of one core for 44 s".
@@ -183,7 +196,10 @@ std::optional<std::pair<QString, QString>> alertCells(const StoredEvent& e, cons
 std::optional<std::pair<QString, QString>> spikeCells(const StoredEvent& e, const ValueFormatter& f,
                                                       const Localize& L) {
   if (e.code != QLatin1String("process.spike")) return std::nullopt;
-  QString detail = QStringLiteral("“") + e.payload.value(QStringLiteral("name")) + QStringLiteral("”");
+  // The name alone in its visible form (isolated when it reads right to left), so the sentence
+  // around it keeps its own direction and the PID and figures read in order.
+  QString detail = QStringLiteral("“") + OutsideText::visible(e.payload.value(QStringLiteral("name"))) +
+                   QStringLiteral("”");
   bool isPid = false;
   const qint64 pid = e.payload.value(QStringLiteral("pid")).toLongLong(&isPid);
   if (isPid) detail = L(QStringLiteral("%1, PID %2")).arg(detail, QString::number(pid));
@@ -218,28 +234,48 @@ std::optional<std::pair<QString, QString>> networkCells(const StoredEvent& e, co
                    names.join(QStringLiteral(", "))};
 }
 
+// The word a reader is shown for a stored event's kind.
+QString eventKindTitle(EventKind kind) {
+  switch (kind) {
+    case EventKind::alert:
+      return QStringLiteral("Alert");
+    case EventKind::finding:
+      return QStringLiteral("Finding");
+    case EventKind::bookmark:
+      return QStringLiteral("Bookmark");
+    case EventKind::system:
+      return QStringLiteral("System");
+    case EventKind::network:
+      return QStringLiteral("Network");
+    case EventKind::process:
+      return QStringLiteral("Process");
+  }
+  return {};
+}
+
 ReportTable eventsTable(const ReportInputs& in, const ValueFormatter& f, const Localize& L) {
   ReportTable t{L(QStringLiteral("Events")), localized(L, {"Time", "Kind", "Event", "Detail"}), {}};
   const std::size_t count = std::min<std::size_t>(in.events.size(), 100);
   for (std::size_t i = 0; i < count; ++i) {
     const StoredEvent& e = in.events[i];
+    const QString kind = L(eventKindTitle(e.kind));
     if (const auto alert = alertCells(e, f, L)) {
-      t.rows.append({f.date(e.date), L(EventKinds::rawString(e.kind)), alert->first, alert->second});
+      t.rows.append({f.date(e.date), kind, alert->first, alert->second});
       continue;
     }
     if (const auto spike = spikeCells(e, f, L)) {
-      t.rows.append({f.date(e.date), L(EventKinds::rawString(e.kind)), spike->first, spike->second});
+      t.rows.append({f.date(e.date), kind, spike->first, spike->second});
       continue;
     }
     if (const auto network = networkCells(e, L)) {
-      t.rows.append({f.date(e.date), L(EventKinds::rawString(e.kind)), network->first, network->second});
+      t.rows.append({f.date(e.date), kind, network->first, network->second});
       continue;
     }
     QStringList detail;
     // QMap iterates in ascending key order.
     for (auto it = e.payload.cbegin(); it != e.payload.cend(); ++it)
       detail.append(it.key() + u'=' + it.value());
-    t.rows.append({f.date(e.date), L(EventKinds::rawString(e.kind)), e.code, detail.join(u' ')});
+    t.rows.append({f.date(e.date), kind, e.code, detail.join(u' ')});
   }
   return t;
 }
@@ -294,6 +330,43 @@ Report build(const ReportInputs& in, const ValueFormatter& f, const Localize& L,
   r.findings = in.findings;
   r.appVersion = in.appVersion;
   return r;
+}
+
+QString alertCondition(MetricID metric, AlertComparison comparison, double threshold,
+                       std::optional<double> duration, const ValueFormatter& f, const Localize& L) {
+  QString comparator;
+  QString limit;
+  // The level metrics assume an "above" rule and name the level, not the number.
+  switch (metric) {
+    case MetricID::thermalState:
+      comparator = L(QStringLiteral("at or above"));
+      limit = L(threshold >= 2.5   ? QStringLiteral("Critical")
+                : threshold >= 1.5 ? QStringLiteral("Serious")
+                                   : QStringLiteral("Fair"));
+      break;
+    case MetricID::memPressure:
+      comparator = L(QStringLiteral("at or above"));
+      limit = L(threshold >= 1.5 ? QStringLiteral("Critical") : QStringLiteral("Warning"));
+      break;
+    default:
+      comparator =
+          L(comparison == AlertComparison::below ? QStringLiteral("below") : QStringLiteral("above"));
+      limit = display(threshold, metric, MetricCatalog::descriptor(metric).unit, f, L);
+      break;
+  }
+  if (!duration) return L(QStringLiteral("%1 %2")).arg(comparator, limit);
+  return L(QStringLiteral("%1 %2 for %3")).arg(comparator, limit, f.duration(*duration));
+}
+
+std::optional<QString> alertCondition(const StoredEvent& e, const ValueFormatter& f, const Localize& L) {
+  if (e.kind != EventKind::alert || !e.metric) return std::nullopt;
+  const auto threshold = EventPayload::parseDecimal(e.payload.value(QStringLiteral("threshold")));
+  const auto comparison =
+      AlertComparisons::fromRawValue(QStringView(e.payload.value(QStringLiteral("comparison"))));
+  if (!threshold || !comparison) return std::nullopt;
+  std::optional<double> duration = EventPayload::parseDecimal(e.payload.value(QStringLiteral("duration")));
+  if (duration && *duration < 0) duration.reset();
+  return alertCondition(*e.metric, *comparison, *threshold, duration, f, L);
 }
 
 QString display(double value, MetricID metric, MetricUnit unit, const ValueFormatter& formatter,

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "analysis/AlertComparison.h"
 #include "metrics/Metric.h"
 #include "metrics/ValueFormatter.h"
 #include "reporting/Report.h"
 #include "reporting/ReportInputs.h"
 #include "reporting/ReportKind.h"
 #include "reporting/ReportTable.h"
+#include "storage/StoredEvent.h"
 
 #include <QList>
 #include <QString>
@@ -41,6 +43,16 @@ Report build(const ReportInputs& inputs, const ValueFormatter& formatter, const 
 // free disk space in 1000-based bytes, anything else by its unit.
 QString display(double value, MetricID metric, MetricUnit unit, const ValueFormatter& formatter,
                 const Localize& localize);
+
+// A rule's condition in words: "above 90.0% for 2 min"; the level metrics read "at or above
+// Critical". Without a duration the "for" part is left out.
+QString alertCondition(MetricID metric, AlertComparison comparison, double threshold,
+                       std::optional<double> duration, const ValueFormatter& formatter,
+                       const Localize& localize);
+// The condition of the rule behind a stored alert event, read from its payload (threshold,
+// comparison and, when stored, duration); absent when the payload does not hold it.
+std::optional<QString> alertCondition(const StoredEvent& event, const ValueFormatter& formatter,
+                                      const Localize& localize);
 
 // One Markdown table line: "| a | b |\n". A "|" in a cell becomes "\|" and a line break a space,
 // so that a cell never ends its row.

@@ -129,7 +129,7 @@ QString markdown(const Report& report, const ValueFormatter& f, const Localize& 
   for (const auto& s : report.series) {
     metrics.append({s.name, optionalValue(s.minimum, s, f, L), optionalValue(s.average, s, f, L),
                     optionalValue(s.maximum, s, f, L), QString::number(s.sampleCount), f.duration(s.step),
-                    L(QString::fromLatin1(Quality::rawValue(s.quality)))});
+                    L(qualityTitle(s.quality))});
   }
   md += QStringLiteral("\n## ") + L(QStringLiteral("Metrics")) + QStringLiteral("\n\n");
   md += table({L(QStringLiteral("Metric")), L(QStringLiteral("Minimum")), L(QStringLiteral("Average")),
@@ -159,7 +159,7 @@ QString markdown(const Report& report, const ValueFormatter& f, const Localize& 
 
   QList<QStringList> methods;
   for (const auto& s : report.series)
-    methods.append({s.name, QString::fromLatin1(Unit::rawValue(s.unit)), u'`' + s.source + u'`', s.method});
+    methods.append({s.name, L(unitTitle(s.unit)), u'`' + s.source + u'`', s.method});
   md += QStringLiteral("\n## ") + L(QStringLiteral("Collection methods")) + QStringLiteral("\n\n");
   md += table({L(QStringLiteral("Metric")), L(QStringLiteral("Unit")), L(QStringLiteral("Source")),
                L(QStringLiteral("Method"))},

@@ -15,7 +15,7 @@
 namespace kivo {
 
 // One row of the event log. Codes and payload keys in use:
-//   alert    "alert.fired", "alert.resolved"     rule, value, threshold, comparison, held
+//   alert    "alert.fired", "alert.resolved"     rule, value, threshold, comparison, held, duration
 //   process  "process.spike" (date = spike start) name, pid, peak, duration
 //   system   "system.gap"                         seconds
 //   system   "system.sleep", "system.wake"        (none)

@@ -115,11 +115,13 @@ AlertHistoryRow::AlertHistoryRow(QWidget* parent) : QWidget(parent) {
   auto* line = bareRow(this);
   icon_ = new SymbolLabel(QString(), 14, Palette::success, this);
   name_ = new ToneLabel(QString(), Typeface::system(12, QFont::Medium), Palette::textPrimary, this);
+  condition_ = new ToneLabel(QString(), Typeface::caption(), Palette::textSecondary, this);
   state_ = new ToneLabel(QString(), Typeface::caption(), Palette::textSecondary, this);
   value_ = new ToneLabel(QString(), Typeface::value(), Palette::textPrimary, this);
   date_ = new ToneLabel(QString(), Typeface::caption(), Palette::textSecondary, this);
   line->addWidget(icon_);
   line->addWidget(name_);
+  line->addWidget(condition_);
   line->addWidget(state_);
   line->addWidget(value_);
   line->addStretch(1);
@@ -131,12 +133,16 @@ void AlertHistoryRow::update(const HistoryRowState& state) {
   shown_ = state;
   icon_->setSymbol(state.symbol, state.color);
   name_->setText(state.name);
+  condition_->setText(state.condition.value_or(QString()));
+  condition_->setVisible(state.condition.has_value());
   state_->setText(state.state);
   value_->setText(state.value.value_or(QString()));
   value_->setVisible(state.value.has_value());
   date_->setText(state.date);
-  setAccessibleName(QStringList{state.name, state.state, state.value.value_or(QString()), state.date}.join(
-      QStringLiteral(", ")));
+  QStringList spoken{state.name};
+  if (state.condition) spoken.append(*state.condition);
+  spoken << state.state << state.value.value_or(QString()) << state.date;
+  setAccessibleName(spoken.join(QStringLiteral(", ")));
 }
 
 }  // namespace kivo

@@ -59,7 +59,8 @@ class AlertRuleRow : public QWidget {
   QGraphicsOpacityEffect* opacity_;
 };
 
-// One stored alert event: symbol, metric, Fired or Resolved, the value, then the date.
+// One stored alert event: symbol, metric, the rule's condition, Fired or Resolved, the value, then
+// the date.
 class AlertHistoryRow : public QWidget {
  public:
   explicit AlertHistoryRow(QWidget* parent);
@@ -69,6 +70,7 @@ class AlertHistoryRow : public QWidget {
   HistoryRowState shown_;
   SymbolLabel* icon_;
   ToneLabel* name_;
+  ToneLabel* condition_;
   ToneLabel* state_;
   ToneLabel* value_;
   ToneLabel* date_;

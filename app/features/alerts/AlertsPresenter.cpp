@@ -130,6 +130,8 @@ std::vector<HistoryRowState> historyRows(const std::vector<StoredEvent>& events,
     row.symbol = fired ? SeverityLook::symbol(event.severity) : QStringLiteral("checkmark.circle");
     row.color = fired ? SeverityLook::color(event.severity) : Palette::success;
     row.name = event.metric ? metricName(*event.metric) : kAbsent;
+    // Two rules may watch one metric: the condition tells whose event it is.
+    row.condition = AlertText::condition(event, format);
     row.state = fired ? tr("Fired") : tr("Resolved");
     if (event.metric) {
       if (const auto value = payloadValue(event))

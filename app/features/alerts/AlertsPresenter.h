@@ -55,9 +55,10 @@ struct HistoryRowState {
   std::int64_t id = 0;
   QString symbol;
   DynamicColor color;
-  QString name;                  // "—" without a metric
-  QString state;                 // "Fired" / "Resolved"
-  std::optional<QString> value;  // only a finite stored value of an event with a metric
+  QString name;                      // "—" without a metric
+  std::optional<QString> condition;  // the rule's, "above 90.0% for 2 min", when the event holds it
+  QString state;                     // "Fired" / "Resolved"
+  std::optional<QString> value;      // only a finite stored value of an event with a metric
   QString date;
   bool operator==(const HistoryRowState&) const = default;
 };

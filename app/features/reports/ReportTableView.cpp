@@ -5,6 +5,8 @@
 
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QTextDocument>
+#include <QTextOption>
 
 #include <algorithm>
 
@@ -23,6 +25,15 @@ class CellLabel final : public ToneLabel {
     setTextInteractionFlags(Qt::TextSelectableByMouse);
     setCursor(Qt::IBeamCursor);
     setMaximumHeight(QFontMetrics(font()).lineSpacing() * ReportTableView::kMaxLines);
+    // A selectable label lays its text out as a document, which takes its direction from the
+    // first letter even inside an isolate: a cell that begins with a quoted right-to-left name
+    // would read right to left, PID and figures reordered. The report's sentences run left to
+    // right; a name keeps its own direction inside its isolate.
+    if (auto* document = findChild<QTextDocument*>()) {
+      QTextOption option = document->defaultTextOption();
+      option.setTextDirection(Qt::LeftToRight);
+      document->setDefaultTextOption(option);
+    }
   }
 
   // Two lines at most, also when the layout measures a narrow column.

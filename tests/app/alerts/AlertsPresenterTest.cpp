@@ -2,9 +2,12 @@
 
 #include "LinuxNames.h"
 #include "PageShots.h"
+#include "analysis/StoredEvents.h"
 #include "design/SeverityLook.h"
 
 #include <gtest/gtest.h>
+
+#include <QTimeZone>
 
 #include <set>
 
@@ -216,6 +219,37 @@ TEST(AlertsPresenter, HistoryRowsTellFiredFromResolved) {
   // Without a metric: a dash and no value, whatever the payload holds.
   EXPECT_EQ(rows[2].name, QStringLiteral("—"));
   EXPECT_FALSE(rows[2].value);
+}
+
+// Two rules watch CPU usage: each stored event names the condition of its own rule, as it was
+// when the event happened; events stored without the rule's figures name none.
+TEST(AlertsPresenter, HistoryRowsNameTheirRulesCondition) {
+  const auto stored = [](std::int64_t id, double threshold, double duration, AlertTransition::Kind kind) {
+    AlertTransition transition;
+    transition.rule = RuleList::newRule();
+    transition.rule.threshold = threshold;
+    transition.rule.duration = duration;
+    transition.kind = kind;
+    transition.value = 99.9;
+    transition.date = QDateTime::fromSecsSinceEpoch(1'781'000'000 + id, QTimeZone::utc());
+    StoredEvent event = StoredEvents::alert(transition);
+    event.id = id;
+    return event;
+  };
+  const auto rows = AlertsPresenter::historyRows(
+      {stored(4, 90, 120, AlertTransition::Kind::fired), stored(3, 95, 300, AlertTransition::Kind::fired),
+       stored(2, 90, 120, AlertTransition::Kind::resolved),
+       alertEvent(1, QStringLiteral("alert.fired"), MetricID::cpuTotal, QStringLiteral("93.5"))},
+      kFormat);
+  ASSERT_EQ(rows.size(), 4u);
+  const std::optional<QString> conditions[] = {QStringLiteral("above 90.0% for 2 min"),
+                                               QStringLiteral("above 95.0% for 5 min"),
+                                               QStringLiteral("above 90.0% for 2 min"), std::nullopt};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].name, QStringLiteral("CPU usage")) << i;
+    EXPECT_EQ(rows[i].condition, conditions[i]) << i;
+  }
+  EXPECT_EQ(rows[0].value, QStringLiteral("99.9%"));
 }
 
 TEST(AlertsPresenter, StoredValuesAreReadInTheCLocaleAndMustBeFinite) {

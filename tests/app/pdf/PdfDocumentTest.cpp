@@ -106,6 +106,39 @@ TEST(PdfDocument, SystemReportReadsBackPageByPage) {
                   .contains(gpuRow));
 }
 
+// What pdftotext gives is what was written: no ligature stands for "fi", "ff" or "ffi", and two
+// findings of one kind are told apart by their start, duration and figures.
+TEST(PdfDocument, TextReadsBackAsWrittenWithEachFindingsTimes) {
+  ReportInputs inputs = test::systemInputs();
+  inputs.processes.push_back(test::process(4242, QStringLiteral("ffmpeg"), 300.0, 1'000'000, 10));
+  inputs.findings = {
+      test::finding(FindingKind::sustainedCPU, Severity::warning, MetricID::cpuTotal, test::kEnd - 3000,
+                    test::kEnd - 2400, 80, 97.25, 88.5, 300),
+      test::finding(FindingKind::sustainedCPU, Severity::critical, MetricID::cpuTotal, test::kEnd - 900,
+                    test::kEnd - 300, 90, 99.5, 95, 120),
+  };
+  const Report report = test::buildReport(inputs);
+  const QString path = written(report, QStringLiteral("report-findings.pdf"));
+  ASSERT_FALSE(path.isEmpty());
+  QString text = pages(path).join(u'\n');
+  // Lines wrap where the page does; words are compared across them.
+  text.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+
+  for (char16_t ligature = 0xFB00; ligature <= 0xFB06; ++ligature)
+    EXPECT_FALSE(text.contains(QChar(ligature))) << "U+" << std::hex << int(ligature);
+  for (const char* word : {"ffmpeg", "Best effort", "files", "traffic", "Sustained high CPU usage"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << word << "\n" << text.toStdString();
+
+  const auto& f = test::englishFormatter();
+  for (const Finding& finding : inputs.findings) {
+    const QString facts =
+        QStringLiteral("Start: %1 · Duration: 10 min · Peak: %2 · Threshold: %3 · Samples: %4")
+            .arg(f.date(finding.start), f.percent(finding.peak, 1), f.percent(finding.threshold, 1),
+                 QString::number(finding.sampleCount));
+    EXPECT_TRUE(text.contains(facts)) << facts.toStdString() << "\n" << text.toStdString();
+  }
+}
+
 TEST(PdfDocument, EmptyReportHasNoFindingsHeading) {
   const Report report = test::buildReport(test::emptyInputs());
   ASSERT_TRUE(report.findings.empty());

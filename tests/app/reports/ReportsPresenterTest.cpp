@@ -213,7 +213,8 @@ TEST_F(ComparisonTest, ChoicesThatAreNotTwoReportsGiveTheirMessage) {
       {{a, dir.filePath("absent.json")},
        QStringLiteral("“absent.json” could not be opened: No such file or directory.")},
       {{dir.path(), a},
-       QStringLiteral("“%1” could not be opened: file to open is a directory.").arg(QDir(dir.path()).dirName())},
+       QStringLiteral("“%1” could not be opened: file to open is a directory.")
+           .arg(QDir(dir.path()).dirName())},
       // Refused for its size, and told so: it was never read as JSON.
       {{oversized, b},
        QStringLiteral("“huge.json” is too large to be a KIVO Monitor report (more than 16.0 MiB).")},

@@ -58,7 +58,8 @@ TEST_F(UnderGermanLocale, AlertEventPayload) {
       {QStringLiteral("value"), QStringLiteral("92.5")},
       {QStringLiteral("threshold"), QStringLiteral("90.0")},
       {QStringLiteral("comparison"), QStringLiteral("above")},
-      {QStringLiteral("held"), QStringLiteral("600")}};
+      {QStringLiteral("held"), QStringLiteral("600")},
+      {QStringLiteral("duration"), QStringLiteral("120.0")}};
   EXPECT_EQ(event.payload, expected);
 
   AlertRule disabled = rule;

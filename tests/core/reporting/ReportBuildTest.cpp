@@ -124,7 +124,7 @@ TEST(ReportBuild, SystemTables) {
   ASSERT_EQ(events.rows.size(), 3);
   // An alert reads as on the alerts page: no raw code, no rule id, the value rounded in its unit.
   EXPECT_EQ(events.rows[0],
-            (QStringList{englishFormatter().date(utc(kEnd - 200)), "alert", "CPU usage — Fired", "91.1%"}));
+            (QStringList{englishFormatter().date(utc(kEnd - 200)), "Alert", "CPU usage — Fired", "91.1%"}));
   EXPECT_EQ(events.rows[1][3], QStringLiteral("note=build started, fans loud"));
 }
 
@@ -194,6 +194,39 @@ TEST(ReportBuild, ProcessLimitsAndOrder) {
   EXPECT_TRUE(tableTitled(hidden, "Top processes by memory")->rows.isEmpty());
 }
 
+// The first process sample has no CPU shares yet: a CPU order would list PIDs 1, 2, 3 with "—".
+// Every kind ordered by CPU says there is not enough data instead; memory figures need one sample.
+TEST(ReportBuild, OneProcessSampleIsNotEnoughForTopProcessesByCPU) {
+  ReportInputs inputs = systemInputs();
+  inputs.processes = {process(1, "systemd", std::nullopt, 13'000'000, 12),
+                      process(2, "kthreadd", std::nullopt, 0, 0),
+                      process(3, "big", std::nullopt, 900'000'000, 1)};
+  const QStringList notEnough{"Not enough data: CPU shares need two process samples a few seconds apart.", "",
+                              "", "", ""};
+  for (const ReportKind kind :
+       {ReportKind::system, ReportKind::cpu, ReportKind::processes, ReportKind::incident}) {
+    inputs.kind = kind;
+    const Report report = buildReport(inputs);
+    const ReportTable* table = tableTitled(report, "Top processes by CPU");
+    ASSERT_TRUE(table) << ReportKinds::rawValue(kind);
+    EXPECT_EQ(table->rows, QList<QStringList>{notEnough}) << ReportKinds::rawValue(kind);
+  }
+  inputs.kind = ReportKind::memory;
+  const Report byMemory = buildReport(inputs);
+  const ReportTable* memory = tableTitled(byMemory, "Top processes by memory");
+  ASSERT_TRUE(memory);
+  ASSERT_EQ(memory->rows.size(), 3);
+  EXPECT_EQ(memory->rows[0][0], QStringLiteral("big"));
+  // One process with a share is enough for an order: the others read "—".
+  inputs.kind = ReportKind::cpu;
+  inputs.processes[2].cpuPercent = 4.5;
+  const Report byCPU = buildReport(inputs);
+  const ReportTable* cpu = tableTitled(byCPU, "Top processes by CPU");
+  ASSERT_TRUE(cpu);
+  ASSERT_EQ(cpu->rows.size(), 3);
+  EXPECT_EQ(cpu->rows[0][2], QStringLiteral("4.5%"));
+}
+
 TEST(ReportBuild, InterfacesWithoutActiveOnes) {
   ReportInputs inputs = systemInputs();
   inputs.kind = ReportKind::network;
@@ -255,6 +288,14 @@ TEST(ReportBuild, AlertEventsReadAsTheAlertsPageShowsThem) {
     return QMap<QString, QString>{{QStringLiteral("value"), QLatin1String(value)},
                                   {QStringLiteral("rule"), QStringLiteral("r-1")}};
   };
+  const auto rule = [&](const char* value, const char* threshold, const char* comparison,
+                        const char* duration) {
+    QMap<QString, QString> payload = v(value);
+    payload.insert(QStringLiteral("threshold"), QLatin1String(threshold));
+    payload.insert(QStringLiteral("comparison"), QLatin1String(comparison));
+    if (duration) payload.insert(QStringLiteral("duration"), QLatin1String(duration));
+    return payload;
+  };
   const struct {
     const char* code;
     std::optional<MetricID> metric;
@@ -268,6 +309,19 @@ TEST(ReportBuild, AlertEventsReadAsTheAlertsPageShowsThem) {
       {"alert.fired", MetricID::cpuTotal, v("not a number"), "CPU usage — Fired", ""},
       // Without a metric there is no title to give: the stored code and payload stay.
       {"alert.fired", std::nullopt, v("91"), "alert.fired", "rule=r-1 value=91"},
+      // Two rules on one metric: each event names its rule's condition.
+      {"alert.fired", MetricID::cpuTotal, rule("99.9", "90.0", "above", "120"),
+       "CPU usage, above 90.0% for 2 min — Fired", "99.9%"},
+      {"alert.fired", MetricID::cpuTotal, rule("99.9", "95.0", "above", "300"),
+       "CPU usage, above 95.0% for 5 min — Fired", "99.9%"},
+      {"alert.resolved", MetricID::diskFree, rule("2.1e10", "2.0e10", "below", "60"),
+       "Startup volume available, below 20.0 GB for 1 min — Resolved", "21.0 GB"},
+      {"alert.fired", MetricID::memPressure, rule("2", "1.0", "above", "30"),
+       "Memory pressure level, at or above Warning for 30 s — Fired", "Critical"},
+      // Stored before the rule's hold was kept: the condition without it.
+      {"alert.fired", MetricID::cpuTotal, rule("91", "90.0", "above", nullptr),
+       "CPU usage, above 90.0% — Fired", "91.0%"},
+      {"alert.fired", MetricID::cpuTotal, rule("91", "90.0", "sideways", "60"), "CPU usage — Fired", "91.0%"},
   };
   for (const auto& c : cases) {
     ReportInputs inputs = systemInputs();

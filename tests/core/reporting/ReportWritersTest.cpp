@@ -106,7 +106,7 @@ TEST(ReportWriters, MarkdownSections) {
   const QString plain = ReportGenerator::markdown(empty, englishFormatter(), identity(), plainWords());
   EXPECT_FALSE(plain.contains("## Findings"));
   // A series without points: three dashes, 0 samples and its step as resolution.
-  EXPECT_TRUE(plain.contains("| Network download | — | — | — | 0 | 4 min | derived |\n"))
+  EXPECT_TRUE(plain.contains("| Network download | — | — | — | 0 | 4 min | Derived |\n"))
       << plain.toStdString();
 }
 
@@ -180,9 +180,43 @@ TEST(ReportWriters, CollectionMethodsKeepTechnicalTexts) {
   const Localize german = [](const QString& s) { return s == "Metric" ? QStringLiteral("Metrik") : s + "*"; };
   const QString md = ReportGenerator::markdown(report, englishFormatter(), german, plainWords());
   const auto& cpu = report.series[0];
-  const QString row = "| " + cpu.name + " | percent | `" + cpu.source + "` | " + cpu.method + " |\n";
+  // The unit in words, through the localisation; the source and method as the catalogue has them.
+  const QString row = "| " + cpu.name + " | Percent\\* | `" + cpu.source + "` | " + cpu.method + " |\n";
   EXPECT_TRUE(md.contains(row)) << row.toStdString();
   EXPECT_TRUE(md.contains("| Metrik | Unit\\* | Source\\* | Method\\* |\n"));
+}
+
+// The Markdown names qualities, units and event kinds in the words the PDF uses, never by the
+// keys the JSON stores.
+TEST(ReportWriters, MarkdownUsesWordsNotStoredKeys) {
+  ReportInputs inputs = systemInputs();
+  inputs.events.push_back(event(kEnd - 100, EventKind::process, QStringLiteral("process.spike"),
+                                {{QStringLiteral("name"), QStringLiteral("xz")}}));
+  const Report report = buildReport(inputs);
+  const QString md = ReportGenerator::markdown(report, englishFormatter(), identity(), plainWords());
+  const struct {
+    const char* word;
+    const char* key;
+  } cases[] = {
+      {"| Network download | ", nullptr},
+      {" | Derived |\n", " | derived |"},
+      {" | Best effort |\n", " | bestEffort |"},
+      {" | Estimate |\n", " | estimated |"},
+      {" | Measured |\n", " | measured |"},
+      {"| Network download | Bytes per second | `", "| bytesPerSecond |"},
+      {"| CPU usage | Percent | `", "| percent |"},
+      {"| Memory used | Bytes | `", "| bytes |"},
+      {" | Process | Process spike | ", " | process |"},
+      {" | Alert | CPU usage — Fired | ", " | alert |"},
+      {" | Bookmark | bookmark | ", " | bookmark | bookmark |"},
+      {" | System | system.gap | ", " | system |"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(md.contains(QString::fromUtf8(c.word))) << c.word << "\n" << md.toStdString();
+    if (c.key) {
+      EXPECT_FALSE(md.contains(QString::fromUtf8(c.key))) << c.key;
+    }
+  }
 }
 
 TEST(ReportWriters, CsvLines) {

@@ -1,0 +1,166 @@
+#include "features/reports/ReportsPresenter.h"
+#include "pdf/PdfReportRenderer.h"
+#include "pdf/PdfWriterCanvas.h"
+#include "reporting/ReportGenerator.h"
+#include "texts/FindingText.h"
+
+#include "ReportFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+
+#include <vector>
+
+namespace kivo {
+namespace {
+
+using test::englishFormatter;
+using test::identity;
+
+// How many embeddings, overrides and isolates are open before `at`, counted as the
+// bidirectional algorithm closes them (a PDI also closes what was opened inside its isolate).
+int openAt(const QString& text, qsizetype at) {
+  std::vector<char16_t> stack;
+  for (qsizetype i = 0; i < at && i < text.size(); ++i) {
+    const char16_t u = text[i].unicode();
+    if ((u >= 0x202A && u <= 0x202E && u != 0x202C) || (u >= 0x2066 && u <= 0x2068)) {
+      stack.push_back(u);
+    } else if (u == 0x202C) {
+      if (!stack.empty() && stack.back() < 0x2066) stack.pop_back();
+    } else if (u == 0x2069) {
+      while (!stack.empty() && stack.back() < 0x2066) stack.pop_back();
+      if (!stack.empty()) stack.pop_back();
+    }
+  }
+  return static_cast<int>(stack.size());
+}
+
+// The text drawn on a real PDF page, line by line, wrapped as the document wraps it.
+class DrawnLines final : public PdfCanvas {
+ public:
+  DrawnLines()
+      : opened(buffer.open(QIODevice::WriteOnly)), pdf(&buffer, QStringLiteral("t"), QStringLiteral("t")) {}
+  void beginPage() override { pdf.beginPage(); }
+  std::vector<PdfTextLine> wrap(const QString& text, const PdfFont& font, double width) override {
+    return pdf.wrap(text, font, width);
+  }
+  void drawText(const PdfTextLine& line, const PdfFont&, const QColor&, QPointF) override {
+    lines.append(line.text);
+  }
+  void strokeLine(QPointF, QPointF, double, const QColor&) override {}
+  void fillRect(const QRectF&, const QColor&) override {}
+  void fillPath(const QPainterPath&, const QColor&) override {}
+  void strokePath(const QPainterPath&, double, const QColor&) override {}
+  void clipTo(const QRectF&) override {}
+  void unclip() override {}
+
+  QStringList lines;
+
+ private:
+  QBuffer buffer;
+  [[maybe_unused]] bool opened;
+  PdfWriterCanvas pdf;
+};
+
+// A process spike of the name and a finding about it, in an incident report.
+Report reportAbout(const QString& name) {
+  ReportInputs inputs = test::incidentInputs();
+  inputs.events = {test::event(test::kEnd - 5, EventKind::process, QStringLiteral("process.spike"),
+                               {{QStringLiteral("name"), name},
+                                {QStringLiteral("pid"), QStringLiteral("3049")},
+                                {QStringLiteral("peak"), QStringLiteral("96.2")},
+                                {QStringLiteral("duration"), QStringLiteral("72")}})};
+  Finding spikes = test::finding(FindingKind::processSpikes, Severity::warning, MetricID::cpuTotal,
+                                 test::kEnd - 900, test::kEnd - 60, 3, 99, 90, 40, name);
+  spikes.occurrences = 3;
+  inputs.findings = {spikes};
+  return test::buildReport(inputs);
+}
+
+// A right-to-left process name in a sentence: the isolate holds the name alone, so the PID and
+// the figures after it keep the sentence's own order in the preview, the Markdown and the PDF,
+// and no mark the monitor adds itself shows as a code point.
+TEST(ReportNamesDirectionTest, TheSentenceAfterANameLiesOutsideEveryIsolate) {
+  const struct {
+    const char* what;
+    QString name;
+    QString shownName;  // the name as every format shows it
+  } names[] = {
+      {"Arabic", QStringLiteral("\u0633\u0644\u0627\u0645"), QStringLiteral("\u0633\u0644\u0627\u0645")},
+      {"Hebrew", QStringLiteral("\u05E9\u05DC\u05D5\u05DD"), QStringLiteral("\u05E9\u05DC\u05D5\u05DD")},
+      {"override", QStringLiteral("\u202Eevil.exe"), QStringLiteral("\u2039U+202E\u203Aevil.exe")},
+      {"Latin", QStringLiteral("ffmpeg"), QStringLiteral("ffmpeg")},
+      // Long enough to be broken across lines of a narrow PDF column.
+      {"Arabic, long",
+       QStringLiteral(
+           "\u0633\u0644\u0627\u0645 \u0639\u0644\u064A\u0643\u0645 \u0648\u0631\u062D\u0645\u0629 "
+           "\u0627\u0644\u0644\u0647 \u0648\u0628\u0631\u0643\u0627\u062A\u0647"),
+       QStringLiteral(
+           "\u0633\u0644\u0627\u0645 \u0639\u0644\u064A\u0643\u0645 \u0648\u0631\u062D\u0645\u0629 "
+           "\u0627\u0644\u0644\u0647 \u0648\u0628\u0631\u0643\u0627\u062A\u0647")},
+  };
+  const QString spikeAfter = QStringLiteral("”, PID 3049: up to 96.2% of one core for 1 min 12 s");
+  const QString findingAfter = QStringLiteral("” repeatedly used a full core");
+  const QString legitimate = QStringLiteral("\u2039U+");
+
+  for (const auto& n : names) {
+    SCOPED_TRACE(n.what);
+    const bool override = n.name.contains(QChar(0x202E));
+    const Report report = reportAbout(n.name);
+    // Each text that tells of the name, with what must follow it.
+    const auto check = [&](const char* where, const QString& text, const QString& after) {
+      SCOPED_TRACE(where);
+      const qsizetype nameAt = text.indexOf(n.shownName);
+      ASSERT_GE(nameAt, 0) << text.toStdString();
+      const qsizetype afterAt = text.indexOf(after, nameAt + n.shownName.size());
+      ASSERT_GE(afterAt, 0) << text.toStdString();
+      EXPECT_EQ(openAt(text, afterAt), 0) << text.toStdString();
+      EXPECT_EQ(openAt(text, text.size()), 0) << text.toStdString();
+      if (!override) {
+        EXPECT_FALSE(text.contains(legitimate)) << text.toStdString();
+      }
+    };
+
+    const ReportPreview preview = ReportsPresenter::preview(report, englishFormatter(), identity());
+    const ReportTable* events = nullptr;
+    for (const ReportTable& table : preview.tables)
+      if (table.title == QStringLiteral("Events")) events = &table;
+    ASSERT_TRUE(events);
+    ASSERT_EQ(events->rows.size(), 1);
+    check("preview event", events->rows.front().back(), spikeAfter);
+    ASSERT_EQ(preview.findings.size(), 1u);
+    check("preview finding", preview.findings.front().text, findingAfter);
+
+    const QString md = ReportGenerator::markdown(report, englishFormatter(), identity(),
+                                                 FindingText::words(englishFormatter()));
+    const auto lineWith = [&](const QString& part) {
+      for (const QString& line : md.split(u'\n'))
+        if (line.contains(part)) return line;
+      return QString();
+    };
+    check("Markdown event", lineWith(QStringLiteral("PID 3049")), spikeAfter);
+    check("Markdown finding", lineWith(findingAfter), findingAfter);
+
+    DrawnLines pdf;
+    PdfReportRenderer(report, englishFormatter()).draw(pdf);
+    // Every line stands alone: none leaves an isolate open for the lines drawn after it.
+    for (const QString& line : pdf.lines) {
+      EXPECT_EQ(openAt(line, line.size()), 0) << line.toStdString();
+      if (!override) {
+        EXPECT_FALSE(line.contains(legitimate)) << line.toStdString();
+      }
+    }
+    // The quote that closes the name, the PID and the finding's words, wherever the lines break.
+    for (const QString& part :
+         {QStringLiteral("”,"), QStringLiteral("3049:"), QStringLiteral("repeatedly")}) {
+      const auto found = std::find_if(pdf.lines.begin(), pdf.lines.end(),
+                                      [&](const QString& line) { return line.contains(part); });
+      ASSERT_NE(found, pdf.lines.end()) << part.toStdString() << "\n" << pdf.lines.join('\n').toStdString();
+      EXPECT_EQ(openAt(*found, found->indexOf(part)), 0) << found->toStdString();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kivo
