@@ -76,8 +76,10 @@ void swapGrowth(const Series& series, const IntelligenceThresholds& t, std::vect
 
 void diskExhaustion(const Series& series, std::optional<double> firstSample, double now,
                     const IntelligenceThresholds& t, std::vector<Finding>& out) {
-  const auto& points = series.points;
-  if (points.empty() || !std::isfinite(t.diskHorizonDays)) return;
+  if (series.points.empty() || !std::isfinite(t.diskHorizonDays)) return;
+  // Only the trend since space was last freed; that stretch alone must hold enough points.
+  const std::span<const SeriesPoint> points = Detectors::sinceLastRise(series.points);
+  const bool fromFirst = points.data() == series.points.data();
   const auto result = Detectors::exhaustion(points, now, 21600);
   if (!result || !(result->date - now <= t.diskHorizonDays * kDay)) return;
   Finding finding;
@@ -87,7 +89,8 @@ void diskExhaustion(const Series& series, std::optional<double> firstSample, dou
   // The history used runs from the first sample to the analysis, not from one hour bucket's top
   // to the next one's.
   const double bucket = points.front().time;
-  const bool inFirstBucket = firstSample && *firstSample >= bucket && *firstSample < bucket + series.step;
+  const bool inFirstBucket =
+      fromFirst && firstSample && *firstSample >= bucket && *firstSample < bucket + series.step;
   finding.start = StoreTime::date(inFirstBucket ? *firstSample : bucket);
   finding.end = StoreTime::date(std::min(points.back().time + series.step, now));
   finding.threshold = t.diskHorizonDays;

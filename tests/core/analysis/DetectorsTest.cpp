@@ -377,6 +377,56 @@ TEST(IntelligenceEngine, DiskSpanStartsAtItsFirstSample) {
   }
 }
 
+// Free space is fitted only since it last rose by more than the noise around the trend: space
+// that was freed says nothing of where the disk heads, while days that only fall stay as they were.
+TEST(IntelligenceEngine, DiskTrendStartsWhereSpaceWasLastFreed) {
+  constexpr double GB = 1e9;
+  const double now = kT0 + 24 * 3600.0;
+  const auto hourly = [](int hours, auto freeAt) {
+    std::vector<SeriesPoint> points;
+    for (int h = 0; h < hours; ++h) points.push_back(point(kT0 + 3600.0 * h, freeAt(h), 3600));
+    return points;
+  };
+  struct Case {
+    const char* title;
+    std::vector<SeriesPoint> points;
+    std::optional<double> start;  // hours after kT0 of the finding's start; none without a finding
+    double perDay = 0;            // GB a day
+  };
+  const Case cases[] = {
+      {"falling all day", hourly(24, [](int h) { return 300 * GB - 10 * GB * h; }), 0, 240},
+      {"falling with wiggles above an hour's fall",
+       hourly(24, [](int h) { return 300 * GB - 0.5 * GB * h + (h % 2 ? 0.8 : -0.8) * GB; }), 0, 11.8},
+      {"flat, then filling late",
+       hourly(24, [](int h) { return h < 14 ? 200 * GB : 200 * GB - 5 * GB * (h - 13); }), 0, 48.8},
+      {"freed three hours ago, flat since",
+       hourly(24, [](int h) { return h <= 20 ? 300 * GB - 10 * GB * h : 290 * GB; }), std::nullopt, 0},
+      {"freed eight hours ago, flat since",
+       hourly(24, [](int h) { return h < 16 ? 300 * GB - 12.5 * GB * h : 290 * GB; }), std::nullopt, 0},
+      {"freed, then filling again for twelve hours",
+       hourly(24, [](int h) { return h < 12 ? 300 * GB - 15 * GB * h : 290 * GB - 4 * GB * (h - 12); }), 12,
+       96},
+      {"freed five hours ago and filling since: too short a stretch",
+       hourly(24, [](int h) { return h < 19 ? 300 * GB - 10 * GB * h : 290 * GB - 4 * GB * (h - 19); }),
+       std::nullopt, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    IntelligenceEngine::Inputs inputs;
+    inputs.now = dateAt(now);
+    inputs.diskFree = series(MetricID::diskFree, c.points, 3600);
+    inputs.diskFirstSample = kT0 + 1200;  // the history starts twenty minutes into its first hour
+    const auto findings = IntelligenceEngine::analyse(inputs, IntelligenceThresholds{});
+    ASSERT_EQ(findings.size(), c.start ? 1u : 0u);
+    if (!c.start) continue;
+    const double first = kT0 + 3600 * *c.start;
+    EXPECT_EQ(findings[0].start, dateAt(*c.start == 0 ? kT0 + 1200 : first));
+    EXPECT_NEAR(findings[0].mean / GB, c.perDay, 0.1);
+    EXPECT_EQ(findings[0].sampleCount, (24 - static_cast<std::int64_t>(*c.start)) * 3600);
+    EXPECT_EQ(findings[0].peak, c.points.back().avg);
+  }
+}
+
 TEST(IntelligenceEngine, BoundariesOfTheSmallDetectors) {
   const double now = kT0 + 86400;
   IntelligenceThresholds t;
