@@ -135,18 +135,21 @@ void thermalPressure(const Series& series, std::vector<Finding>& out) {
 }
 
 // Spikes of processes of one name that overlap in time are one occasion: a parallel build or
-// eight workers started together held the cores once, not eight times.
+// eight workers started together held the cores once, not eight times. A row stored twice (a
+// merged or restored history) is one spike.
 void processSpikes(const std::vector<StoredEvent>& events, const IntelligenceThresholds& t,
                    std::vector<Finding>& out) {
   struct Spike {
     qint64 start = 0;  // milliseconds since 1970
     qint64 end = 0;
     std::optional<double> peak;
+    const StoredEvent* event = nullptr;
   };
   // Keyed by name, so findings of one end come in name order.
   std::map<QString, std::vector<Spike>> byName;
   const QString spikeCode = QStringLiteral("process.spike");
   const QString nameKey = QStringLiteral("name");
+  const QString pidKey = QStringLiteral("pid");
   const QString peakKey = QStringLiteral("peak");
   const QString durationKey = QStringLiteral("duration");
   for (const StoredEvent& event : events) {
@@ -161,25 +164,47 @@ void processSpikes(const std::vector<StoredEvent>& events, const IntelligenceThr
     spike.end = spike.start + static_cast<qint64>(std::llround(seconds * 1000.0));
     const auto it = event.payload.constFind(peakKey);
     if (it != event.payload.constEnd()) spike.peak = EventPayload::parseDecimal(*it);
+    spike.event = &event;
     byName[name].push_back(spike);
   }
   for (auto& [name, spikes] : byName) {
-    std::sort(spikes.begin(), spikes.end(), [](const Spike& a, const Spike& b) { return a.start < b.start; });
+    std::stable_sort(spikes.begin(), spikes.end(),
+                     [](const Spike& a, const Spike& b) { return a.start < b.start; });
+    // Identical rows share their start, so a copy is found among the spikes of the same instant.
+    std::vector<Spike> distinct;
+    distinct.reserve(spikes.size());
+    for (const Spike& spike : spikes) {
+      bool copy = false;
+      for (auto kept = distinct.rbegin(); !copy && kept != distinct.rend() && kept->start == spike.start;
+           ++kept)
+        copy = kept->event->payload == spike.event->payload;
+      if (!copy) distinct.push_back(spike);
+    }
+    spikes = std::move(distinct);
     // Occasions: spikes merged where they overlap or touch. Within one, the most processes at once
     // is found by sweeping the starts and ends in time order; at one instant an end comes before a
-    // start, so a spike that begins as another ends never ran beside it.
+    // start, so a spike that begins as another ends never ran beside it. A process counts once
+    // however many of its spikes are open; a spike without a pid is a process of its own.
     std::int64_t occasions = 0;
     std::int64_t mostAtOnce = 0;
-    std::vector<std::pair<qint64, int>> edges;
+    struct Edge {
+      qint64 time = 0;
+      int delta = 0;
+      QString process;
+    };
+    std::vector<Edge> edges;
+    std::map<QString, int> open;
     qint64 occasionEnd = 0;
     const auto closeOccasion = [&] {
-      std::sort(edges.begin(), edges.end(), [](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first < b.first : a.second < b.second;
+      std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) {
+        return a.time != b.time ? a.time < b.time : a.delta < b.delta;
       });
-      std::int64_t running = 0;
-      for (const auto& [time, delta] : edges) {
-        running += delta;
-        mostAtOnce = std::max(mostAtOnce, running);
+      open.clear();
+      for (const Edge& edge : edges) {
+        int& count = open[edge.process];
+        count += edge.delta;
+        if (count == 0) open.erase(edge.process);
+        mostAtOnce = std::max(mostAtOnce, static_cast<std::int64_t>(open.size()));
       }
       edges.clear();
     };
@@ -187,6 +212,7 @@ void processSpikes(const std::vector<StoredEvent>& events, const IntelligenceThr
     double peak = 0;
     double peakSum = 0;
     std::int64_t peaks = 0;
+    std::int64_t anonymous = 0;
     for (const Spike& spike : spikes) {
       if (occasions == 0 || spike.start > occasionEnd) {
         closeOccasion();
@@ -195,8 +221,16 @@ void processSpikes(const std::vector<StoredEvent>& events, const IntelligenceThr
       } else {
         occasionEnd = std::max(occasionEnd, spike.end);
       }
-      edges.emplace_back(spike.start, 1);
-      edges.emplace_back(spike.end, -1);
+      bool hasPid = false;
+      const qint64 pid = spike.event->payload.value(pidKey).toLongLong(&hasPid);
+      // Numbers and the unnumbered cannot collide: the latter carry a leading "#".
+      const QString process =
+          hasPid ? QString::number(pid) : QStringLiteral("#") + QString::number(++anonymous);
+      // A spike of no length ran beside nothing.
+      if (spike.end > spike.start) {
+        edges.push_back({spike.start, 1, process});
+        edges.push_back({spike.end, -1, process});
+      }
       latest = std::max(latest, spike.end);
       if (spike.peak) {
         peak = peaks == 0 ? *spike.peak : std::max(peak, *spike.peak);

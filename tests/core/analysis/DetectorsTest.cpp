@@ -357,6 +357,60 @@ TEST(IntelligenceEngine, ProcessSpikesCountOccasionsNotProcesses) {
   }
 }
 
+// A row stored twice (a merged or restored history) is one spike, and "at once" counts processes,
+// not rows: one pid is one process however many of its rows overlap.
+TEST(IntelligenceEngine, ProcessSpikesStoredTwiceCountOnce) {
+  const auto pidSpike = [](int pid, double start, double duration, const char* peak = "90.0") {
+    StoredEvent e = spike("xz", kT0 + start, QString::fromLatin1(peak), duration);
+    e.payload.insert(QStringLiteral("pid"), QString::number(pid));
+    return e;
+  };
+  struct Case {
+    const char* title;
+    std::vector<StoredEvent> events;
+    std::int64_t spikes;
+    std::int64_t occasions;
+    std::optional<std::int64_t> concurrent;
+  };
+  StoredEvent copy = pidSpike(7, 0, 60);
+  copy.id = 12;  // the same row under another row id
+  const Case cases[] = {
+      {"one row twice and two other spikes",
+       {pidSpike(7, 0, 60), copy, pidSpike(7, 600, 60), pidSpike(8, 1200, 60)},
+       3,
+       3,
+       std::nullopt},
+      {"every row three times",
+       {pidSpike(7, 0, 60), pidSpike(7, 0, 60), pidSpike(7, 0, 60), pidSpike(7, 600, 60),
+        pidSpike(7, 600, 60), pidSpike(7, 1200, 60)},
+       3,
+       3,
+       std::nullopt},
+      {"one pid, two rows that differ, overlapping",
+       {pidSpike(7, 0, 60), pidSpike(7, 0, 90, "95.0"), pidSpike(7, 600, 60), pidSpike(7, 1200, 60)},
+       4,
+       3,
+       std::nullopt},
+      {"two processes at once, one of them stored twice",
+       {pidSpike(7, 0, 60), pidSpike(8, 10, 60), pidSpike(8, 10, 60), pidSpike(7, 600, 60),
+        pidSpike(7, 1200, 60)},
+       4,
+       3,
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    IntelligenceEngine::Inputs inputs;
+    inputs.now = dateAt(kT0 + 86400);
+    inputs.spikes = c.events;
+    const auto findings = IntelligenceEngine::analyse(inputs, IntelligenceThresholds{});
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0].sampleCount, c.spikes);
+    EXPECT_EQ(findings[0].occurrences, c.occasions);
+    EXPECT_EQ(findings[0].concurrent, c.concurrent);
+  }
+}
+
 TEST(IntelligenceEngine, DiskSpanStartsAtItsFirstSample) {
   const double now = kT0 + 86400;
   IntelligenceEngine::Inputs inputs;
