@@ -1,7 +1,5 @@
 #include "analysis/ProcessSpikeTracker.h"
 
-#include "storage/StoreTime.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -11,10 +9,9 @@ ProcessSpikeTracker::ProcessSpikeTracker(double threshold, double minDuration)
     : threshold_(threshold), minDuration_(minDuration) {}
 
 std::vector<ProcessSpikeTracker::Spike> ProcessSpikeTracker::update(std::span<const ProcessRecord> records,
-                                                                    const QDateTime& date) {
+                                                                    const QDateTime& date, double now) {
   std::vector<Spike> spikes;
-  if (!date.isValid()) return spikes;
-  const double now = StoreTime::seconds(date);
+  if (!date.isValid() || !std::isfinite(now)) return spikes;
   const bool canBeHigh = std::isfinite(threshold_);
 
   seen_.clear();
@@ -29,7 +26,7 @@ std::vector<ProcessSpikeTracker::Spike> ProcessSpikeTracker::update(std::span<co
       it->second.peak = std::max(it->second.peak, share);
     } else {
       // A reused pid starts over; the other process's run is dropped unreported.
-      runs_[record.pid] = Run{record.name, now, now, share};
+      runs_[record.pid] = Run{record.name, date, now, now, share};
     }
   }
 
@@ -40,9 +37,10 @@ std::vector<ProcessSpikeTracker::Spike> ProcessSpikeTracker::update(std::span<co
       continue;
     }
     const Run& run = it->second;
-    const double duration = run.last - run.start;
+    // The monotonic clock never steps back; a run cannot last less than nothing.
+    const double duration = std::max(run.last - run.start, 0.0);
     if (canReport && minDuration_ <= duration) {
-      spikes.push_back(Spike{run.name, it->first, StoreTime::date(run.start), duration, run.peak});
+      spikes.push_back(Spike{run.name, it->first, run.date, duration, run.peak});
     }
     it = runs_.erase(it);
   }

@@ -21,7 +21,7 @@ class ProcessSpikeTracker {
     QString name;
     std::int32_t pid = 0;
     QDateTime start;
-    double duration = 0;  // seconds from the first to the last high sample
+    double duration = 0;  // monotonic seconds from the first to the last high sample
     double peak = 0;      // percent of one core
 
     bool operator==(const Spike&) const = default;
@@ -34,14 +34,17 @@ class ProcessSpikeTracker {
   double threshold() const { return threshold_; }
   double minDuration() const { return minDuration_; }
 
-  // Feeds one process sample taken at date; returns the runs that ended with it
-  // and lasted at least minDuration, ordered by start, then pid.
-  std::vector<Spike> update(std::span<const ProcessRecord> records, const QDateTime& date);
+  // Feeds one process sample taken at date, `now` seconds on the monotonic clock; returns the
+  // runs that ended with it and lasted at least minDuration, ordered by start, then pid. A spike
+  // is dated on the wall clock but measured on the monotonic one, so a step of the wall clock
+  // (NTP, the user) neither stretches nor shortens it.
+  std::vector<Spike> update(std::span<const ProcessRecord> records, const QDateTime& date, double now);
 
  private:
   struct Run {
     QString name;
-    double start = 0;  // seconds since 1970
+    QDateTime date;    // of the first high sample
+    double start = 0;  // monotonic seconds
     double last = 0;
     double peak = 0;
   };

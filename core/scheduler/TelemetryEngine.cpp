@@ -308,7 +308,7 @@ double TelemetryEngine::tick(double now, const QDateTime& date) {
       // The monitor itself is a process: a scan with none means /proc could not be listed.
       processCount_ = snapshot->processes->total > 0 ? std::optional<std::int64_t>(snapshot->processes->total)
                                                      : std::nullopt;
-      for (const auto& spike : spikes_.update(snapshot->processes->processes, date)) {
+      for (const auto& spike : spikes_.update(snapshot->processes->processes, date, now)) {
         recordUnlessBusy(StoredEvents::spike(spike));
       }
     }

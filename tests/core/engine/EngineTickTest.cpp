@@ -271,6 +271,23 @@ TEST(EngineTick, AlertsAndSpikesAreRecordedEvenWithHistoryOff) {
   EXPECT_EQ(h.rawRows(), 0) << "history off: nothing appended";
 }
 
+// The wall clock stepped back an hour and then forward two during a busy two minutes: the spike is
+// stored at its start and lasts what the monotonic clock measured, not three hours.
+TEST(EngineTick, SpikeDurationIgnoresStepsOfTheWallClock) {
+  Harness h;
+  h.script->processes = processSample({process(42, "render farm", 95)});
+  for (int k = 0; k <= 60; ++k) {
+    const double t = 2.0 * k;
+    const double wall = t + (t >= 60 ? 3600 : t >= 30 ? -3600 : 0);
+    if (k == 60) h.script->processes = processSample({process(42, "render farm", 1)});
+    h.tick(t, wall);
+  }
+  const auto spikes = h.events(EventKind::process);
+  ASSERT_EQ(spikes.size(), 1u);
+  EXPECT_EQ(spikes[0].date, kStart);
+  EXPECT_EQ(spikes[0].payload.value(QStringLiteral("duration")), QStringLiteral("116"));
+}
+
 TEST(EngineTick, BestEffortOffLeavesOutTheGpu) {
   TelemetryConfiguration configuration;
   configuration.bestEffortMetrics = false;
