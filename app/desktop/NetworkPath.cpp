@@ -66,8 +66,12 @@ QList<StoredEvent> NetworkPath::eventsSince(const NetworkPath& before, const QDa
     e.payload.insert(QStringLiteral("interfaceKind"), InterfaceKinds::rawString(change.kind));
     events.append(std::move(e));
   }
-  if (events.isEmpty()) events.append(event(date));
+  if (events.isEmpty() && key() != before.key()) events.append(event(date));
   return events;
+}
+
+bool NetworkPath::changedSince(const NetworkPath& before) const {
+  return key() != before.key() || links != before.links;
 }
 
 NetworkPath NetworkPath::fromState(const RtnetlinkState& state, bool expensive) {

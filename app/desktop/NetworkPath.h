@@ -58,9 +58,13 @@ struct NetworkPath {
   // Links that came, went, lost or regained their carrier since `before`: this path's links in
   // order, then the ones that went.
   std::vector<NetworkChange> changesSince(const NetworkPath& before) const;
+  // Whether going from `before` to this path is a change a person is told of: a link came, went,
+  // lost or regained its carrier, or the key moved. Only what a link's addresses or routes did
+  // without moving the key is not.
+  bool changedSince(const NetworkPath& before) const;
   // The events of a change from `before`: event(date) for each changed link, naming it, its
-  // kind and what happened to it; event(date) alone when only addresses, routes or the metered
-  // flag moved.
+  // kind and what happened to it; event(date) alone when only the status, the addressed
+  // interfaces or the metered flag moved; none when changedSince(before) is false.
   QList<StoredEvent> eventsSince(const NetworkPath& before, const QDateTime& date) const;
 
   bool operator==(const NetworkPath&) const = default;

@@ -145,7 +145,7 @@ void NetworkPathMonitor::apply(const RtnetlinkState& state) {
 void NetworkPathMonitor::report() {
   if (!haveState_ || !metered_->isReady()) return;
   const NetworkPath path = NetworkPath::fromState(state_, metered_->expensive());
-  const bool changed = current_ && current_->key() != path.key();
+  const bool changed = current_ && path.changedSince(*current_);
   current_ = path;
   emit pathReported(path);
   if (changed) emit pathChanged(path);

@@ -42,7 +42,7 @@ class NetworkPathMonitor : public QObject {
  signals:
   // Every path read, the baseline included.
   void pathReported(const kivo::NetworkPath& path);
-  // A path that differs from the one before it; never the baseline.
+  // A path changed since the one before it (NetworkPath::changedSince); never the baseline.
   void pathChanged(const kivo::NetworkPath& path);
 
  private:

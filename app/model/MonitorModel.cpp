@@ -444,21 +444,20 @@ void MonitorModel::setForeground(bool foreground) {
 }
 
 void MonitorModel::pathChanged(const NetworkPath& path) {
-  // Links are compared with the path of the last change, so a link that came up quietly and
-  // then got its address reads as one change, not as none.
-  if (lastPath_ && lastPath_->key() == path.key()) return;
-  if (lastPath_) {
-    const QList<StoredEvent> events = path.eventsSince(*lastPath_, environment_.now());
-    // Newest first, the changes of one moment in the path's order.
-    for (auto it = events.crbegin(); it != events.crend(); ++it) networkEvents_.prepend(*it);
-    if (networkEvents_.size() > kNetworkEvents) networkEvents_.resize(kNetworkEvents);
-    emit networkEventsChanged();
-    worker_->post([engine = engine_, events] {
-      for (const StoredEvent& event : events) engine->record(event);
-      engine->invalidateSlowReadings();
-    });
-  }
-  lastPath_ = path;
+  // Every path is compared with the one just before it, so each link that comes, goes, or gains
+  // or loses its carrier is an event of its own moment, addressed or not.
+  const std::optional<NetworkPath> before = std::exchange(lastPath_, path);
+  if (!before) return;
+  const QList<StoredEvent> events = path.eventsSince(*before, environment_.now());
+  if (events.isEmpty()) return;
+  // Newest first, the changes of one moment in the path's order.
+  for (auto it = events.crbegin(); it != events.crend(); ++it) networkEvents_.prepend(*it);
+  if (networkEvents_.size() > kNetworkEvents) networkEvents_.resize(kNetworkEvents);
+  emit networkEventsChanged();
+  worker_->post([engine = engine_, events] {
+    for (const StoredEvent& event : events) engine->record(event);
+    engine->invalidateSlowReadings();
+  });
 }
 
 }  // namespace kivo

@@ -179,7 +179,8 @@ class MonitorModel : public QObject {
   // Whether some window of the application is in the foreground (chooses the interval).
   void setForeground(bool foreground);
   // Every path the network monitor reads, the first included: the first only sets the
-  // baseline; every later change of key becomes network events, one per link that changed.
+  // baseline; each later one is compared with the one before it and becomes network events, one
+  // per link that came, went or gained or lost its carrier, else one when its key changed.
   void pathChanged(const NetworkPath& path);
   // Where fired alerts are posted (while the setting is on and the desktop allows it); null
   // posts nothing. The notifier must outlive the model.
@@ -261,7 +262,7 @@ class MonitorModel : public QObject {
 
   bool started_ = false;
   bool shutDown_ = false;
-  std::optional<NetworkPath> lastPath_;  // as it was at the last change
+  std::optional<NetworkPath> lastPath_;  // the last path reported
   // Monotonic time of the last findings run of the snapshot flow; absent before the first.
   std::optional<double> lastFindings_;
   // Raised by every erase: findings computed before it are not applied after it.

@@ -415,7 +415,13 @@ TEST(NetworkPathTest, TheFirstPathIsTheBaselineAndOnlyDifferencesAreChanges) {
   monitor.apply(stateOf(wired));
   ASSERT_EQ(changed.size(), 2u);
   EXPECT_EQ(changed.back().key(), "offline|eth0,wlan0|false|false");
-  EXPECT_EQ(reported.size(), 4u);
+  // A link added down, without an address, leaves the key as it was: still a change.
+  Messages withVeth = wired;
+  withVeth.link(9, "kvA", 0, ARPHRD_ETHER, "veth");
+  monitor.apply(stateOf(withVeth));
+  ASSERT_EQ(changed.size(), 3u);
+  EXPECT_EQ(changed.back().key(), "offline|eth0,wlan0|false|false");
+  EXPECT_EQ(reported.size(), 5u);
   QDBusConnection::disconnectFromBus(QStringLiteral("kivo-no-bus-path"));
 }
 

@@ -161,36 +161,58 @@ TEST(ModelActions, AppliedSettingsReachTheEngineAndTheStore) {
   EXPECT_EQ(test::store(*rig.model)->rawInterval(), 3);
 }
 
-// A cable plugged in: the link comes up before it has an address, which changes no path; the
-// event when the address arrives still says the link came up, not merely "Connected".
-TEST(ModelNetworkPath, LinksAreComparedWithThePathOfTheLastChange) {
-  ModelRig rig;
+// Each link that comes, goes, or gains or loses its carrier is an event of its own moment, with or
+// without an address, although none of it moves the online state or the addressed interfaces.
+TEST(ModelNetworkPath, EachLinkChangeIsAnEventAtItsOwnTime) {
+  // Near the wall clock, so that no retention takes the stored events away.
+  auto wall = std::make_shared<QDateTime>(
+      QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), QTimeZone::utc()));
+  ModelRig rig(
+      {}, [wall](MonitorModel::Environment& environment) { environment.now = [wall] { return *wall; }; });
   MonitorModel& model = *rig.model;
   const NetworkLink wifi{QStringLiteral("wlan0"), InterfaceKind::wifi, true};
-  NetworkLink cable{QStringLiteral("eth0"), InterfaceKind::ethernet, false};
-  model.pathChanged(path(true, {"wlan0"}, false, {cable, wifi}));
-  cable.up = true;
-  model.pathChanged(path(true, {"wlan0"}, false, {cable, wifi}));
-  EXPECT_TRUE(model.networkEvents().isEmpty());
-  model.pathChanged(path(true, {"eth0", "wlan0"}, false, {cable, wifi}));
-  ASSERT_EQ(model.networkEvents().size(), 1);
-  const StoredEvent up = model.networkEvents().first();
-  EXPECT_EQ(up.payload, (QMap<QString, QString>{{"change", "linkUp"},
-                                                {"interface", "eth0"},
-                                                {"interfaceKind", "ethernet"},
-                                                {"interfaces", "eth0,wlan0"}}));
-  // Two links at once: two events, newest first in the path's order.
-  model.pathChanged(path(true, {"wlan0"}, false, {wifi}));
-  model.pathChanged(path(true, {"wlan0", "kivo0", "kivo1"}, false,
-                         {wifi,
-                          {QStringLiteral("kivo0"), InterfaceKind::other, true},
-                          {QStringLiteral("kivo1"), InterfaceKind::other, true}}));
-  QStringList newest;
-  for (int i = 0; i < 3; ++i) {
-    const auto& payload = model.networkEvents()[i].payload;
-    newest << payload.value("change") + QLatin1Char(' ') + payload.value("interface");
+  const NetworkLink down{QStringLiteral("kvA"), InterfaceKind::other, false};
+  const NetworkLink up{QStringLiteral("kvA"), InterfaceKind::other, true};
+  const struct {
+    const char* what;
+    std::vector<NetworkLink> links;
+    QStringList interfaces;
+    QString event;  // change and interface, "online" for a path event, empty for none
+  } steps[] = {
+      {"baseline", {wifi}, {"wlan0"}, {}},
+      {"down link added", {wifi, down}, {"wlan0"}, "added kvA"},
+      {"down link removed", {wifi}, {"wlan0"}, "removed kvA"},
+      {"up link without an address added", {wifi, up}, {"wlan0"}, "added kvA"},
+      {"link down", {wifi, down}, {"wlan0"}, "linkDown kvA"},
+      {"link up", {wifi, up}, {"wlan0"}, "linkUp kvA"},
+      {"the same path again", {wifi, up}, {"wlan0"}, {}},
+      {"an address arrives", {wifi, up}, {"wlan0", "kvA"}, "online"},
+  };
+  std::vector<QDateTime> dates;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    *wall = wall->addSecs(7);
+    const qsizetype before = model.networkEvents().size();
+    model.pathChanged(path(true, step.interfaces, false, step.links));
+    if (step.event.isEmpty()) {
+      EXPECT_EQ(model.networkEvents().size(), before);
+      continue;
+    }
+    ASSERT_EQ(model.networkEvents().size(), before + 1);
+    const StoredEvent& event = model.networkEvents().first();
+    EXPECT_EQ(event.date, *wall);
+    EXPECT_EQ(event.code, QStringLiteral("network.online"));
+    const QString change = event.payload.value("change");
+    EXPECT_EQ(change.isEmpty() ? QStringLiteral("online") : change + u' ' + event.payload.value("interface"),
+              step.event);
+    EXPECT_EQ(event.payload.value("interfaces"), step.interfaces.join(u','));
+    dates.push_back(*wall);
   }
-  EXPECT_EQ(newest, (QStringList{"added kivo0", "added kivo1", "removed eth0"}));
+  // Stored as they happened, each at its own time.
+  const auto stored = storedEvents(model, {EventKind::network});
+  std::vector<QDateTime> storedDates;
+  for (const StoredEvent& event : stored) storedDates.insert(storedDates.begin(), event.date);
+  EXPECT_EQ(storedDates, dates);
 }
 
 TEST(ModelNetworkPath, TheFirstPathIsTheBaselineAndEveryChangeIsAnEvent) {
