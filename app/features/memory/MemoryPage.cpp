@@ -140,6 +140,12 @@ MemoryPage::MemoryPage(MonitorModel& model, AppSettings&, QWidget* parent) : Pag
   swapCard->addContent(swapTotal_);
   swapCard->addContent(swapMeter_);
   for (KeyValueRow* row : {pageIns_, pageOuts_, swapIns_, swapOuts_, pageSize_}) swapCard->addContent(row);
+  // Linux counts no page-outs apart from swap: both rows read pswpout, and should not look like
+  // two measurements that happen to agree.
+  auto* sameCount = ToneLabel::note(
+      kivo::tr("On Linux, page-outs and swap-outs are one count: pages written to swap."), swapCard);
+  sameCount->setObjectName(QStringLiteral("memory.pageOutsNote"));
+  swapCard->addContent(sameCount);
   swapCard->body()->addStretch(1);
   second->addWidget(swapCard);
   addWidget(second);
