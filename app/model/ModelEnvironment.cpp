@@ -3,6 +3,8 @@
 #include "collectors/GPUCollector.h"
 #include "collectors/SensorCapabilityResolver.h"
 #include "metrics/MonotonicClock.h"
+#include "platform/KernelFiles.h"
+#include "platform/MountTable.h"
 
 #include <cstdio>
 
@@ -13,6 +15,14 @@ ModelEnvironment ModelEnvironment::system() {
   environment.systemInfo = [] { return SystemInfo::current(); };
   environment.gpuDevices = [] { return GPUCollector().devices(); };
   environment.capabilities = [] { return SensorCapabilityResolver::resolve(); };
+  environment.memoryFolders = [] {
+    QStringList folders;
+    std::string text;
+    if (!KernelFiles("/").read("/proc/self/mountinfo", text)) return folders;
+    for (const std::string& folder : MountTable::memoryFolders(MountTable::parse(text)))
+      folders.append(QString::fromStdString(folder));
+    return folders;
+  };
   environment.monotonicNow = [] { return MonotonicClock::now(); };
   environment.now = [] { return QDateTime::currentDateTimeUtc(); };
   // Lines that must reach the user whatever the logging rules (samples lost at quit).
@@ -29,6 +39,7 @@ ModelEnvironment ModelEnvironment::completed() const {
   if (!environment.systemInfo) environment.systemInfo = real.systemInfo;
   if (!environment.gpuDevices) environment.gpuDevices = real.gpuDevices;
   if (!environment.capabilities) environment.capabilities = real.capabilities;
+  if (!environment.memoryFolders) environment.memoryFolders = real.memoryFolders;
   if (!environment.monotonicNow) environment.monotonicNow = real.monotonicNow;
   if (!environment.now) environment.now = real.now;
   if (!environment.log) environment.log = real.log;

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
@@ -23,6 +24,8 @@ struct ModelEnvironment {
   std::function<SystemInfo()> systemInfo;
   std::function<std::vector<GPUDevice>()> gpuDevices;
   std::function<std::vector<SensorCapability>()> capabilities;
+  // Mount points of RAM-backed file systems (tmpfs), whose files count as shared memory.
+  std::function<QStringList()> memoryFolders;
   std::function<double()> monotonicNow;
   std::function<QDateTime()> now;
   // The engine's readings; null gives the machine itself.

@@ -40,6 +40,7 @@ ModelParts ModelFactory::build(AppSettings& settings, const Preferences& standar
   parts.system = environment.systemInfo();
   parts.gpuDevices = environment.gpuDevices();
   parts.capabilities = environment.capabilities();
+  parts.memoryFolders = environment.memoryFolders();
   parts.databasePath = databasePath(standard);
 
   if (const auto interval = LaunchOptions::interval(standard)) {

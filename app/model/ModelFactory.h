@@ -32,6 +32,7 @@ struct ModelParts {
   SystemInfo system;
   std::vector<GPUDevice> gpuDevices;
   std::vector<SensorCapability> capabilities;
+  QStringList memoryFolders;
   QString databasePath;
   std::shared_ptr<TelemetryEngine> engine;
 };

@@ -52,6 +52,7 @@ MonitorModel::MonitorModel(AppSettings& settings, const Preferences& standard, E
   system_ = std::move(parts.system);
   gpuDevices_ = std::move(parts.gpuDevices);
   capabilities_ = std::move(parts.capabilities);
+  memoryFolders_ = std::move(parts.memoryFolders);
   databasePath_ = std::move(parts.databasePath);
   engine_ = std::move(parts.engine);
 

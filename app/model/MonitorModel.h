@@ -99,6 +99,8 @@ class MonitorModel : public QObject {
   const SystemInfo& system() const { return system_; }
   const std::vector<GPUDevice>& gpuDevices() const { return gpuDevices_; }
   const std::vector<SensorCapability>& capabilities() const { return capabilities_; }
+  // Mount points of the RAM-backed folders (tmpfs) found at start.
+  const QStringList& memoryFolders() const { return memoryFolders_; }
   const ValueFormatter& format() const { return format_; }
 
   // Tracked state.
@@ -236,6 +238,7 @@ class MonitorModel : public QObject {
   SystemInfo system_;
   std::vector<GPUDevice> gpuDevices_;
   std::vector<SensorCapability> capabilities_;
+  QStringList memoryFolders_;
   ValueFormatter format_;
   QString databasePath_;
   std::shared_ptr<TimeSeriesStore> store_;

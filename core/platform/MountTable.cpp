@@ -171,4 +171,13 @@ std::vector<MountEntry> volumes(const std::vector<MountEntry>& entries) {
   return result;
 }
 
+std::vector<std::string> memoryFolders(const std::vector<MountEntry>& entries) {
+  std::vector<std::string> folders;
+  for (const auto& entry : entries) {
+    std::erase(folders, entry.mountPoint);
+    if (entry.fsType == "tmpfs" || entry.fsType == "ramfs") folders.push_back(entry.mountPoint);
+  }
+  return folders;
+}
+
 }  // namespace kivo::MountTable

@@ -100,6 +100,7 @@ inline MonitorModel::Environment fakeEnvironment(const Probe& probe) {
   environment.systemInfo = [] { return SystemInfo{}; };
   environment.gpuDevices = [] { return std::vector<GPUDevice>{}; };
   environment.capabilities = [] { return std::vector<SensorCapability>{}; };
+  environment.memoryFolders = [] { return QStringList{QStringLiteral("/dev/shm"), QStringLiteral("/run")}; };
   environment.monotonicNow = [clock = probe.clock] { return *clock; };
   environment.now = [] { return QDateTime::currentDateTimeUtc(); };
   environment.sources = [] { return std::make_unique<QuietSources>(); };

@@ -1,8 +1,10 @@
 #include "features/memory/MemoryPagePresenter.h"
 
+#include "metrics/OutsideText.h"
 #include "model/MonitorModel.h"
 #include "texts/Localized.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kivo::MemoryPagePresenter {
@@ -35,6 +37,26 @@ QString pressureText(double value) {
 QString rate(const std::optional<double>& pagesPerSecond, const ValueFormatter& format) {
   if (!pagesPerSecond || !std::isfinite(*pagesPerSecond)) return kDash;
   return format.number(std::max(*pagesPerSecond, 0.0), 0) + QStringLiteral("/s");
+}
+
+QString appMemoryDefinition(const QStringList& memoryFolders) {
+  if (memoryFolders.isEmpty()) {
+    return tr(
+        "Memory processes allocated themselves, plus all shared memory. No RAM-backed folder "
+        "(tmpfs) is mounted on this computer. Files the kernel caches are not included.");
+  }
+  constexpr qsizetype kNamed = 6;
+  QStringList named;
+  for (qsizetype i = 0; i < std::min(memoryFolders.size(), kNamed); ++i)
+    named.append(OutsideText::visible(memoryFolders[i]));
+  QString folders = named.join(QStringLiteral(", "));
+  if (memoryFolders.size() > kNamed)
+    folders = tr("%1 and %2", folders, trCount("%n other", "%n others", memoryFolders.size() - kNamed));
+  return tr(
+      "Memory processes allocated themselves, plus all shared memory: files in the RAM-backed "
+      "folders mounted here (tmpfs: %1) count while they exist, even when no process holds them. "
+      "Files the kernel caches are not included.",
+      folders);
 }
 
 std::optional<double> swapFraction(const MemorySample& sample) {

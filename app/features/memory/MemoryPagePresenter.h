@@ -5,6 +5,7 @@
 #include "metrics/ValueFormatter.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -47,6 +48,10 @@ QString pressureText(double value);
 QString rate(const std::optional<double>& pagesPerSecond, const ValueFormatter& format);
 // Used over allocated swap; absent without swap.
 std::optional<double> swapFraction(const MemorySample& sample);
+
+// What "App memory" means here, naming the RAM-backed folders (tmpfs) mounted on this computer,
+// the first six of them, or saying there are none.
+QString appMemoryDefinition(const QStringList& memoryFolders);
 
 MemoryPageState state(const MemorySample* sample, const ValueFormatter& format);
 MemoryPageState state(const MonitorModel& model);

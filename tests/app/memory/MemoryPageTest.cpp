@@ -99,6 +99,37 @@ TEST(MemoryPagePresenter, WhatLinuxMayNotHave) {
   EXPECT_TRUE(state.pressureUnavailable);
 }
 
+// App memory counts the files of RAM-backed folders: the definition names the ones this computer
+// has mounted, never a /tmp that lives on the disk, and says so when there are none.
+TEST(MemoryPagePresenter, AppMemoryNamesTheTmpfsMountsFound) {
+  const struct {
+    const char* computer;
+    QStringList folders;
+    std::vector<const char*> named;
+    std::vector<const char*> absent;
+  } cases[] = {
+      {"/tmp on the root disk", {"/dev/shm", "/run"}, {"tmpfs: /dev/shm, /run)"}, {"/tmp", "No RAM-backed"}},
+      {"none mounted", {}, {"No RAM-backed folder (tmpfs) is mounted"}, {"/tmp", "/dev/shm"}},
+      {"many mounts",
+       {"/dev/shm", "/run", "/run/lock", "/tmp", "/run/user/1000", "/run/credentials/a", "/run/credentials/b",
+        "/run/credentials/c"},
+       {"/run/credentials/a and 2 others)"},
+       {"/run/credentials/b"}},
+      {"a folder named right to left",
+       {"/mnt/\u202Egnp.exe"},
+       {"/mnt/\u2039U+202E\u203Agnp.exe"},
+       {"\u202E"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.computer);
+    const QString text = MemoryPagePresenter::appMemoryDefinition(c.folders);
+    for (const char* words : c.named)
+      EXPECT_TRUE(text.contains(QString::fromUtf8(words))) << text.toStdString();
+    for (const char* words : c.absent)
+      EXPECT_FALSE(text.contains(QString::fromUtf8(words))) << text.toStdString();
+  }
+}
+
 TEST(MemoryPagePresenter, PressureWordsAndChartRange) {
   struct Case {
     double value;

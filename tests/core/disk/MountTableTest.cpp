@@ -71,3 +71,23 @@ TEST(MountTable, PrefersTheOriginalOverAnEarlierBindAndTheTopmostMount) {
   EXPECT_EQ(volumes[2].mountPoint, "/mnt/nfs");
   EXPECT_EQ(volumes[3].mountPoint, "/mnt/nfs2") << "two exports are two volumes";
 }
+
+// The folders whose files live in RAM are the tmpfs and ramfs mounts actually there: /tmp only
+// where it is one, /dev/shm once however often it was mounted, and none hidden by a later mount.
+TEST(MountTable, MemoryFoldersAreTheRamBackedMountsFound) {
+  const KernelFiles files(test::fixture("disk-desktop"));
+  EXPECT_EQ(MountTable::memoryFolders(MountTable::parse(*files.readText("/proc/self/mountinfo"))),
+            std::vector<std::string>{"/run"})
+      << "a desktop whose /tmp is on the root disk";
+  const auto folders =
+      MountTable::memoryFolders(MountTable::parse("20 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                                                  "21 20 0:5 / /dev rw - devtmpfs udev rw\n"
+                                                  "22 21 0:23 / /dev/shm rw - tmpfs tmpfs rw\n"
+                                                  "23 20 0:24 / /tmp rw - tmpfs tmpfs rw\n"
+                                                  "24 21 0:27 / /dev/shm rw - tmpfs tmpfs rw\n"
+                                                  "25 20 0:28 / /mnt/ram rw - ramfs ramfs rw\n"
+                                                  "26 20 0:29 / /mnt/scratch rw - tmpfs tmpfs rw\n"
+                                                  "27 20 8:2 / /mnt/scratch rw - ext4 /dev/sda2 rw\n"));
+  EXPECT_EQ(folders, (std::vector<std::string>{"/tmp", "/dev/shm", "/mnt/ram"}));
+  EXPECT_TRUE(MountTable::memoryFolders({}).empty());
+}
