@@ -33,6 +33,7 @@ enum class Probe {
   systemDraw,
   lowPower,
   cpuFrequency,
+  hwmon,
 };
 
 struct Row {
@@ -49,6 +50,8 @@ struct Row {
 
 using C = CapabilityClass;
 constexpr const char* kNone = "—";
+constexpr const char* kNoHwmon =
+    "This computer has no hardware-monitoring sensor: nothing is listed under /sys/class/hwmon.";
 
 // The texts say what this build reads on Linux, what it leaves out and why.
 constexpr Row kRows[] = {
@@ -60,16 +63,18 @@ constexpr Row kRows[] = {
      "The kernel publishes it under /sys/devices/system/cpu/cpufreq; KIVO Monitor does not collect it.",
      "The kernel publishes no CPU frequency on this computer (no cpufreq policy under "
      "/sys/devices/system/cpu/cpufreq)."},
-    {"cpu.temperature", "CPU temperature", "Thermal", C::unavailable, Probe::no, kNone,
+    {"cpu.temperature", "CPU temperature", "Thermal", C::unavailable, Probe::hwmon, kNone,
      "Only hardware-monitoring drivers (/sys/class/hwmon) publish it, under names that differ from board to "
-     "board; KIVO Monitor does not collect it."},
+     "board; KIVO Monitor does not collect it.",
+     kNoHwmon},
     {"thermal.state", "Thermal state", "Thermal", C::estimated, Probe::thermalState, "/sys/class/thermal",
      "Linux publishes no overall thermal state. It is estimated from each thermal zone's temperature against "
      "its "
      "passive, hot and critical trip points, and is unavailable without such zones."},
-    {"thermal.fans", "Fan speed", "Thermal", C::unavailable, Probe::no, kNone,
+    {"thermal.fans", "Fan speed", "Thermal", C::unavailable, Probe::hwmon, kNone,
      "Only some hardware-monitoring drivers (/sys/class/hwmon) publish it; KIVO Monitor does not collect "
-     "it."},
+     "it.",
+     kNoHwmon},
     {"battery.temperature", "Battery temperature", "Thermal", C::bestEffort, Probe::batteryTemperature,
      "/sys/class/power_supply (temp)", ""},
     {"memory.accounting", "Memory accounting and paging", "Memory", C::publicAPI, Probe::yes,
@@ -93,7 +98,7 @@ constexpr Row kRows[] = {
     {"process.identity", "Process identity (all processes)", "Processes", C::publicAPI, Probe::yes,
      "/proc/<pid>/stat, /proc/<pid>/status", ""},
     {"process.stats", "CPU and memory of every process, disk I/O of your own", "Processes", C::publicAPI,
-     Probe::yes, "/proc/<pid>/stat, /proc/<pid>/status, /proc/<pid>/io",
+     Probe::yes, "/proc/<pid>/stat, /proc/<pid>/statm, /proc/<pid>/io",
      "Linux gives no per-process energy figure."},
     {"process.stats.other", "Disk I/O of other users' processes", "Processes", C::privilegedHelper, Probe::no,
      kNone,
@@ -106,7 +111,9 @@ constexpr Row kRows[] = {
      "/sys/class/drm (amdgpu), NVIDIA management library",
      "Published by the amdgpu driver and by NVIDIA's driver library; other drivers give no figure."},
     {"gpu.perprocess", "Per-process GPU usage", "GPU", C::unavailable, Probe::no, kNone, ""},
-    {"gpu.temperature", "GPU temperature", "Thermal", C::unavailable, Probe::no, kNone, ""},
+    {"gpu.temperature", "GPU temperature", "Thermal", C::unavailable, Probe::hwmon, kNone,
+     "Only hardware-monitoring drivers (/sys/class/hwmon) publish it; KIVO Monitor does not collect it.",
+     kNoHwmon},
     {"power.battery", "Battery charge and state", "Power", C::publicAPI, Probe::battery,
      "/sys/class/power_supply", ""},
     {"power.timeremaining", "Time remaining", "Power", C::estimated, Probe::timeRemaining,
@@ -161,6 +168,11 @@ CapabilityProbes CapabilityProbes::system(const std::string& root) {
   };
   p.wifi = [root] { return NetworkCollector::wifi(root); };
   p.gpuDevices = [root] { return GPUCollector(root).devices(); };
+  p.hwmon = [root] {
+    std::error_code error;
+    const std::filesystem::directory_iterator it(root + "/sys/class/hwmon", error);
+    return !error && it != std::filesystem::directory_iterator();
+  };
   return p;
 }
 
@@ -179,6 +191,7 @@ std::vector<SensorCapability> resolve(const CapabilityProbes& probes) {
   const auto thermal = probes.thermal ? probes.thermal() : std::nullopt;
   const bool pressure = probes.memoryPressure && probes.memoryPressure();
   const bool cpuFrequency = probes.cpuFrequency && probes.cpuFrequency();
+  const bool hwmon = probes.hwmon && probes.hwmon();
 
   bool gpuUtilization = false;
   for (const auto& s : statistics) gpuUtilization = gpuUtilization || s.deviceUtilization.has_value();
@@ -241,6 +254,9 @@ std::vector<SensorCapability> resolve(const CapabilityProbes& probes) {
       // Never collected; the note still says whether the kernel publishes it here.
       case Probe::cpuFrequency:
         sourceMissing = !cpuFrequency;
+        break;
+      case Probe::hwmon:
+        sourceMissing = !hwmon;
         break;
     }
     const char* note = row.absentNote && sourceMissing.value_or(!present) ? row.absentNote : row.note;

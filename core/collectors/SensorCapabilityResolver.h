@@ -26,6 +26,7 @@ struct CapabilityProbes {
   std::function<std::optional<WiFiLink>()> wifi;
   std::function<std::vector<GPUDevice>()> gpuDevices;
   std::function<bool()> cpuFrequency;  // a cpufreq policy under /sys/devices/system/cpu/cpufreq
+  std::function<bool()> hwmon;         // a hardware-monitoring device under /sys/class/hwmon
 
   // The real readers below root ("/" for the running system).
   static CapabilityProbes system(const std::string& root = "/");

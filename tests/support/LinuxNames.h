@@ -30,6 +30,7 @@ inline const QSet<QString>& linuxNames() {
         "/proc/self/status",
         "/proc/<pid>/stat",
         "/proc/<pid>/status",
+        "/proc/<pid>/statm",
         "/proc/<pid>/io",
         "/sys/block",
         "/sys/block/zram*/mm_stat",

@@ -59,11 +59,9 @@ void ThermalPage::build() {
   explanation_ = new ToneLabel(QString(), Typeface::system(12), Palette::textSecondary, state);
   explanation_->setWordWrap(true);
   state->addContent(explanation_);
-  noLevel_ =
-      new UnavailableRow(tr("Thermal state"),
-                         tr("This computer has no thermal zones with trip points, so the kernel gives no "
-                            "thermal state."),
-                         state);
+  noLevel_ = new UnavailableRow(
+      tr("Thermal state"),
+      tr("This computer has no thermal zones with trip points, so none can be estimated."), state);
   state->addContent(noLevel_);
   state->body()->addStretch();
   row->addWidget(state);
@@ -98,8 +96,14 @@ void ThermalPage::build() {
       new UnavailableRow(tr("Battery temperature"),
                          tr("The battery driver on this computer publishes no temperature."), temperatures);
   temperatures->addContent(noBatteryTemperature_);
-  for (const char* label : {"CPU temperature", "GPU temperature", "Fan speed"}) {
-    temperatures->addContent(new UnavailableRow(tr(label), std::nullopt, temperatures));
+  // Each says whether this computer has a hardware-monitoring sensor at all.
+  const std::pair<const char*, const char*> unread[] = {{"CPU temperature", "cpu.temperature"},
+                                                        {"GPU temperature", "gpu.temperature"},
+                                                        {"Fan speed", "thermal.fans"}};
+  for (const auto& [label, id] : unread) {
+    temperatures->addContent(new UnavailableRow(
+        tr(label), ThermalPresenter::unavailableReason(model_.capabilities(), QString::fromLatin1(id)),
+        temperatures));
   }
   temperatures->addContent(
       ToneLabel::note(tr("CPU and GPU temperatures and fan speeds come only from hardware-monitoring "

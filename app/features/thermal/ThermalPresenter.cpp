@@ -34,6 +34,14 @@ ThermalPresenter::BatteryItem ThermalPresenter::batteryItem(const PowerSample* p
   return {};
 }
 
+std::optional<QString> ThermalPresenter::unavailableReason(const std::vector<SensorCapability>& capabilities,
+                                                           const QString& id) {
+  for (const SensorCapability& capability : capabilities) {
+    if (capability.id == id && !capability.note.isEmpty()) return translated(capability.note);
+  }
+  return std::nullopt;
+}
+
 std::vector<const SensorCapability*> ThermalPresenter::filtered(
     const std::vector<SensorCapability>& capabilities, const QString& filter) {
   std::vector<const SensorCapability*> passing;

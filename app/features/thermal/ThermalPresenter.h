@@ -32,6 +32,11 @@ struct BatteryItem {
 // publishes one; else an unavailable row.
 BatteryItem batteryItem(const PowerSample* power, const ValueFormatter& format);
 
+// Why a figure the page cannot show is missing: the translated note of the capability row `id`
+// (which says whether this computer has the source at all), else none.
+std::optional<QString> unavailableReason(const std::vector<SensorCapability>& capabilities,
+                                         const QString& id);
+
 // The capabilities whose translated name or category contains the filter, ignoring case, in
 // the table's order; all of them for an empty filter. The filter is used as typed.
 std::vector<const SensorCapability*> filtered(const std::vector<SensorCapability>& capabilities,

@@ -236,3 +236,40 @@ TEST(SensorCapabilityResolver, FrequencyNeedsACpufreqPolicy) {
 
 }  // namespace
 }  // namespace kivo
+
+namespace kivo {
+namespace {
+
+// Temperatures and fans are never collected; their notes still say whether this computer has a
+// hardware-monitoring sensor at all, rather than a general "not available".
+TEST(SensorCapabilityResolver, TemperatureNotesSayWhetherAnyHwmonSensorIsPresent) {
+  const struct {
+    const char* computer;
+    QStringList folders;  // made under the root
+    const char* words;
+  } cases[] = {
+      {"a board with sensors", {"sys/class/hwmon/hwmon0", "sys/class/hwmon/hwmon1"}, "does not collect it"},
+      {"a virtual machine with an empty folder", {"sys/class/hwmon"}, "no hardware-monitoring sensor"},
+      {"a container without the folder", {"sys/class"}, "no hardware-monitoring sensor"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.computer);
+    QTemporaryDir root;
+    for (const QString& folder : c.folders) ASSERT_TRUE(QDir(root.path()).mkpath(folder));
+    int checked = 0;
+    for (const auto& row :
+         SensorCapabilityResolver::resolve(CapabilityProbes::system(root.path().toStdString()))) {
+      if (row.id != QLatin1String("cpu.temperature") && row.id != QLatin1String("gpu.temperature") &&
+          row.id != QLatin1String("thermal.fans"))
+        continue;
+      ++checked;
+      EXPECT_FALSE(row.present) << row.id.toStdString();
+      EXPECT_TRUE(row.note.contains(QLatin1String(c.words)))
+          << row.id.toStdString() << ": " << row.note.toStdString();
+    }
+    EXPECT_EQ(checked, 3);
+  }
+}
+
+}  // namespace
+}  // namespace kivo
