@@ -95,12 +95,15 @@ QStringList KeyedGrid::hiddenTitles() const {
   return titles;
 }
 
+QString KeyedGrid::leftOutHint(const QStringList& titles) {
+  if (titles.isEmpty()) return {};
+  const QString names = titles.join(QStringLiteral(", "));
+  return titles.size() == 1 ? kivo::tr("Not shown for lack of room: %1. A wider window shows it.", names)
+                            : kivo::tr("Not shown for lack of room: %1. A wider window shows them.", names);
+}
+
 void KeyedGrid::showHiddenHint() {
-  const QStringList hidden = hiddenTitles();
-  const QString hint = hidden.isEmpty()
-                           ? QString()
-                           : kivo::tr("Not shown for lack of room: %1. A wider window shows them.",
-                                      hidden.join(QStringLiteral(", ")));
+  const QString hint = leftOutHint(hiddenTitles());
   for (QWidget* title : titles_) title->setToolTip(hint);
   setAccessibleDescription(hint);
 }

@@ -45,6 +45,8 @@ class KeyedGrid : public QWidget {
   // The titles of the columns left out for width, in column order; the shown titles' tooltip
   // names them, so a narrow table does not hide that they exist.
   QStringList hiddenTitles() const;
+  // What a table that left columns out for lack of room says of them; empty when none are out.
+  static QString leftOutHint(const QStringList& titles);
   // The width the shown columns take, wrapping columns at their narrowest.
   int neededWidth() const;
 

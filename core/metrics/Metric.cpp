@@ -126,11 +126,11 @@ const std::array<MetricDescriptor, kMetricCount>& catalogue() {
          QStringLiteral("f_bavail × f_frsize for the root file system: the space an ordinary user can still "
                         "write.")},
         {MetricID::netDown, QStringLiteral("Network download"), U::bytesPerSecond, Q::derived, netStats,
-         QStringLiteral("Δ rx_bytes / Δ time, summed over hardware interfaces (tunnels, bridges and loopback "
-                        "excluded).")},
+         QStringLiteral("Δ rx_bytes / Δ time, summed over wireless, wired and cellular interfaces (tunnels, "
+                        "bridges, veth pairs and other virtual links, and loopback excluded).")},
         {MetricID::netUp, QStringLiteral("Network upload"), U::bytesPerSecond, Q::derived, netStats,
-         QStringLiteral("Δ tx_bytes / Δ time, summed over hardware interfaces (tunnels, bridges and loopback "
-                        "excluded).")},
+         QStringLiteral("Δ tx_bytes / Δ time, summed over wireless, wired and cellular interfaces (tunnels, "
+                        "bridges, veth pairs and other virtual links, and loopback excluded).")},
         {MetricID::batteryCharge, QStringLiteral("Battery charge"), U::percent, Q::measured,
          QStringLiteral("/sys/class/power_supply (capacity)"),
          QStringLiteral("capacity, or energy_now / energy_full (charge_now / charge_full), as published by "

@@ -227,7 +227,8 @@ void DiskPage::build() {
   // The totals, the connection and the model go first when the card is narrow.
   devices_->setDropOrder({7, 6, 2, 1});
   devices->addContent(devices_);
-  devices->addContent(ToneLabel::note(tr("Totals count from the last restart."), devices, false));
+  devices->addContent(
+      ToneLabel::note(tr("Totals count from the last restart of the computer."), devices, false));
   addWidget(devices);
 
   auto* unavailable = new Card(QStringLiteral("Not available"), MetricFamily::disk);

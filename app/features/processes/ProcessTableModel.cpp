@@ -1,5 +1,6 @@
 #include "features/processes/ProcessTableModel.h"
 
+#include "design/KeyedGrid.h"
 #include "metrics/ValueFormatter.h"
 #include "texts/Localized.h"
 
@@ -127,8 +128,7 @@ QVariant ProcessTableModel::headerData(int section, Qt::Orientation orientation,
     QString tip = ProcessRows::columnTip(column);
     if (!leftOut_.isEmpty()) {
       if (!tip.isEmpty()) tip += QStringLiteral("\n\n");
-      tip += kivo::tr("Not shown for lack of room: %1. A wider window shows them.",
-                      leftOut_.join(QStringLiteral(", ")));
+      tip += KeyedGrid::leftOutHint(leftOut_);
     }
     return tip.isEmpty() ? QVariant() : QVariant(tip);
   }
