@@ -125,7 +125,10 @@ void MonitorModel::shutdown() {
   // The last flush failed (a full disk, say): once more, then say what is lost.
   const auto store = engine_->store();
   if (store && !store->flush(environment_.now())) {
-    environment_.log(HistoryText::lostAtQuit(store->writeStatus()));
+    // Nothing is lost when another instance records in this one's place.
+    const StoreWriteStatus status = store->writeStatus();
+    if (status.pendingSamples > 0 || status.droppedRows > 0)
+      environment_.log(HistoryText::lostAtQuit(status));
   } else if (!store) {
     // The history never opened: what was kept for it goes.
     StoreWriteStatus kept = engine_->keptSamples();

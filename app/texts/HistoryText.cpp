@@ -36,7 +36,11 @@ QString count(std::uint64_t value) {
 }  // namespace
 
 QString HistoryText::writeFailure(const StoreWriteStatus& status) {
-  QString text = tr("%1: %2 samples are waiting to be written.", cause(status), count(status.pendingSamples));
+  // Nothing waits when another instance records in this one's place.
+  QString text =
+      status.pendingSamples == 0 && status.droppedRows == 0
+          ? tr("%1.", cause(status))
+          : tr("%1: %2 samples are waiting to be written.", cause(status), count(status.pendingSamples));
   if (status.droppedRows > 0) {
     text += QLatin1Char(' ') + tr("%1 older rows were dropped.", count(status.droppedRows));
   }

@@ -29,6 +29,11 @@ TEST(HistoryText, WriteFailureStatesItsCauseOnce) {
        {QStringLiteral("cannot commit history: disk I/O error"), SQLITE_IOERR, 2, 0},
        "The disk reported an error while writing the history: 2 samples are waiting to be written. (cannot "
        "commit history: disk I/O error)"},
+      {"another instance records instead",
+       {QStringLiteral("another running instance now records into the history database /h/telemetry.sqlite"),
+        SQLITE_ERROR, 0, 0},
+       "The history cannot be written. (another running instance now records into the history database "
+       "/h/telemetry.sqlite)"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(HistoryText::writeFailure(c.status).toStdString(), c.expected) << c.what;
