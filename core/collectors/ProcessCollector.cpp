@@ -39,17 +39,6 @@ std::optional<double> cpuPercent(std::uint64_t previousNanos, std::uint64_t curr
 }
 
 namespace {
-// Any process may name itself with line breaks or escapes; shown as they are they would forge
-// lines in a table or a notification.
-QString printable(QString name) {
-  for (QChar& c : name) {
-    if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = QChar::ReplacementCharacter;
-  }
-  return name;
-}
-}  // namespace
-
-namespace {
 // The kernel cuts names by bytes, so a full-length name can end inside a UTF-8 character;
 // that piece is dropped rather than shown as a replacement character.
 std::string_view withoutCutCharacter(std::string_view text) {
@@ -68,11 +57,11 @@ QString displayName(std::string_view comm, const std::optional<QString>& path) {
   constexpr std::size_t kCommLength = 15;
   const std::string_view whole = comm.size() == kCommLength ? withoutCutCharacter(comm) : comm;
   QString name = QString::fromUtf8(whole.data(), static_cast<qsizetype>(whole.size()));
-  if (!path || (!comm.empty() && comm.size() != kCommLength)) return printable(std::move(name));
+  if (!path || (!comm.empty() && comm.size() != kCommLength)) return name;
   const QString base = path->mid(path->lastIndexOf(QLatin1Char('/')) + 1);
-  if (base.isEmpty()) return printable(std::move(name));
-  if (comm.empty() || (base.size() > name.size() && base.startsWith(name))) return printable(base);
-  return printable(std::move(name));
+  if (base.isEmpty()) return name;
+  if (comm.empty() || (base.size() > name.size() && base.startsWith(name))) return base;
+  return name;
 }
 
 }  // namespace ProcessMath

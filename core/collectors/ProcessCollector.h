@@ -29,7 +29,9 @@ std::int64_t startMillis(std::int64_t bootTime, std::uint64_t startTicks, std::u
 // positive or the CPU time went down.
 std::optional<double> cpuPercent(std::uint64_t previousNanos, std::uint64_t currentNanos, double elapsed);
 // The kernel keeps 15 bytes of a process name; a cut name is completed from the executable's
-// base name when that starts with it. An empty name takes the base name.
+// base name when that starts with it. An empty name takes the base name. Line breaks, tabs and
+// other control characters are kept: the name is exactly the process's, and whoever shows it
+// makes it visible (OutsideText).
 QString displayName(std::string_view comm, const std::optional<QString>& path);
 }  // namespace ProcessMath
 

@@ -143,6 +143,13 @@ QString visible(const QString& text) {
   return shown;
 }
 
+QString visibleInQuotes(const QString& text) {
+  QString shown = visible(text);
+  // visible() quoted it: its first and last characters are the marks it added.
+  if (isBlank(text)) return shown.sliced(1, shown.size() - 2);
+  return shown;
+}
+
 QString visibleCell(const QString& text) {
   return text.isEmpty() ? text : visible(text);
 }

@@ -22,6 +22,10 @@ QString visible(const QString& text);
 // detail) and stays empty.
 QString visibleCell(const QString& text);
 
+// The same for a place that sets the text in quotation marks of its own ("Quit “%1”?"): a blank
+// text shows its blanks between those marks, not quoted a second time.
+QString visibleInQuotes(const QString& text);
+
 // Whether visible() would change the text.
 bool needsChange(const QString& text);
 

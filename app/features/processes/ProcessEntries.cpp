@@ -51,7 +51,7 @@ namespace {
 
 // A name in a dialog's text: on one line and of bounded length.
 QString shownName(const ProcessRecord& record) {
-  return ProcessText::middleElided(OutsideText::visible(record.name));
+  return ProcessText::middleElided(OutsideText::visibleInQuotes(record.name));
 }
 
 }  // namespace
@@ -92,7 +92,7 @@ QString uncollectedText(std::int32_t parentPID, const std::optional<QString>& pa
       "quits.");
   if (parentName)
     return tr("Its parent, “%1” (PID %2), has not collected it yet.",
-              ProcessText::middleElided(OutsideText::visible(*parentName)), QString::number(parentPID)) +
+              ProcessText::middleElided(OutsideText::visibleInQuotes(*parentName)), QString::number(parentPID)) +
            u' ' + rest;
   return tr("Its parent (PID %1) has not collected it yet.", QString::number(parentPID)) + u' ' + rest;
 }
@@ -111,7 +111,7 @@ QString noFileManagerTitle() {
 
 QString noFileManagerText(const QString& path, const QString& reason) {
   const QString text =
-      tr("No file manager could show “%1”.", ProcessText::middleElided(OutsideText::visible(path)));
+      tr("No file manager could show “%1”.", ProcessText::middleElided(OutsideText::visibleInQuotes(path)));
   return reason.isEmpty() ? text : text + u'\n' + reason;
 }
 

@@ -57,7 +57,7 @@ void QuitConfirmation::tellUncollected(const ProcessRecord& record, std::int32_t
   const ProcessRecord* parent = find_(parentPID);
   tell(QStringLiteral("processes.ended"), ProcessEntries::uncollectedTitle(record),
        ProcessEntries::uncollectedText(parentPID, parent ? std::optional(parent->name) : std::nullopt),
-       OutsideText::visible(record.name));
+       OutsideText::visibleInQuotes(record.name));
 }
 
 void QuitConfirmation::confirm(ProcessAction action, const ProcessRecord& shown) {
@@ -70,7 +70,7 @@ void QuitConfirmation::confirm(ProcessAction action, const ProcessRecord& shown)
   }
   if (ask(QStringLiteral("processes.confirm"), QStringLiteral("end"), action,
           ProcessEntries::confirmationTitle(action, record), ProcessEntries::confirmationMessage(action),
-          OutsideText::visible(record.name)))
+          OutsideText::visibleInQuotes(record.name)))
     end(action, record);
 }
 
@@ -85,7 +85,7 @@ void QuitConfirmation::end(ProcessAction action, const ProcessRecord& record) {
     }
     tell(QStringLiteral("processes.failure"), ProcessEntries::failureTitle(),
          ProcessEntries::failureText(record, now.kind == ProcessFate::Kind::gone),
-         OutsideText::visible(record.name));
+         OutsideText::visibleInQuotes(record.name));
     return;
   }
   // A program may ignore the request to quit: say so after a while, and offer to force it. One
@@ -104,7 +104,7 @@ void QuitConfirmation::end(ProcessAction action, const ProcessRecord& record) {
 void QuitConfirmation::offerForceQuit(const ProcessRecord& record) {
   if (ask(QStringLiteral("processes.stillRunning"), QStringLiteral("forceQuit"), ProcessAction::forceQuit,
           ProcessEntries::stillRunningTitle(record), ProcessEntries::stillRunningMessage(),
-          OutsideText::visible(record.name)))
+          OutsideText::visibleInQuotes(record.name)))
     end(ProcessAction::forceQuit, record);
 }
 

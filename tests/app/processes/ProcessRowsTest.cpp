@@ -411,3 +411,30 @@ TEST(ProcessEntries, APidBesideAHostileNameReadsInItsOwnOrder) {
   const qsizetype pid = spoof.indexOf(QStringLiteral("26663"));
   EXPECT_LT(xs[static_cast<std::size_t>(pid + 1)], xs[static_cast<std::size_t>(pid)]) << "the check can fail";
 }
+
+// The dialogs set a name between quotation marks of their own: a blank name stands there once,
+// not quoted a second time, and a line break or a tab shows as a sign on the one line.
+TEST(ProcessEntries, DialogsQuoteANameOnce) {
+  struct Case {
+    QString name;
+    QString shown;
+  };
+  const Case cases[] = {
+      {QStringLiteral("editor"), QStringLiteral("editor")},
+      {QStringLiteral("     "), QStringLiteral("     ")},
+      {QString(), QString()},
+      {QStringLiteral("\t"), QStringLiteral("\u21E5")},
+      {QStringLiteral("two\nlines\ttab"), QStringLiteral("two\u21B5lines\u21E5tab")},
+  };
+  for (const Case& c : cases) {
+    const ProcessRecord record = process(410, c.name);
+    const QString quoted = QStringLiteral("\u201C") + c.shown + QStringLiteral("\u201D");
+    EXPECT_EQ(ProcessEntries::confirmationTitle(ProcessAction::quit, record),
+              QStringLiteral("Quit ") + quoted + QStringLiteral(" (PID 410)?"));
+    EXPECT_EQ(ProcessEntries::stillRunningTitle(record), quoted + QStringLiteral(" is still running"));
+    EXPECT_EQ(ProcessEntries::uncollectedTitle(record), quoted + QStringLiteral(" has already ended"));
+    EXPECT_EQ(ProcessEntries::failureText(record, true), quoted + QStringLiteral(" has already ended."));
+    EXPECT_TRUE(ProcessEntries::uncollectedText(1, c.name)
+                    .startsWith(QStringLiteral("Its parent, ") + quoted + QStringLiteral(" (PID 1),")));
+  }
+}

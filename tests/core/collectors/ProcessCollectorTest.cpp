@@ -1,9 +1,12 @@
 #include "collectors/ProcessCollector.h"
+#include "metrics/OutsideText.h"
 #include "platform/ProcessReader.h"
 
 #include "StepRoot.h"
 #include "TestSupport.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTimeZone>
 
 #include <sys/wait.h>
@@ -77,8 +80,8 @@ TEST(ProcessCollector, ReadsEveryKindOfProcessInTheFixture) {
 
   for (const auto& record : sample.processes) EXPECT_FALSE(record.cpuPercent) << "first sample: no baseline";
 
-  EXPECT_EQ(records[100].name, QStringLiteral("a) (b\uFFFDc"))
-      << "comm ends at the last ')'; no line break shown";
+  EXPECT_EQ(records[100].name, QStringLiteral("a) (b\nc"))
+      << "comm ends at the last ')'; the line break is kept as the process wrote it";
   EXPECT_EQ(records[100].parentPID, 1);
   EXPECT_EQ(records[100].threads, 8);
   EXPECT_EQ(records[100].user, QStringLiteral("ada"));
@@ -101,6 +104,28 @@ TEST(ProcessCollector, ReadsEveryKindOfProcessInTheFixture) {
 
   EXPECT_TRUE(records[700].name.contains(QChar(0xFFFD))) << "invalid UTF-8 is repaired, not dropped";
   EXPECT_TRUE(records[700].name.endsWith(QStringLiteral(" bin")));
+}
+
+TEST(ProcessCollector, KeepsANameWithLineBreaksAndTabsExactly) {
+  test::StepRoot root("processes");
+  root.apply("1");
+  // Any byte but NUL may be in a name, and stat gives it raw.
+  root.write("proc/100/stat",
+             "100 (two\nlines\ttab) S 1 100 100 0 -1 4194560 100 0 0 0 1000 0 0 0 20 0 8 0 20000 10000000 "
+             "1000 18446744073709551615 1 1 0 0 0 0 0 0 0 0 0 0 17 0 0 0 0 0 0\n");
+  ProcessCollector collector(root.root(), fakeUsers);
+  const ProcessSample sample = collector.sample(100.0);
+  const ProcessRecord record = byPID(sample)[100];
+  EXPECT_EQ(record.name, QStringLiteral("two\nlines\ttab"));
+  EXPECT_EQ(OutsideText::visible(record.name), QStringLiteral("two\u21B5lines\u21E5tab"))
+      << "shown on one line, the break and the tab as signs";
+
+  // Written out and read back, the sample still holds the exact name.
+  const QByteArray json = QJsonDocument(sample.toJson()).toJson();
+  const auto back = ProcessSample::fromJson(QJsonDocument::fromJson(json).object());
+  ASSERT_TRUE(back);
+  EXPECT_EQ(byPID(*back)[100].name, record.name);
+  EXPECT_EQ(*back, sample);
 }
 
 TEST(ProcessCollector, MeasuresCPUBetweenScansAndStartsOverOnPIDReuse) {
@@ -275,9 +300,10 @@ TEST(ProcessMath, ConversionsAndNames) {
       {"Web Content", QStringLiteral("/usr/lib/firefox/firefox"), QStringLiteral("Web Content")},
       {"", QStringLiteral("/usr/bin/thing"), QStringLiteral("thing")},
       {"abcdefghijklmno", QStringLiteral("/opt/abcdefghijklmno"), QStringLiteral("abcdefghijklmno")},
-      // Control characters would break the line a name is shown on; invalid UTF-8 is repaired.
-      {"evil\nroot) R 1", std::nullopt, QStringLiteral("evil\uFFFDroot) R 1")},
-      {"tab\tesc\x1b[2J", std::nullopt, QStringLiteral("tab\uFFFDesc\uFFFD[2J")},
+      // Control characters are kept, for whoever shows the name to make visible; invalid UTF-8
+      // is repaired.
+      {"evil\nroot) R 1", std::nullopt, QStringLiteral("evil\nroot) R 1")},
+      {"tab\tesc\x1b[2J", std::nullopt, QStringLiteral("tab\tesc\x1b[2J")},
       {"caf\xc3", std::nullopt, QStringLiteral("caf\uFFFD")},
       // Cut by the kernel at 15 bytes inside a character: the executable's name is shown.
       {"schreibmaschin\xc3", QStringLiteral("/usr/bin/schreibmaschin\u00fcberwacher"),
