@@ -40,7 +40,7 @@ std::optional<ProcessActions::Read> ProcessActions::read(std::int32_t pid) const
   return Read{QDateTime::fromMSecsSinceEpoch(
                   ProcessMath::startMillis(*bootTime, entry.startTicks, ProcessMath::ticksPerSecond()),
                   QTimeZone::utc()),
-              entry.ended, entry.parentPID};
+              entry.ended, entry.stopped, entry.parentPID};
 }
 
 std::optional<QDateTime> ProcessActions::startTime(std::int32_t pid) const {
@@ -53,6 +53,7 @@ ProcessFate ProcessActions::fate(std::int32_t pid, const std::optional<QDateTime
   const auto found = read(pid);
   if (!found || !startTime || found->start.toMSecsSinceEpoch() != startTime->toMSecsSinceEpoch()) return {};
   if (found->ended) return {ProcessFate::Kind::uncollected, found->parentPID};
+  if (found->stopped) return {ProcessFate::Kind::stopped, 0};
   return {ProcessFate::Kind::running, 0};
 }
 

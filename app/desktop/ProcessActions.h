@@ -16,6 +16,8 @@ enum class ProcessAction { quit, forceQuit };
 struct ProcessFate {
   enum class Kind {
     running,
+    // Stopped (SIGSTOP, a terminal, a debugger): a request to quit waits until it is continued.
+    stopped,
     // Exited, its exit status not yet collected by its parent (a zombie): no signal reaches it.
     uncollected,
     // Gone, or its pid is another process's now.
@@ -54,6 +56,7 @@ class ProcessActions {
   struct Read {
     QDateTime start;
     bool ended = false;
+    bool stopped = false;
     std::int32_t parentPID = 0;
   };
   std::optional<Read> read(std::int32_t pid) const;

@@ -223,6 +223,7 @@ ProcessSample ProcessCollector::sample(double now) {
     known.threads = entry_.threads;
     known.residentBytes = entry_.residentBytes;
     known.ended = entry_.ended;
+    known.stopped = entry_.stopped;
     known.runtime = haveRuntime && entry_.threads == 1 ? runtime : 0;
     if (entry_.threads != 1) reader_.dropRuntime();
     appendRecord(sample, pid, known, cpuNanos, previousScan, scan, elapsed);
@@ -322,6 +323,7 @@ void ProcessCollector::appendRecord(ProcessSample& sample, std::int32_t pid, Kno
   record.memory = known.residentBytes;
   record.threads = known.threads;
   record.ended = known.ended;
+  record.stopped = known.stopped;
   record.diskRead = known.readBytes;
   record.diskWritten = known.writeBytes;
   if (!record.diskRead || !record.diskWritten) ++sample.restricted;

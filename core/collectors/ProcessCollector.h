@@ -84,6 +84,7 @@ class ProcessCollector {
     int threads = 0;
     std::optional<std::uint64_t> residentBytes;
     bool ended = false;
+    bool stopped = false;
     std::uint64_t runtime = 0;  // schedstat's run time read just before that stat; 0 when none
   };
 

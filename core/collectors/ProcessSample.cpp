@@ -20,6 +20,7 @@ QJsonObject ProcessRecord::toJson() const {
   put(object, "diskWritten", diskWritten);
   put(object, "power", power);
   if (ended) object.insert(QLatin1String("ended"), true);
+  if (stopped) object.insert(QLatin1String("stopped"), true);
   return object;
 }
 
@@ -47,7 +48,8 @@ std::optional<ProcessRecord> ProcessRecord::fromJson(const QJsonObject& object) 
   const auto diskWritten = J::optional<std::uint64_t>(object, "diskWritten");
   const auto power = J::optional<double>(object, "power");
   const auto ended = J::optional<bool>(object, "ended");
-  if (!ended.ok || !startTime.ok || !path.ok || !cpuPercent.ok || !memory.ok || !diskRead.ok ||
+  const auto stopped = J::optional<bool>(object, "stopped");
+  if (!ended.ok || !stopped.ok || !startTime.ok || !path.ok || !cpuPercent.ok || !memory.ok || !diskRead.ok ||
       !diskWritten.ok || !power.ok) {
     return std::nullopt;
   }
@@ -68,6 +70,7 @@ std::optional<ProcessRecord> ProcessRecord::fromJson(const QJsonObject& object) 
   record.diskWritten = diskWritten.value;
   record.power = power.value;
   record.ended = ended.value.value_or(false);
+  record.stopped = stopped.value.value_or(false);
   return record;
 }
 

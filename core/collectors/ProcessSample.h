@@ -35,6 +35,9 @@ struct ProcessRecord {
   // Exited, with its exit status not yet collected by its parent (a zombie): it holds a pid and
   // nothing else, and no signal reaches it.
   bool ended = false;
+  // Stopped (by SIGSTOP, a terminal or a debugger): it runs again, and acts on a request to quit,
+  // only once it is continued; SIGKILL ends it all the same.
+  bool stopped = false;
 
   bool operator==(const ProcessRecord&) const = default;
 

@@ -124,6 +124,7 @@ void ProcessReader::clearFigures(ProcEntry& entry) const {
   entry.residentBytes.reset();
   entry.threads = 0;
   entry.ended = false;
+  entry.stopped = false;
   entry.readBytes.reset();
   entry.writeBytes.reset();
 }
@@ -375,6 +376,7 @@ bool ProcessReader::parseStat(std::string_view text, ProcEntry& entry) {
         // Zombies and dead tasks have released their memory.
         noMemory = token == "Z" || token == "X";
         entry.ended = noMemory;
+        entry.stopped = token == "T" || token == "t";
         break;
       case 4: {
         const auto value = KernelText::parseInt(token);

@@ -23,8 +23,11 @@ struct ProcEntry {
   // Resident bytes as ps and top show them (statm, the figure behind status's VmRSS); stat's rss
   // until statm is read. Kernel threads and zombies have none.
   std::optional<std::uint64_t> residentBytes;
-  int threads = 0;                         // stat's num_threads, as status's Threads
-  bool ended = false;                      // a zombie or dead task: it has exited
+  int threads = 0;     // stat's num_threads, as status's Threads
+  bool ended = false;  // a zombie or dead task: it has exited
+  // Stopped by a signal or held by a tracer (T, t): it runs again, and acts on a signal other
+  // than SIGKILL, only once it is continued.
+  bool stopped = false;
   std::optional<std::uint64_t> readBytes;  // io is refused for other users' processes
   std::optional<std::uint64_t> writeBytes;
 };

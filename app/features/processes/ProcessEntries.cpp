@@ -33,6 +33,17 @@ QString title(ProcessEntry entry) {
   return {};
 }
 
+std::optional<QString> ownerNote(const ProcessRecord& record, std::uint32_t uid, bool mask) {
+  if (record.uid == uid) return std::nullopt;
+  if (mask) return tr("Owned by another user, so only they or an administrator can end it.");
+  if (record.uid == 0) return tr("Owned by root, so only an administrator can end it.");
+  // A uid the user database does not know is named by its number.
+  const QString owner = record.user == QString::number(record.uid)
+                            ? tr("user %1", record.user)
+                            : ProcessText::middleElided(OutsideText::visible(record.user), 32);
+  return tr("Owned by %1, so only they or an administrator can end it.", owner);
+}
+
 QString objectName(ProcessEntry entry) {
   switch (entry) {
     case ProcessEntry::showInFileManager:
@@ -63,10 +74,14 @@ QString confirmationTitle(ProcessAction action, const ProcessRecord& record) {
                                             : tr("Quit “%1” (PID %2)?", name, pid);
 }
 
-QString confirmationMessage(ProcessAction action) {
-  return action == ProcessAction::forceQuit
-             ? tr("The process ends immediately. Unsaved changes in it are lost.")
-             : tr("The process is asked to quit and may save its work first.");
+QString confirmationMessage(ProcessAction action, bool stopped) {
+  if (action == ProcessAction::forceQuit)
+    return tr("The process ends immediately. Unsaved changes in it are lost.");
+  if (stopped)
+    return tr(
+        "The process is stopped: it gets the request to quit only when it is continued. Force Quit ends it "
+        "even while it is stopped.");
+  return tr("The process is asked to quit and may save its work first.");
 }
 
 QString confirmButton(ProcessAction action) {
@@ -92,7 +107,8 @@ QString uncollectedText(std::int32_t parentPID, const std::optional<QString>& pa
       "quits.");
   if (parentName)
     return tr("Its parent, “%1” (PID %2), has not collected it yet.",
-              ProcessText::middleElided(OutsideText::visibleInQuotes(*parentName)), QString::number(parentPID)) +
+              ProcessText::middleElided(OutsideText::visibleInQuotes(*parentName)),
+              QString::number(parentPID)) +
            u' ' + rest;
   return tr("Its parent (PID %1) has not collected it yet.", QString::number(parentPID)) + u' ' + rest;
 }
@@ -103,6 +119,16 @@ QString stillRunningTitle(const ProcessRecord& record) {
 
 QString stillRunningMessage() {
   return tr("It did not quit when asked. Force Quit ends it immediately; unsaved changes in it are lost.");
+}
+
+QString stoppedTitle(const ProcessRecord& record) {
+  return tr("“%1” is stopped", shownName(record));
+}
+
+QString stoppedMessage() {
+  return tr(
+      "It gets the request to quit only when it is continued. Force Quit ends it immediately; unsaved "
+      "changes in it are lost.");
 }
 
 QString noFileManagerTitle() {

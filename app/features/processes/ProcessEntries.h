@@ -24,13 +24,17 @@ namespace ProcessEntries {
 // for a process that has exited and waits for its parent.
 std::vector<ProcessEntry> entries(const ProcessRecord& record, std::uint32_t uid, std::int32_t ownPID);
 QString title(ProcessEntry entry);
+// Said where Quit… would be for another user's process: who owns it, so who can end it. Absent
+// for the user's own processes. mask: the privacy mask, under which the owner is not named.
+std::optional<QString> ownerNote(const ProcessRecord& record, std::uint32_t uid, bool mask);
 // The object name of the entry's button in the inspector.
 QString objectName(ProcessEntry entry);
 
 // The confirmation: "Quit “name” (PID n)?", its message and its destructive button. Names in
 // these texts are shortened in the middle to a bounded length.
 QString confirmationTitle(ProcessAction action, const ProcessRecord& record);
-QString confirmationMessage(ProcessAction action);
+// stopped: the process is stopped, so a request to quit waits until it is continued.
+QString confirmationMessage(ProcessAction action, bool stopped = false);
 QString confirmButton(ProcessAction action);
 // The failure box: its title and the message naming the process; `ended` when the process was
 // gone by the time it was asked.
@@ -43,6 +47,10 @@ QString uncollectedText(std::int32_t parentPID, const std::optional<QString>& pa
 // After a quit request the process ignored: "“name” is still running", offering Force Quit.
 QString stillRunningTitle(const ProcessRecord& record);
 QString stillRunningMessage();
+// The same for a process that is stopped: "“name” is stopped", and that it gets the request only
+// once continued, while Force Quit ends it now.
+QString stoppedTitle(const ProcessRecord& record);
+QString stoppedMessage();
 // When no file manager could show an executable: the path, then the reason.
 QString noFileManagerTitle();
 QString noFileManagerText(const QString& path, const QString& reason);

@@ -218,6 +218,10 @@ ProcessInspector::ProcessInspector(const ValueFormatter& format, QWidget* parent
   }
   actionRows->addLayout(first);
   actionRows->addLayout(second);
+  ownerNote_ = new ToneLabel(QString(), Typeface::caption(), Palette::textSecondary, actions);
+  ownerNote_->setObjectName(QStringLiteral("processes.inspector.ownerNote"));
+  ownerNote_->setWordWrap(true);
+  actionRows->addWidget(ownerNote_);
   column->addWidget(actions);
   column->addStretch(1);
 
@@ -268,6 +272,8 @@ void ProcessInspector::show(const View& view, const ProcessHistory& history) {
     const bool shown = std::find(view.entries.begin(), view.entries.end(), kEntries[i]) != view.entries.end();
     buttons_[i]->setVisible(shown);
   }
+  if (view.ownerNote && ownerNote_->text() != *view.ownerNote) ownerNote_->setText(*view.ownerNote);
+  ownerNote_->setVisible(view.ownerNote.has_value());
 }
 
 }  // namespace kivo

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -36,6 +37,8 @@ class ProcessInspector : public QWidget {
     bool mask = false;
     QString home;
     std::vector<ProcessEntry> entries;
+    // Said in place of Quit… and Force Quit… for another user's process.
+    std::optional<QString> ownerNote;
   };
 
   // The formatter must outlive the pane.
@@ -71,6 +74,7 @@ class ProcessInspector : public QWidget {
   KeyValueRow* restrictedUser_ = nullptr;
   PathText* path_ = nullptr;
   std::vector<QPushButton*> buttons_;  // by ProcessEntry
+  ToneLabel* ownerNote_ = nullptr;
 };
 
 }  // namespace kivo

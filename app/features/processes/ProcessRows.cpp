@@ -205,9 +205,10 @@ QString cellText(const ProcessRecord& record, ProcessColumn column, const ValueF
   switch (column) {
     case ProcessColumn::name:
       // An exited process waiting for its parent holds no memory and runs no more: said, as ps
-      // marks it defunct.
-      return record.ended ? tr("%1 (ended)", OutsideText::visible(record.name))
-                          : OutsideText::visible(record.name);
+      // marks it defunct. A stopped one runs again only when continued.
+      if (record.ended) return tr("%1 (ended)", OutsideText::visible(record.name));
+      if (record.stopped) return tr("%1 (stopped)", OutsideText::visible(record.name));
+      return OutsideText::visible(record.name);
     case ProcessColumn::pid:
       return QString::number(record.pid);
     case ProcessColumn::cpu:

@@ -87,6 +87,14 @@ void ProcessTableInput::openMenu(std::int32_t pid, const QPoint& global) {
     QAction* action = menu->addAction(ProcessEntries::title(entry));
     action->setData(static_cast<int>(entry));
   }
+  // Another user's process: why there is no Quit…, where it would be.
+  if (const auto note = ProcessEntries::ownerNote(record, uid_, page_.privacyMask())) {
+    menu->addSeparator();
+    QString text = *note;
+    QAction* action = menu->addAction(text.replace(u'&', QStringLiteral("&&")));
+    action->setObjectName(QStringLiteral("processes.menu.ownerNote"));
+    action->setEnabled(false);
+  }
   QAction* chosen = menu->exec(global);
   if (!self) return;
   const std::optional<ProcessEntry> entry =

@@ -31,6 +31,7 @@ QString lineage(const ProcessRecord& record, const std::function<const ProcessRe
     text += QStringLiteral(" (") + OutsideText::visible(parent->name) + QLatin1Char(')');
   }
   if (record.ended) text += QStringLiteral(" · ") + tr("ended, not yet collected by its parent");
+  if (record.stopped) text += QStringLiteral(" · ") + tr("stopped");
   return text;
 }
 

@@ -346,6 +346,10 @@ void ProcessesPage::fitColumns() {
   fitting_ = false;
 }
 
+bool ProcessesPage::privacyMask() const {
+  return settings_.privacyMask();
+}
+
 bool ProcessesPage::columnShown(ProcessColumn column) const {
   return !hidden_[static_cast<std::size_t>(column)];
 }
@@ -371,6 +375,7 @@ void ProcessesPage::refreshInspector() {
     view.mask = settings_.privacyMask();
     view.home = home_;
     view.entries = ProcessEntries::entries(*view.record, query_.uid, ownPID_);
+    view.ownerNote = ProcessEntries::ownerNote(*view.record, query_.uid, view.mask);
   }
   inspector_->show(view, history_);
   layoutInspector();

@@ -59,6 +59,7 @@ class ProcessesPage : public QWidget {
   // in a window-modal box; the record is the one the entry was built for.
   void trigger(ProcessEntry entry, const ProcessRecord& record);
   ProcessTableModel& tableModel() const { return *table_; }
+  bool privacyMask() const;
   // Shows or hides a column, as the header's context menu does (the name column always stays).
   void setColumnShown(ProcessColumn column, bool shown);
   bool columnShown(ProcessColumn column) const;

@@ -64,13 +64,15 @@ void QuitConfirmation::confirm(ProcessAction action, const ProcessRecord& shown)
   // Copied: the caller's record may belong to a sample that the next tick replaces.
   const ProcessRecord record = shown;
   // A process that has exited cannot be asked anything: say so rather than ask to confirm.
-  if (const ProcessFate now = fate(record); now.kind == ProcessFate::Kind::uncollected) {
+  const ProcessFate now = fate(record);
+  if (now.kind == ProcessFate::Kind::uncollected) {
     tellUncollected(record, now.parentPID);
     return;
   }
+  const bool stopped = now.kind == ProcessFate::Kind::stopped;
   if (ask(QStringLiteral("processes.confirm"), QStringLiteral("end"), action,
-          ProcessEntries::confirmationTitle(action, record), ProcessEntries::confirmationMessage(action),
-          OutsideText::visibleInQuotes(record.name)))
+          ProcessEntries::confirmationTitle(action, record),
+          ProcessEntries::confirmationMessage(action, stopped), OutsideText::visibleInQuotes(record.name)))
     end(action, record);
 }
 
@@ -88,22 +90,24 @@ void QuitConfirmation::end(ProcessAction action, const ProcessRecord& record) {
          OutsideText::visibleInQuotes(record.name));
     return;
   }
-  // A program may ignore the request to quit: say so after a while, and offer to force it. One
-  // that quit but whose parent does not collect it has ended: that is said instead.
+  // A program may ignore the request to quit, or be stopped and not get it yet: say so after a
+  // while, and offer to force it. One that quit but whose parent does not collect it has ended:
+  // that is said instead.
   if (action == ProcessAction::quit) {
     QTimer::singleShot(quitWait_, this, [this, record] {
       const ProcessFate now = fate(record);
-      if (now.kind == ProcessFate::Kind::running)
-        offerForceQuit(record);
+      if (now.kind == ProcessFate::Kind::running || now.kind == ProcessFate::Kind::stopped)
+        offerForceQuit(record, now.kind == ProcessFate::Kind::stopped);
       else if (now.kind == ProcessFate::Kind::uncollected)
         tellUncollected(record, now.parentPID);
     });
   }
 }
 
-void QuitConfirmation::offerForceQuit(const ProcessRecord& record) {
+void QuitConfirmation::offerForceQuit(const ProcessRecord& record, bool stopped) {
   if (ask(QStringLiteral("processes.stillRunning"), QStringLiteral("forceQuit"), ProcessAction::forceQuit,
-          ProcessEntries::stillRunningTitle(record), ProcessEntries::stillRunningMessage(),
+          stopped ? ProcessEntries::stoppedTitle(record) : ProcessEntries::stillRunningTitle(record),
+          stopped ? ProcessEntries::stoppedMessage() : ProcessEntries::stillRunningMessage(),
           OutsideText::visibleInQuotes(record.name)))
     end(ProcessAction::forceQuit, record);
 }

@@ -17,8 +17,8 @@ struct ProcessRecord;
 
 // Ending a process from the processes page: asks first, sends the request, and says what became
 // of it (a failure, a process that has already ended and waits for its parent, or one that
-// ignored Quit, which is then offered Force Quit). Every box is window-modal over the page and
-// shows process names as plain text.
+// ignored Quit or is stopped and has not had it yet, which is then offered Force Quit). Every box is
+// window-modal over the page and shows process names as plain text.
 class QuitConfirmation : public QObject {
  public:
   // A record of the current sample by pid (the parent named in "has already ended"), or null.
@@ -36,7 +36,8 @@ class QuitConfirmation : public QObject {
 
  private:
   void end(ProcessAction action, const ProcessRecord& record);
-  void offerForceQuit(const ProcessRecord& record);
+  // stopped: the process has not had the request yet, being stopped.
+  void offerForceQuit(const ProcessRecord& record, bool stopped);
   // A window-modal question with the action's destructive button (`name`.`endName`) and Cancel
   // (`name`.cancel, the default); true only when the page is still there and the action was chosen.
   bool ask(const QString& name, const QString& endName, ProcessAction action, const QString& title,

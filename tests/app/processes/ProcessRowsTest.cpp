@@ -434,7 +434,7 @@ TEST(ProcessEntries, DialogsQuoteANameOnce) {
     EXPECT_EQ(ProcessEntries::stillRunningTitle(record), quoted + QStringLiteral(" is still running"));
     EXPECT_EQ(ProcessEntries::uncollectedTitle(record), quoted + QStringLiteral(" has already ended"));
     EXPECT_EQ(ProcessEntries::failureText(record, true), quoted + QStringLiteral(" has already ended."));
-    EXPECT_TRUE(ProcessEntries::uncollectedText(1, c.name)
-                    .startsWith(QStringLiteral("Its parent, ") + quoted + QStringLiteral(" (PID 1),")));
+    EXPECT_TRUE(ProcessEntries::uncollectedText(1, c.name).startsWith(QStringLiteral("Its parent, ") +
+                                                                      quoted + QStringLiteral(" (PID 1),")));
   }
 }

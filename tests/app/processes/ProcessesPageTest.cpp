@@ -11,6 +11,8 @@
 #include "features/processes/ProcessInspector.h"
 #include "features/processes/ProcessTableModel.h"
 #include "features/processes/ProcessesPage.h"
+#include "platform/KernelFiles.h"
+#include "platform/ProcessReader.h"
 
 #include <gtest/gtest.h>
 
@@ -291,8 +293,32 @@ TEST(ProcessesPage, EntriesDependOnOwnerAndTheMonitorItself) {
   for (const char* name : {"processes.showInFileManager", "processes.quit", "processes.forceQuit"}) {
     EXPECT_FALSE(rig.child<QPushButton>(name)->isVisibleTo(rig.page.get())) << name;
   }
+  // Where Quit… would be, the inspector says why there is none.
+  auto* note = rig.child<QLabel>("processes.inspector.ownerNote");
+  EXPECT_TRUE(note->isVisibleTo(rig.page.get()));
+  EXPECT_EQ(note->text(), QStringLiteral("Owned by root, so only they or an administrator can end it."));
   rig.child<QPushButton>("processes.copyPID")->click();
   EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("12"));
+  rig.page->select(10);
+  EXPECT_FALSE(note->isVisibleTo(rig.page.get()));
+
+  // Who owns it says who can end it; under the privacy mask the owner is not named.
+  const auto owned = [](std::uint32_t uid, const char* user) {
+    return process(30, QStringLiteral("job"), 1.0, uid, QString::fromUtf8(user));
+  };
+  const std::tuple<ProcessRecord, bool, std::optional<QString>> notes[] = {
+      {owned(1000, "ada"), false, std::nullopt},
+      {owned(0, "root"), false, QStringLiteral("Owned by root, so only an administrator can end it.")},
+      {owned(1001, "bob"), false, QStringLiteral("Owned by bob, so only they or an administrator can end it.")},
+      {owned(1002, "1002"), false,
+       QStringLiteral("Owned by user 1002, so only they or an administrator can end it.")},
+      {owned(1003, "\u202Etoor"), false,
+       QStringLiteral("Owned by \u2039U+202E\u203Atoor, so only they or an administrator can end it.")},
+      {owned(0, "root"), true,
+       QStringLiteral("Owned by another user, so only they or an administrator can end it.")},
+  };
+  for (const auto& [record, mask, expected] : notes)
+    EXPECT_EQ(ProcessEntries::ownerNote(record, 1000, mask), expected) << record.user.toStdString();
 }
 
 TEST(ProcessesPage, QuitIsConfirmedAndFailureNamesTheProcessAsPlainText) {
@@ -514,6 +540,94 @@ TEST(ProcessesPage, QuitIgnoredIsToldAndForceQuitOffered) {
   page.findChild<QPushButton*>(QStringLiteral("processes.quit"))->click();
   ASSERT_TRUE(test::waitUntil([&] { return offered && child.state() == QProcess::NotRunning; }, 20'000));
   EXPECT_EQ(child.exitCode(), SIGKILL);
+}
+
+namespace {
+
+// A forked child that waits for signals, stopped with SIGSTOP; killed and collected at the end.
+class StoppedChild {
+ public:
+  StoppedChild() {
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      for (;;) ::pause();
+    }
+    if (pid_ > 0) ::kill(pid_, SIGSTOP);
+  }
+  ~StoppedChild() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  std::int32_t pid() const { return static_cast<std::int32_t>(pid_); }
+  // The signal that ended it, once it has ended (collected here); absent while it lives.
+  std::optional<int> endedBy() {
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) != pid_) return std::nullopt;
+    pid_ = -1;
+    return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+}  // namespace
+
+// A stopped process acts on a request to quit only once it is continued: the table says it is
+// stopped, Quit says so before and after asking, and Force Quit, still offered, ends it.
+TEST(ProcessesPage, AStoppedProcessGetsQuitOnlyWhenContinued) {
+  ModelRig model;
+  Icons::initResources();
+  ProcessActions actions;
+  ProcessesPage page(*model.model, *model.settings, actions);
+  page.setQuitWait(std::chrono::milliseconds(0));
+  page.resize(1100, 700);
+  page.show();
+
+  StoppedChild child;
+  ASSERT_GT(child.pid(), 0);
+  // Read as the process collector reads it.
+  ProcEntry entry;
+  ProcessReader reader{KernelFiles("/")};
+  ASSERT_TRUE(test::waitUntil([&] { return reader.read(child.pid(), entry) && entry.stopped; }));
+  ProcessRecord record = mine(child.pid(), QStringLiteral("qqstopped"));
+  record.stopped = entry.stopped;
+  record.startTime = actions.startTime(child.pid());
+  ASSERT_TRUE(record.startTime);
+  EXPECT_EQ(actions.fate(child.pid(), record.startTime).kind, ProcessFate::Kind::stopped);
+  TelemetrySnapshot snapshot = test::snapshotAt(1);
+  snapshot.processes = sampleOf({record});
+  model.model->ingest(snapshot);
+  page.select(child.pid());
+  const std::optional<int> row = page.tableModel().rowOf(child.pid());
+  ASSERT_TRUE(row);
+  EXPECT_EQ(page.tableModel().index(*row, 0).data().toString(), QStringLiteral("qqstopped (stopped)"));
+  EXPECT_TRUE(page.findChild<QPushButton*>(QStringLiteral("processes.forceQuit"))->isVisibleTo(&page));
+
+  QString asked;
+  QString title;
+  QString told;
+  bool stillStopped = false;
+  whenShown(&page, QStringLiteral("processes.confirm"), [&](QMessageBox* box) {
+    asked = box->informativeText();
+    whenShown(&page, QStringLiteral("processes.stillRunning"), [&](QMessageBox* still) {
+      title = still->text();
+      told = still->informativeText();
+      stillStopped = actions.fate(child.pid(), record.startTime).kind == ProcessFate::Kind::stopped;
+      click(still, "processes.stillRunning.forceQuit");
+    });
+    click(box, "processes.confirm.end");
+  });
+  page.findChild<QPushButton*>(QStringLiteral("processes.quit"))->click();
+  std::optional<int> signal;
+  ASSERT_TRUE(test::waitUntil([&] { return (signal = child.endedBy()).has_value(); }, 20'000));
+  EXPECT_EQ(asked, ProcessEntries::confirmationMessage(ProcessAction::quit, true));
+  EXPECT_TRUE(asked.contains(QStringLiteral("only when it is continued"))) << asked.toStdString();
+  EXPECT_EQ(title, QStringLiteral("“qqstopped” is stopped"));
+  EXPECT_EQ(told, ProcessEntries::stoppedMessage());
+  EXPECT_TRUE(stillStopped) << "the request to quit waits while it is stopped";
+  EXPECT_EQ(signal, SIGKILL);
 }
 
 namespace {
@@ -1130,12 +1244,14 @@ TEST(ProcessesPage, ContextMenuHoldsTheRecordOfTheRowClicked) {
     // A new sample reorders the rows while the menu is open; the entry still acts on pid 22.
     rig.ingest(
         sampleOf({mine(21, QStringLiteral("first"), 0.0), theirs(22, QStringLiteral("second"), 50.0)}));
-    menu->setActiveAction(menu->actions().back());
+    menu->setActiveAction(menu->actions().front());
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QCoreApplication::sendEvent(menu, &enter);
   });
   emit view->customContextMenuRequested(second);
-  EXPECT_EQ(titles, QStringList{QStringLiteral("Copy PID")});
+  // Where Quit… would be, the menu says why there is none.
+  EXPECT_EQ(titles, (QStringList{QStringLiteral("Copy PID"), QStringLiteral("|"),
+                                 QStringLiteral("Owned by root, so only they or an administrator can end it.")}));
   EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("22"));
 
   // An empty area offers no menu at all.

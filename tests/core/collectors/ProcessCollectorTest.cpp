@@ -4,6 +4,7 @@
 
 #include "StepRoot.h"
 #include "TestSupport.h"
+#include "WaitUntil.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -240,6 +242,17 @@ TEST(ProcessReader, HostileStatLines) {
       {"5 (bad) S -7 1 1 0 -1 0 0 0 0 0 11 22 0 0 20 0 3 0 99 0 0\n", false, ""},
       {"5 (bad) S 7 1 1 0 -1 0 0 0 0 0 x 22 0 0 20 0 3 0 99 0 0\n", false, ""},
   };
+  // The state: exited (zombie, dead), or stopped by a signal or a tracer.
+  const std::tuple<std::string, bool, bool> states[] = {
+      {"S", false, false}, {"R", false, false}, {"D", false, false}, {"T", false, true},
+      {"t", false, true},  {"Z", true, false},  {"X", true, false},
+  };
+  for (const auto& [state, ended, stopped] : states) {
+    ProcEntry entry;
+    ASSERT_TRUE(ProcessReader::parseStat("5 (x) " + state + tail.substr(2), entry)) << state;
+    EXPECT_EQ(entry.ended, ended) << state;
+    EXPECT_EQ(entry.stopped, stopped) << state;
+  }
   for (const auto& c : cases) {
     ProcEntry entry;
     EXPECT_EQ(ProcessReader::parseStat(c.text, entry), c.ok) << c.text;
@@ -555,6 +568,35 @@ TEST(ProcessCollector, KeptFilesFollowTheLiveProcesses) {
 
 // A process that did not run is not read in full; one that ran, or whose parent exited, must
 // still show it at the very next scan.
+// A stopped process sleeps as quietly as any other: its next scans still say when it was
+// stopped and when it was continued.
+TEST(ProcessCollector, ARealChildIsStoppedUntilContinued) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    for (;;) ::pause();
+  }
+  ASSERT_GT(child, 0);
+  const auto state = [child] {
+    std::ifstream in("/proc/" + std::to_string(child) + "/stat");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    return close == std::string::npos || close + 2 >= text.size() ? '?' : text[close + 2];
+  };
+  ProcessCollector collector;
+  ASSERT_TRUE(test::waitUntil([&] { return state() == 'S'; }));
+  collector.sample(1.0);
+  EXPECT_FALSE(byPID(collector.sample(2.0))[child].stopped);
+  ::kill(child, SIGSTOP);
+  ASSERT_TRUE(test::waitUntil([&] { return state() == 'T'; }));
+  EXPECT_TRUE(byPID(collector.sample(3.0))[child].stopped);
+  EXPECT_TRUE(byPID(collector.sample(4.0))[child].stopped) << "still stopped at a quiet scan";
+  ::kill(child, SIGCONT);
+  ASSERT_TRUE(test::waitUntil([&] { return state() == 'S'; }));
+  EXPECT_FALSE(byPID(collector.sample(5.0))[child].stopped);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+}
+
 TEST(ProcessCollector, RealProcessesThatRunOrLoseTheirParentShowItAtTheNextScan) {
   int go[2], done[2], end[2], grandchild[2];
   ASSERT_EQ(::pipe(go), 0);
