@@ -64,16 +64,15 @@ void BM_ProcessTableUpdate(benchmark::State& state) {
   const std::vector<ProcessSample> samples = {busySample(1), busySample(2)};
   ProcessQuery query;
   query.scope = ProcessScope::all;
-  const std::unordered_set<std::int32_t> apps;
   std::vector<ProcessRow> rows;
   std::vector<std::int32_t> order;
-  ProcessRows::build(&samples[0], query, apps, rows, order);
+  ProcessRows::build(&samples[0], query, rows, order);
   model.apply(rows);
   view.selectionModel()->select(model.index(500, 0),
                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   std::size_t tick = 0;
   for (auto _ : state) {
-    ProcessRows::build(&samples[++tick % 2], query, apps, rows, order);
+    ProcessRows::build(&samples[++tick % 2], query, rows, order);
     model.apply(rows);
     benchmark::DoNotOptimize(model.rowCount());
   }

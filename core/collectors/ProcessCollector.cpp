@@ -87,8 +87,12 @@ std::optional<QString> pathText(const std::optional<std::string>& path) {
 
 }  // namespace
 
-ProcessCollector::ProcessCollector(const std::string& root, UserLookup users)
-    : reader_(KernelFiles(root)), lookup_(users ? std::move(users) : UserLookup(systemUserName)) {
+ProcessCollector::ProcessCollector(const std::string& root, UserLookup users,
+                                   std::optional<std::uint32_t> appsOf)
+    : reader_(KernelFiles(root)),
+      lookup_(users ? std::move(users) : UserLookup(systemUserName)),
+      apps_(root),
+      appsOf_(appsOf.value_or(static_cast<std::uint32_t>(::getuid()))) {
   ticksPerSecond_ = ProcessMath::ticksPerSecond();
   // Kept-open stat files leave room for everything else the process opens.
   rlimit files{};
@@ -254,6 +258,16 @@ ProcessSample ProcessCollector::sample(double now) {
       record.parentPID = entry_.parentPID;
     }
     reader_.close();
+  }
+
+  // The user's processes that lead a desktop-launched application; their cgroup is read only
+  // while they are new.
+  apps_.begin(appsOf_);
+  for (const ProcessRecord& record : sample.processes)
+    apps_.see(record.pid, record.parentPID, record.uid, record.startTime);
+  const std::unordered_set<std::int32_t>& leaders = apps_.finish();
+  if (!leaders.empty()) {
+    for (ProcessRecord& record : sample.processes) record.isApp = leaders.contains(record.pid);
   }
 
   // Forget processes that ended once the cache has grown past twice the live ones.

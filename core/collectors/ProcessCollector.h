@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collectors/ProcessSample.h"
+#include "platform/AppLeaders.h"
 #include "platform/ProcessReader.h"
 
 #include <QDateTime>
@@ -49,7 +50,10 @@ class ProcessCollector {
   // Maps a uid to a user name; the default asks the system's user database.
   using UserLookup = std::function<std::optional<std::string>(std::uint32_t uid)>;
 
-  explicit ProcessCollector(const std::string& root = "/", UserLookup users = {});
+  // appsOf: the user whose desktop-launched applications are marked isApp; by default the user
+  // the monitor runs as.
+  explicit ProcessCollector(const std::string& root = "/", UserLookup users = {},
+                            std::optional<std::uint32_t> appsOf = std::nullopt);
 
   // Always a value: an empty list when /proc cannot be listed.
   ProcessSample sample(double now);
@@ -104,6 +108,8 @@ class ProcessCollector {
 
   ProcessReader reader_;
   UserLookup lookup_;
+  AppLeaders apps_;
+  std::uint32_t appsOf_ = 0;
   std::uint64_t ticksPerSecond_ = 100;
   std::optional<std::int64_t> bootTime_;
   std::unordered_map<std::int32_t, Known> known_;

@@ -21,6 +21,7 @@ QJsonObject ProcessRecord::toJson() const {
   put(object, "power", power);
   if (ended) object.insert(QLatin1String("ended"), true);
   if (stopped) object.insert(QLatin1String("stopped"), true);
+  if (isApp) object.insert(QLatin1String("isApp"), true);
   return object;
 }
 
@@ -49,8 +50,9 @@ std::optional<ProcessRecord> ProcessRecord::fromJson(const QJsonObject& object) 
   const auto power = J::optional<double>(object, "power");
   const auto ended = J::optional<bool>(object, "ended");
   const auto stopped = J::optional<bool>(object, "stopped");
-  if (!ended.ok || !stopped.ok || !startTime.ok || !path.ok || !cpuPercent.ok || !memory.ok || !diskRead.ok ||
-      !diskWritten.ok || !power.ok) {
+  const auto isApp = J::optional<bool>(object, "isApp");
+  if (!ended.ok || !stopped.ok || !isApp.ok || !startTime.ok || !path.ok || !cpuPercent.ok || !memory.ok ||
+      !diskRead.ok || !diskWritten.ok || !power.ok) {
     return std::nullopt;
   }
   ProcessRecord record;
@@ -71,6 +73,7 @@ std::optional<ProcessRecord> ProcessRecord::fromJson(const QJsonObject& object) 
   record.power = power.value;
   record.ended = ended.value.value_or(false);
   record.stopped = stopped.value.value_or(false);
+  record.isApp = isApp.value.value_or(false);
   return record;
 }
 

@@ -38,6 +38,9 @@ struct ProcessRecord {
   // Stopped (by SIGSTOP, a terminal or a debugger): it runs again, and acts on a request to quit,
   // only once it is continued; SIGKILL ends it all the same.
   bool stopped = false;
+  // Leads an application that the desktop launched for the monitor's user (the "Apps" of the
+  // process page; AppLeaders says how it is told).
+  bool isApp = false;
 
   bool operator==(const ProcessRecord&) const = default;
 

@@ -79,8 +79,7 @@ int compare(const ProcessRecord& a, const ProcessRecord& b, const std::vector<Pr
   return threeWay(a.pid, b.pid);
 }
 
-void build(const ProcessSample* sample, const ProcessQuery& query,
-           const std::unordered_set<std::int32_t>& apps, std::vector<ProcessRow>& rows,
+void build(const ProcessSample* sample, const ProcessQuery& query, std::vector<ProcessRow>& rows,
            std::vector<std::int32_t>& order) {
   order.clear();
   if (!sample) {
@@ -91,7 +90,7 @@ void build(const ProcessSample* sample, const ProcessQuery& query,
   const std::optional<std::int32_t> pid = searchPID(query.search);
   for (std::size_t i = 0; i < records.size(); ++i) {
     const ProcessRecord& record = records[i];
-    if (!ProcessScopes::contains(query.scope, record, query.uid, apps)) continue;
+    if (!ProcessScopes::contains(query.scope, record, query.uid)) continue;
     if (!matches(record, query.search, pid)) continue;
     order.push_back(static_cast<std::int32_t>(i));
   }
@@ -102,7 +101,7 @@ void build(const ProcessSample* sample, const ProcessQuery& query,
   rows.resize(order.size());
   for (std::size_t i = 0; i < order.size(); ++i) {
     rows[i].record = records[static_cast<std::size_t>(order[i])];
-    rows[i].isApp = apps.contains(rows[i].record.pid);
+    rows[i].isApp = rows[i].record.isApp;
   }
 }
 
@@ -263,8 +262,10 @@ std::optional<QString> restrictedNote(const ProcessSample* sample, ProcessScope 
       count);
 }
 
-std::optional<QString> emptyText(ProcessScope scope, const std::unordered_set<std::int32_t>& apps) {
-  if (scope != ProcessScope::apps || !apps.empty()) return std::nullopt;
+std::optional<QString> emptyText(ProcessScope scope, const ProcessSample& sample) {
+  if (scope != ProcessScope::apps ||
+      std::any_of(sample.processes.begin(), sample.processes.end(), [](const auto& r) { return r.isApp; }))
+    return std::nullopt;
   return tr(
       "No apps are running. Apps are programs started from the desktop, each in a session scope of its own.");
 }

@@ -9,14 +9,14 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <unordered_set>
 #include <vector>
 
 namespace kivo {
 
 class ValueFormatter;
 
-// One row of the process table: the process as sampled and whether it is an app.
+// One row of the process table: the process as sampled and whether it is an app (the
+// collector tells: ProcessRecord::isApp).
 struct ProcessRow {
   ProcessRecord record;
   bool isApp = false;
@@ -45,8 +45,7 @@ namespace ProcessRows {
 
 // The rows of a sample (none without one) that belong to the scope and match the search, sorted.
 // `rows` is overwritten; its storage is reused from tick to tick. `order` is scratch space.
-void build(const ProcessSample* sample, const ProcessQuery& query,
-           const std::unordered_set<std::int32_t>& apps, std::vector<ProcessRow>& rows,
+void build(const ProcessSample* sample, const ProcessQuery& query, std::vector<ProcessRow>& rows,
            std::vector<std::int32_t>& order);
 
 // The search: name or path contains it (case-insensitive), or it is the pid written in decimal.
@@ -83,8 +82,8 @@ QString countText(int shown, int total);
 // All and Other users scopes; the note under the table names them, singular or plural.
 int restrictedCount(const ProcessSample* sample, ProcessScope scope, std::uint32_t uid);
 std::optional<QString> restrictedNote(const ProcessSample* sample, ProcessScope scope, std::uint32_t uid);
-// What the table says when the Apps scope has no app to list.
-std::optional<QString> emptyText(ProcessScope scope, const std::unordered_set<std::int32_t>& apps);
+// What the table says when the Apps scope has no app to list (none in the sample).
+std::optional<QString> emptyText(ProcessScope scope, const ProcessSample& sample);
 // The widths of the columns in a table `available` wide: the ideal widths, the resizable
 // columns narrowed toward their minimum before the table needs to scroll sideways, and the
 // last visible column widened to the edge. Hidden columns keep their ideal width.

@@ -46,15 +46,14 @@ QString title(ProcessScope scope) {
   return {};
 }
 
-bool contains(ProcessScope scope, const ProcessRecord& record, std::uint32_t uid,
-              const std::unordered_set<std::int32_t>& apps) {
+bool contains(ProcessScope scope, const ProcessRecord& record, std::uint32_t uid) {
   switch (scope) {
     case ProcessScope::all:
       return true;
     case ProcessScope::mine:
       return record.uid == uid;
     case ProcessScope::apps:
-      return apps.contains(record.pid);
+      return record.isApp;
     case ProcessScope::other:
       return record.uid != uid;
   }

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <unordered_set>
 
 namespace kivo {
 
@@ -23,8 +22,7 @@ std::optional<ProcessScope> fromRawValue(const QString& raw);
 // The picker's localised label.
 QString title(ProcessScope scope);
 // Whether a record belongs to the scope; uid is the user running the monitor.
-bool contains(ProcessScope scope, const ProcessRecord& record, std::uint32_t uid,
-              const std::unordered_set<std::int32_t>& apps);
+bool contains(ProcessScope scope, const ProcessRecord& record, std::uint32_t uid);
 // The scope the page opens on: Apps in interface-test mode, else My processes.
 ProcessScope initial(bool testMode);
 

@@ -80,7 +80,6 @@ ProcessesPage::ProcessesPage(MonitorModel& model, AppSettings& settings, Process
     refreshInspector();
   });
 
-  updateLeaders();
   refreshRows();
   refreshInspector();
   layoutInspector();
@@ -232,11 +231,6 @@ QWidget* ProcessesPage::buildNote(QWidget* list) {
 
 ProcessesPage::~ProcessesPage() = default;
 
-void ProcessesPage::setProcRoot(std::string procRoot) {
-  leaders_ = AppLeaders(std::move(procRoot));
-  onProcesses();
-}
-
 std::optional<std::int32_t> ProcessesPage::selection() const {
   return selection_->pid();
 }
@@ -255,18 +249,7 @@ const ProcessRecord* ProcessesPage::find(std::int32_t pid) const {
   return nullptr;
 }
 
-void ProcessesPage::updateLeaders() {
-  const ProcessSample* sample = model_.processes();
-  if (!sample) return;
-  leaders_.begin(query_.uid);
-  for (const ProcessRecord& record : sample->processes) {
-    leaders_.see(record.pid, record.parentPID, record.uid, record.startTime);
-  }
-  leaders_.finish();
-}
-
 void ProcessesPage::onProcesses() {
-  updateLeaders();
   refreshRows();
   const auto& snapshot = model_.snapshot();
   history_.record(selection(), selected(), snapshot ? std::optional(snapshot->date) : std::nullopt);
@@ -291,7 +274,7 @@ void ProcessesPage::setSearch(const QString& search) {
 }
 
 void ProcessesPage::refreshRows() {
-  ProcessRows::build(model_.processes(), query_, leaders_.pids(), spare_, order_);
+  ProcessRows::build(model_.processes(), query_, spare_, order_);
   selection_->apply(spare_);
   refreshHeader();
 }
@@ -306,8 +289,7 @@ void ProcessesPage::refreshHeader() {
   note_->setVisible(note.has_value());
   if (note && noteText_->text() != *note) noteText_->setText(*note);
   fitNote();
-  const std::optional<QString> empty =
-      sample ? ProcessRows::emptyText(query_.scope, leaders_.pids()) : std::nullopt;
+  const std::optional<QString> empty = sample ? ProcessRows::emptyText(query_.scope, *sample) : std::nullopt;
   if (empty && empty_->text() != *empty) empty_->setText(*empty);
   empty_->setVisible(empty.has_value());
   placeEmpty();

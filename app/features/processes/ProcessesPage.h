@@ -4,7 +4,6 @@
 #include "features/processes/ProcessEntries.h"
 #include "features/processes/ProcessHistory.h"
 #include "features/processes/ProcessRows.h"
-#include "platform/AppLeaders.h"
 
 #include <QWidget>
 
@@ -52,7 +51,6 @@ class ProcessesPage : public QWidget {
   // Selects a row's pid as a click would (tests and the context menu).
   void select(std::optional<std::int32_t> pid);
   const ProcessHistory& history() const { return history_; }
-  const std::unordered_set<std::int32_t>& apps() const { return leaders_.pids(); }
   // The first record of the sample with that pid, regardless of scope and search.
   const ProcessRecord* find(std::int32_t pid) const;
   // An entry for one process, as the context menu and the inspector run it. Quitting asks first
@@ -68,8 +66,6 @@ class ProcessesPage : public QWidget {
   void setFileManager(std::unique_ptr<FileManager> fileManager);
   // How long a quit request may take before the page offers Force Quit (tests shorten it).
   void setQuitWait(std::chrono::milliseconds wait);
-  // The cgroup reader for "Apps" (tests point it at a fixture tree).
-  void setProcRoot(std::string procRoot);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -83,7 +79,6 @@ class ProcessesPage : public QWidget {
   QTableView* buildTable(QWidget* list);
   QWidget* buildNote(QWidget* list);
   void onProcesses();
-  void updateLeaders();
   void refreshRows();
   void refreshHeader();
   void refreshInspector();
@@ -101,7 +96,6 @@ class ProcessesPage : public QWidget {
   std::int32_t ownPID_ = 0;
   QString home_;
   std::unique_ptr<FileManager> fileManager_;
-  AppLeaders leaders_;
   ProcessHistory history_;
   std::array<bool, kProcessColumnCount> hidden_{};
   bool columnsByUser_ = false;

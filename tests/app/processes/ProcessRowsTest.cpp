@@ -19,11 +19,10 @@ using test::sampleOf;
 
 namespace {
 
-std::vector<std::int32_t> pids(const ProcessSample& sample, const ProcessQuery& query,
-                               const std::unordered_set<std::int32_t>& apps = {}) {
+std::vector<std::int32_t> pids(const ProcessSample& sample, const ProcessQuery& query) {
   std::vector<ProcessRow> rows;
   std::vector<std::int32_t> order;
-  ProcessRows::build(&sample, query, apps, rows, order);
+  ProcessRows::build(&sample, query, rows, order);
   std::vector<std::int32_t> out;
   for (const ProcessRow& row : rows) out.push_back(row.record.pid);
   return out;
@@ -101,12 +100,12 @@ TEST(ProcessRows, TextKeysUsePlainOrderAndSortByUserIgnoresTheMask) {
 }
 
 TEST(ProcessRows, ScopesSelectByUserAndApp) {
-  const ProcessSample sample = sampleOf({
+  ProcessSample sample = sampleOf({
       process(10, QStringLiteral("mine"), 1, 1000),
       process(11, QStringLiteral("app"), 1, 1000),
       process(12, QStringLiteral("root"), 1, 0),
   });
-  const std::unordered_set<std::int32_t> apps{11};
+  sample.processes[1].isApp = true;
   ProcessQuery query = allBy({{ProcessColumn::pid, false}});
   const std::vector<std::pair<ProcessScope, std::vector<std::int32_t>>> cases = {
       {ProcessScope::all, {10, 11, 12}},
@@ -116,7 +115,7 @@ TEST(ProcessRows, ScopesSelectByUserAndApp) {
   };
   for (const auto& [scope, expected] : cases) {
     query.scope = scope;
-    EXPECT_EQ(pids(sample, query, apps), expected) << ProcessScopes::rawValue(scope).toStdString();
+    EXPECT_EQ(pids(sample, query), expected) << ProcessScopes::rawValue(scope).toStdString();
   }
   EXPECT_EQ(ProcessScopes::initial(true), ProcessScope::apps);
   EXPECT_EQ(ProcessScopes::initial(false), ProcessScope::mine);
@@ -312,11 +311,13 @@ TEST(ProcessRows, StartedShowsHourAndMinuteAndAppsSayWhatTheyAre) {
     EXPECT_TRUE(format.contains(QStringLiteral("mm"))) << format.toStdString();
   }
 
-  const auto text = ProcessRows::emptyText(ProcessScope::apps, {});
+  ProcessSample sample = sampleOf({process(41, QStringLiteral("tool")), process(42, QStringLiteral("app"))});
+  const auto text = ProcessRows::emptyText(ProcessScope::apps, sample);
   ASSERT_TRUE(text);
   EXPECT_TRUE(text->contains(QStringLiteral("started from the desktop")));
-  EXPECT_FALSE(ProcessRows::emptyText(ProcessScope::apps, {42}));
-  EXPECT_FALSE(ProcessRows::emptyText(ProcessScope::mine, {}));
+  EXPECT_FALSE(ProcessRows::emptyText(ProcessScope::mine, sample));
+  sample.processes[1].isApp = true;
+  EXPECT_FALSE(ProcessRows::emptyText(ProcessScope::apps, sample));
 }
 
 TEST(ProcessText, OutsideTextStaysLiteralAndOnOneLine) {

@@ -81,12 +81,11 @@ ProcessRecord theirs(std::int32_t pid, QString name, std::optional<double> cpu =
   return record;
 }
 
-// The page over the shared rig, ending processes through a recorder and reading an empty /proc.
+// The page over the shared rig, ending processes through a recorder.
 struct ProcessesPageRig : test::PageRig {
   explicit ProcessesPageRig(QMap<QString, QVariant> arguments = {}) : PageRig(std::move(arguments)) {
     Icons::initResources();
     page = std::make_unique<ProcessesPage>(*model, *settings, fake);
-    page->setProcRoot(emptyProc.path().toStdString());
     page->resize(1100, 700);
   }
 
@@ -105,7 +104,6 @@ struct ProcessesPageRig : test::PageRig {
     return page->findChild<T*>(QString::fromLatin1(name));
   }
 
-  QTemporaryDir emptyProc;
   FakeActions fake;
   FakeActions* actions = &fake;
   // Last, so it goes before the model it reads.
@@ -309,7 +307,8 @@ TEST(ProcessesPage, EntriesDependOnOwnerAndTheMonitorItself) {
   const std::tuple<ProcessRecord, bool, std::optional<QString>> notes[] = {
       {owned(1000, "ada"), false, std::nullopt},
       {owned(0, "root"), false, QStringLiteral("Owned by root, so only an administrator can end it.")},
-      {owned(1001, "bob"), false, QStringLiteral("Owned by bob, so only they or an administrator can end it.")},
+      {owned(1001, "bob"), false,
+       QStringLiteral("Owned by bob, so only they or an administrator can end it.")},
       {owned(1002, "1002"), false,
        QStringLiteral("Owned by user 1002, so only they or an administrator can end it.")},
       {owned(1003, "\u202Etoor"), false,
@@ -1250,8 +1249,9 @@ TEST(ProcessesPage, ContextMenuHoldsTheRecordOfTheRowClicked) {
   });
   emit view->customContextMenuRequested(second);
   // Where Quit… would be, the menu says why there is none.
-  EXPECT_EQ(titles, (QStringList{QStringLiteral("Copy PID"), QStringLiteral("|"),
-                                 QStringLiteral("Owned by root, so only they or an administrator can end it.")}));
+  EXPECT_EQ(titles,
+            (QStringList{QStringLiteral("Copy PID"), QStringLiteral("|"),
+                         QStringLiteral("Owned by root, so only they or an administrator can end it.")}));
   EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("22"));
 
   // An empty area offers no menu at all.

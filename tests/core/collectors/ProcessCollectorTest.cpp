@@ -130,6 +130,31 @@ TEST(ProcessCollector, KeepsANameWithLineBreaksAndTabsExactly) {
   EXPECT_EQ(*back, sample);
 }
 
+// The sample says which of the user's processes lead a desktop-launched app, so nobody reads
+// cgroups for it on the interface's thread.
+TEST(ProcessCollector, MarksTheUsersDesktopAppsInTheSample) {
+  test::StepRoot root("processes");
+  root.apply("1");
+  const std::string apps = "0::/user.slice/user-1000.slice/user@1000.service/app.slice/";
+  root.write("proc/1/cgroup", "0::/init.scope\n");
+  root.write("proc/100/cgroup", apps + "app-gnome-hostile-5.scope\n");
+  root.write("proc/300/cgroup", "0::/user.slice/user-1001.slice/user@1001.service/app.slice/app-x-1.scope\n");
+  ProcessCollector collector(root.root(), fakeUsers, 1000);
+  const ProcessSample sample = collector.sample(100.0);
+  std::vector<std::int32_t> leaders;
+  for (const auto& record : sample.processes)
+    if (record.isApp) leaders.push_back(record.pid);
+  EXPECT_EQ(leaders, std::vector<std::int32_t>{100}) << "300 is another user's";
+  const auto back = ProcessSample::fromJson(sample.toJson());
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(byPID(*back)[100].isApp);
+  EXPECT_FALSE(byPID(*back)[1].isApp);
+
+  // Moved into its app's scope just after it started (as a launcher does): seen at the next scan.
+  root.write("proc/200/cgroup", apps + "app-calendar-9.scope\n");
+  EXPECT_TRUE(byPID(collector.sample(105.0))[200].isApp);
+}
+
 TEST(ProcessCollector, MeasuresCPUBetweenScansAndStartsOverOnPIDReuse) {
   test::StepRoot root("processes");
   root.apply("1");
