@@ -17,8 +17,10 @@ QFont makeFont(const PdfFont& font) {
   f.setPointSizeF(font.size);
   f.setHintingPreference(QFont::PreferNoHinting);
   // No typographic ligatures: the text copied or searched in the PDF is the text written ("files",
-  // not "ﬁles"). Scripts that need shaping (Arabic) are still shaped.
-  f.setStyleStrategy(QFont::PreferNoShaping);
+  // not "ﬁles"). Text set with letter spacing is not ligated, while scripts that need their
+  // letters joined (Arabic) are still shaped; a spacing of next to nothing changes no width
+  // that shows. (Turning shaping off altogether would leave Arabic letters unjoined.)
+  f.setLetterSpacing(QFont::PercentageSpacing, 100.001);
   switch (font.weight) {
     case PdfWeight::regular:
       f.setWeight(QFont::Normal);

@@ -111,6 +111,8 @@ TEST(PdfDocument, SystemReportReadsBackPageByPage) {
 TEST(PdfDocument, TextReadsBackAsWrittenWithEachFindingsTimes) {
   ReportInputs inputs = test::systemInputs();
   inputs.processes.push_back(test::process(4242, QStringLiteral("ffmpeg"), 300.0, 1'000'000, 10));
+  inputs.processes.push_back(
+      test::process(4243, QStringLiteral("\u0633\u0644\u0627\u0645"), 200.0, 1'000'000, 10));
   inputs.findings = {
       test::finding(FindingKind::sustainedCPU, Severity::warning, MetricID::cpuTotal, test::kEnd - 3000,
                     test::kEnd - 2400, 80, 97.25, 88.5, 300),
@@ -128,6 +130,9 @@ TEST(PdfDocument, TextReadsBackAsWrittenWithEachFindingsTimes) {
     EXPECT_FALSE(text.contains(QChar(ligature))) << "U+" << std::hex << int(ligature);
   for (const char* word : {"ffmpeg", "Best effort", "files", "traffic", "Sustained high CPU usage"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << word << "\n" << text.toStdString();
+  // Arabic letters are still joined: the text reads back in the joined forms (initial seen,
+  // lam-alef, final meem), not as four letters standing alone.
+  EXPECT_TRUE(text.contains(QStringLiteral("\uFEB3\uFEFC\u0645"))) << text.toStdString();
 
   const auto& f = test::englishFormatter();
   for (const Finding& finding : inputs.findings) {
