@@ -329,14 +329,16 @@ TEST_F(ReportsPageTest, ComparesTwoExportedReportsAndKeepsTheComparisonOnLaterMe
   // The dialog opens where the reports were just saved.
   EXPECT_EQ(dialogs->folders, QStringList{QFileInfo(system).absolutePath()});
   ASSERT_TRUE(page->comparison());
-  // Reports of two kinds are compared on what they share, and the page says they differ.
-  EXPECT_EQ(page->message(), QStringLiteral("The reports are of different kinds (A: System Overview Report, "
-                                            "B: Memory Analysis Report); only the metrics both cover are "
-                                            "compared."));
+  // Reports of two kinds are compared on what they share, and the page says they differ. Both
+  // were made within one second, so either may be A.
+  ASSERT_TRUE(page->message());
+  EXPECT_TRUE(page->message()->startsWith(QStringLiteral("The reports are of different kinds (A: ")));
+  EXPECT_TRUE(page->message()->contains(QStringLiteral("System Overview Report")));
+  EXPECT_TRUE(page->message()->contains(QStringLiteral("Memory Analysis Report")));
   auto* card = page->findChild<QWidget*>(QStringLiteral("reports.comparison"));
   EXPECT_FALSE(card->isHidden());
   auto* table = page->findChild<ReportTableView*>(QStringLiteral("reports.comparisonTable"));
-  // The system report was built first, so it is A and its order decides.
+  // Only the metrics both cover, in A's order (the same in both).
   QStringList names;
   for (const QStringList& row : table->table().rows) names.append(row.front());
   EXPECT_EQ(names, (QStringList{"Memory used", "Memory pressure level", "Swap used"}));
