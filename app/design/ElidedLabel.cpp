@@ -57,13 +57,18 @@ QString plainToolTip(const QString& text) {
   return QStringLiteral("<p style=\"white-space:pre\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
+void setPlainToolTip(QWidget* widget, const QString& text) {
+  const QString tip = plainToolTip(text);
+  if (widget->toolTip() != tip) widget->setToolTip(tip);
+  if (widget->accessibleDescription() != text) widget->setAccessibleDescription(text);
+}
+
 void ElidedLabel::refit() {
   const QRect room = contentsRect().adjusted(margin(), 0, -margin(), 0);
   const QString shown = fontMetrics().elidedText(full_, mode_, std::max(0, room.width()));
   elided_ = shown != full_;
   if (text() != shown) setText(shown);
-  const QString tip = elided_ ? plainToolTip(full_) : QString();
-  if (toolTip() != tip) setToolTip(tip);
+  setPlainToolTip(this, elided_ ? full_ : QString());
 }
 
 }  // namespace kivo

@@ -7,10 +7,14 @@ namespace kivo {
 // A tooltip that shows the text as it is: Qt reads any tooltip that looks like markup as rich
 // text, so outside text (a process named "<img src=…>") is escaped and its blanks kept.
 QString plainToolTip(const QString& text);
+// Sets that tooltip, and the same text unmarked as the widget's accessible description, which
+// would otherwise be the tooltip's markup read aloud.
+void setPlainToolTip(QWidget* widget, const QString& text);
 
 // Outside text on one line that never widens its layout: where it does not fit it is cut with
 // an ellipsis (at the end, or in the middle for paths, whose file name matters), and the whole
-// text is its tooltip. Its accessible name is always the whole text.
+// text is its tooltip and, while cut, its accessible description. Its accessible name is always
+// the whole text.
 class ElidedLabel : public ToneLabel {
   Q_OBJECT
 

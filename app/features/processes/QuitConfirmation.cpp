@@ -21,13 +21,16 @@ namespace kivo {
 namespace {
 
 // The message box's labels are set to plain text: the title and the failure text carry a
-// process name, which may hold markup. A name shortened in them is whole in their tooltips.
+// process name, which may hold markup. A name shortened in them is whole in their tooltips; their
+// accessible descriptions are their texts with the whole name, unmarked.
 void plainTextLabels(QMessageBox& box, const QString& whole = {}) {
   box.setTextFormat(Qt::PlainText);
   const QString shortened = ProcessText::middleElided(whole);
   for (QLabel* label : box.findChildren<QLabel*>()) {
     label->setTextFormat(Qt::PlainText);
-    if (shortened != whole && label->text().contains(shortened)) label->setToolTip(plainToolTip(whole));
+    if (shortened == whole || !label->text().contains(shortened)) continue;
+    label->setToolTip(plainToolTip(whole));
+    label->setAccessibleDescription(QString(label->text()).replace(shortened, whole));
   }
 }
 

@@ -99,6 +99,8 @@ MenuBarPanel::MenuBarPanel(MonitorModel& model, MenuBarActions actions, QWidget*
   Accessibility::setRole(this, QAccessible::Window);
   setAccessibleName(tr("KIVO Monitor panel"));
   setWindowTitle(accessibleName());
+  // Return presses the focused button, as in the other windows; Space already does.
+  Accessibility::pressWithReturn(this);
   build();
   auto changed = [this] {
     if (isVisible()) refresh();
@@ -314,7 +316,7 @@ void MenuBarPanel::apply() {
     // Long names lose their middle, which keeps both the start and an extension or suffix.
     const int room = std::max(40, kWidth - 32 - view.cpu->sizeHint().width() - 12);
     view.name->setText(view.name->fontMetrics().elidedText(process.name, Qt::ElideMiddle, room));
-    view.name->setToolTip(plainToolTip(process.name));
+    setPlainToolTip(view.name, process.name);
     view.row->setAccessibleName(process.name + QStringLiteral(", ") + process.cpu);
   }
   applyColors();

@@ -10,6 +10,7 @@
 #include "features/processes/ProcessEntries.h"
 #include "features/processes/ProcessInspector.h"
 #include "features/processes/ProcessTableModel.h"
+#include "features/processes/ProcessText.h"
 #include "features/processes/ProcessesPage.h"
 #include "platform/KernelFiles.h"
 #include "platform/ProcessReader.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -811,8 +813,15 @@ TEST(ProcessesPage, FileManagerFailureAndLongNamesInDialogs) {
     EXPECT_TRUE(box->text().contains(QStringLiteral("-tail”")));
     EXPECT_LE(box->width(), 700);
     bool whole = false;
-    for (QLabel* label : box->findChildren<QLabel*>())
+    for (QLabel* label : box->findChildren<QLabel*>()) {
       whole = whole || label->toolTip() == plainToolTip(longName);
+      // A screen reader hears the question with the whole name, not the tooltip's markup.
+      if (label->text() == box->text()) {
+        const QString heard = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Description);
+        EXPECT_EQ(heard, QString(box->text()).replace(ProcessText::middleElided(longName), longName));
+        EXPECT_FALSE(heard.contains(u'<')) << heard.toStdString();
+      }
+    }
     EXPECT_TRUE(whole);
     click(box, "processes.confirm.cancel");
   });
@@ -957,6 +966,7 @@ TEST(ProcessesPage, NarrowInspectorCutsNothingOff) {
   EXPECT_TRUE(name->isElided());
   EXPECT_EQ(name->toolTip(), plainToolTip(longName));
   EXPECT_EQ(name->accessibleName(), longName);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(name)->text(QAccessible::Description), longName);
   auto* lineage = rig.child<ElidedLabel>("processes.inspector.lineage");
   EXPECT_TRUE(lineage->fullText().endsWith(QString(120, u'p') + QLatin1Char(')')));
   auto* path = rig.page->findChild<QWidget*>(QStringLiteral("processes.inspector.executable"));

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 namespace kivo {
@@ -100,12 +102,31 @@ TEST_F(MenuBarPanelTest, UpdatesInPlaceWhileShownAndCallsTheActions) {
                 ->text(),
             QStringLiteral("42.5%"));
 
-  // Pause from the panel reaches the model; the button then offers to resume.
+  // A name cut in the middle is whole in its description, as text, not as tooltip markup.
+  int cut = 0;
+  for (int row = 0; row < 4; ++row) {
+    auto* name = panel.findChild<QWidget*>(QStringLiteral("menubar.process.%1").arg(row))
+                     ->findChild<QLabel*>(QStringLiteral("name"));
+    const QString heard = QAccessible::queryAccessibleInterface(name)->text(QAccessible::Description);
+    EXPECT_FALSE(heard.contains(u'<')) << heard.toStdString();
+    if (!name->text().contains(QStringLiteral("\u2026"))) continue;
+    EXPECT_EQ(heard, QStringLiteral("a-process-with-an-unusually-long-name-for-a-row"));
+    ++cut;
+  }
+  EXPECT_EQ(cut, 1);
+
+  // Pause from the panel reaches the model; the button then offers to resume. Return presses
+  // the focused button as Space does.
   auto* pause = panel.findChild<QToolButton*>(QStringLiteral("menubar.pause"));
   EXPECT_EQ(pause->accessibleName(), QStringLiteral("Pause Sampling"));
-  pause->click();
+  pause->setFocus();
+  QTest::keyClick(pause, Qt::Key_Return);
   EXPECT_TRUE(rig.model->isPaused());
   EXPECT_EQ(pause->accessibleName(), QStringLiteral("Resume Sampling"));
+  QTest::keyClick(pause, Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_FALSE(rig.model->isPaused());
+  pause->click();
+  EXPECT_TRUE(rig.model->isPaused());
 
   panel.findChild<QPushButton*>(QStringLiteral("menubar.open"))->click();
   panel.findChild<QToolButton*>(QStringLiteral("menubar.settings"))->click();
