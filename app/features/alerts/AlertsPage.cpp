@@ -330,7 +330,8 @@ void AlertsPage::setRules(const std::vector<AlertRule>& rules) {
 void AlertsPage::openEditor(const AlertRule& rule) {
   std::optional<AlertRule> saved;
   QPointer<RuleEditor> editor = new RuleEditor(
-      rule, [&saved](const AlertRule& edited) { saved = edited; }, window());
+      rule, static_cast<double>(model_.system().physicalMemory),
+      [&saved](const AlertRule& edited) { saved = edited; }, window());
   QPointer<AlertsPage> self(this);
   editor->exec();
   delete editor.data();

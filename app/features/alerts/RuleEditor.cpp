@@ -4,6 +4,7 @@
 #include "design/Tokens.h"
 #include "design/ToneLabel.h"
 #include "features/alerts/RuleEditorForm.h"
+#include "features/alerts/RuleStepper.h"
 #include "texts/Localized.h"
 #include "texts/SeverityTitle.h"
 
@@ -17,13 +18,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace kivo {
 
-RuleEditor::RuleEditor(const AlertRule& rule, OnSave onSave, QWidget* parent)
-    : QDialog(parent), rule_(rule), onSave_(std::move(onSave)) {
+RuleEditor::RuleEditor(const AlertRule& rule, double installedMemory, OnSave onSave, QWidget* parent)
+    : QDialog(parent), rule_(rule), installedMemory_(installedMemory), onSave_(std::move(onSave)) {
   setObjectName(QStringLiteral("ruleEditor"));
   setWindowTitle(tr("Alert Rule"));
   setWindowModality(Qt::WindowModal);
@@ -66,15 +66,24 @@ RuleEditor::RuleEditor(const AlertRule& rule, OnSave onSave, QWidget* parent)
   problem_ = new ToneLabel(QString(), font(), Palette::danger, thresholdRow_);
   problem_->setObjectName(QStringLiteral("ruleEditor.thresholdProblem"));
   problem_->setTextFormat(Qt::PlainText);
-  problem_->setWordWrap(true);
+  // One line, whose room is kept while there is no message, so the dialog does not jump when
+  // one appears; every message fits the field's width.
+  problem_->setFixedHeight(problem_->fontMetrics().height());
+  QSizePolicy keepRoom = problem_->sizePolicy();
+  keepRoom.setRetainSizeWhenHidden(true);
+  problem_->setSizePolicy(keepRoom);
   problem_->hide();
   thresholdColumn->addWidget(problem_);
   form_->addRow(tr("Threshold"), thresholdRow_);
 
-  duration_ = makeStepper(QStringLiteral("ruleEditor.duration"));
-  form_->addRow(tr("Must hold for"), duration_.row);
-  cooldown_ = makeStepper(QStringLiteral("ruleEditor.cooldown"));
-  form_->addRow(tr("Cooldown"), cooldown_.row);
+  duration_ = new RuleStepper(RuleEditorForm::kDuration, &RuleEditorForm::durationText, this);
+  duration_->setObjectName(QStringLiteral("ruleEditor.duration"));
+  duration_->setAccessibleName(tr("Must hold for"));
+  form_->addRow(tr("Must hold for"), duration_);
+  cooldown_ = new RuleStepper(RuleEditorForm::kCooldown, &RuleEditorForm::cooldownText, this);
+  cooldown_->setObjectName(QStringLiteral("ruleEditor.cooldown"));
+  cooldown_->setAccessibleName(tr("Cooldown"));
+  form_->addRow(tr("Cooldown"), cooldown_);
 
   severity_ = new QComboBox(this);
   severity_->setObjectName(QStringLiteral("ruleEditor.severity"));
@@ -109,55 +118,21 @@ RuleEditor::RuleEditor(const AlertRule& rule, OnSave onSave, QWidget* parent)
   connect(comparison_, &QComboBox::activated, this, [this](int index) {
     rule_.comparison = index == 1 ? AlertComparison::below : AlertComparison::above;
   });
-  connect(threshold_, &QLineEdit::textEdited, this, [this] {
+  // Typed, pasted, dictated or written by a screen reader alike; fill() sets it with the signal
+  // blocked.
+  connect(threshold_, &QLineEdit::textChanged, this, [this] {
     thresholdEdited_ = true;
     showProblem();
   });
   connect(threshold_, &QLineEdit::editingFinished, this, [this] { commitThreshold(); });
-  connect(duration_.down, &QToolButton::clicked, this, [this] {
-    rule_.duration = RuleEditorForm::stepped(rule_.duration, RuleEditorForm::kDuration, -1);
-    fill();
-  });
-  connect(duration_.up, &QToolButton::clicked, this, [this] {
-    rule_.duration = RuleEditorForm::stepped(rule_.duration, RuleEditorForm::kDuration, 1);
-    fill();
-  });
-  connect(cooldown_.down, &QToolButton::clicked, this, [this] {
-    rule_.cooldown = RuleEditorForm::stepped(rule_.cooldown, RuleEditorForm::kCooldown, -1);
-    fill();
-  });
-  connect(cooldown_.up, &QToolButton::clicked, this, [this] {
-    rule_.cooldown = RuleEditorForm::stepped(rule_.cooldown, RuleEditorForm::kCooldown, 1);
-    fill();
-  });
+  connect(duration_, &RuleStepper::stepped, this, [this](double seconds) { rule_.duration = seconds; });
+  connect(cooldown_, &RuleStepper::stepped, this, [this](double seconds) { rule_.cooldown = seconds; });
   connect(severity_, &QComboBox::activated, this, [this](int index) {
     const auto all = Severities::allCases();
     if (index >= 0 && index < static_cast<int>(all.size()))
       rule_.severity = all[static_cast<std::size_t>(index)];
   });
   connect(enabled_, &QCheckBox::clicked, this, [this](bool on) { rule_.isEnabled = on; });
-}
-
-RuleEditor::Stepper RuleEditor::makeStepper(const QString& name) {
-  Stepper stepper;
-  stepper.row = new QWidget(this);
-  stepper.row->setObjectName(name);
-  auto* line = bareRow(stepper.row);
-  stepper.value = new QLabel(stepper.row);
-  stepper.value->setObjectName(name + QStringLiteral(".value"));
-  stepper.down = new QToolButton(stepper.row);
-  stepper.down->setObjectName(name + QStringLiteral(".decrement"));
-  stepper.down->setText(QStringLiteral("−"));
-  stepper.down->setAccessibleName(tr("Decrement"));
-  stepper.up = new QToolButton(stepper.row);
-  stepper.up->setObjectName(name + QStringLiteral(".increment"));
-  stepper.up->setText(QStringLiteral("+"));
-  stepper.up->setAccessibleName(tr("Increment"));
-  for (QToolButton* button : {stepper.down, stepper.up}) button->setFixedWidth(28);
-  line->addWidget(stepper.value, 1);
-  line->addWidget(stepper.down);
-  line->addWidget(stepper.up);
-  return stepper;
 }
 
 void RuleEditor::fill() {
@@ -188,12 +163,8 @@ void RuleEditor::fill() {
   form_->setRowVisible(thresholdRow_, !level);
   showProblem();
 
-  duration_.value->setText(RuleEditorForm::durationText(rule_.duration));
-  duration_.down->setEnabled(RuleEditorForm::canStep(rule_.duration, RuleEditorForm::kDuration, -1));
-  duration_.up->setEnabled(RuleEditorForm::canStep(rule_.duration, RuleEditorForm::kDuration, 1));
-  cooldown_.value->setText(RuleEditorForm::cooldownText(rule_.cooldown));
-  cooldown_.down->setEnabled(RuleEditorForm::canStep(rule_.cooldown, RuleEditorForm::kCooldown, -1));
-  cooldown_.up->setEnabled(RuleEditorForm::canStep(rule_.cooldown, RuleEditorForm::kCooldown, 1));
+  duration_->setValue(rule_.duration);
+  cooldown_->setValue(rule_.cooldown);
   {
     const QSignalBlocker block(severity_);
     severity_->setCurrentIndex(Severities::rawValue(rule_.severity));
@@ -208,14 +179,15 @@ void RuleEditor::showProblem() {
   // Only a typed threshold is checked: a stored one is kept as it is until the user types.
   const QString problem =
       thresholdEdited_ && !RuleEditorForm::usesLevel(rule_.metric)
-          ? RuleEditorForm::readThreshold(threshold_->text(), rule_.metric, locale()).problem
+          ? RuleEditorForm::readThreshold(threshold_->text(), rule_.metric, locale(), installedMemory_)
+                .problem
           : QString();
   problem_->setText(problem);
   problem_->setVisible(!problem.isEmpty());
   threshold_->setAccessibleDescription(problem);
   save_->setEnabled(problem.isEmpty());
-  // Rows come and go with the metric, the message with the text: the dialog takes the height
-  // of what it shows, never keeping the room of what went.
+  // Rows come and go with the metric: the dialog takes the height of what it shows, never
+  // keeping the room of what went. The message's line has its room already.
   thresholdRow_->layout()->invalidate();
   thresholdRow_->updateGeometry();
   form_->invalidate();
@@ -236,7 +208,8 @@ void RuleEditor::metricChosen(int index) {
 
 bool RuleEditor::commitThreshold() {
   if (!thresholdEdited_ || RuleEditorForm::usesLevel(rule_.metric)) return true;
-  const auto entry = RuleEditorForm::readThreshold(threshold_->text(), rule_.metric, locale());
+  const auto entry =
+      RuleEditorForm::readThreshold(threshold_->text(), rule_.metric, locale(), installedMemory_);
   // Rejected text stays as typed, with its message, until the user mends it.
   if (!entry.stored) {
     showProblem();

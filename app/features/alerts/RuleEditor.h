@@ -12,9 +12,10 @@ class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QToolButton;
 
 namespace kivo {
+
+class RuleStepper;
 
 // The dialog in which one alert rule is created or changed. It works on its own copy of the
 // rule and hands it to onSave when the user saves; Cancel and closing drop it. Opening it
@@ -27,7 +28,8 @@ class RuleEditor : public QDialog {
  public:
   using OnSave = std::function<void(const AlertRule&)>;
 
-  RuleEditor(const AlertRule& rule, OnSave onSave, QWidget* parent = nullptr);
+  // `installedMemory` (bytes, 0 when unknown) bounds a threshold on memory used.
+  RuleEditor(const AlertRule& rule, double installedMemory, OnSave onSave, QWidget* parent = nullptr);
 
   // The edited copy as it stands (a threshold still being typed not yet taken).
   const AlertRule& rule() const { return rule_; }
@@ -42,14 +44,6 @@ class RuleEditor : public QDialog {
   void changeEvent(QEvent* event) override;
 
  private:
-  // A row of "−" and "+" beside its value text, for the hold and the cooldown.
-  struct Stepper {
-    QWidget* row = nullptr;
-    QLabel* value = nullptr;
-    QToolButton* down = nullptr;
-    QToolButton* up = nullptr;
-  };
-  Stepper makeStepper(const QString& name);
   void fill();
   // False when the typed threshold cannot be stored.
   bool commitThreshold();
@@ -57,6 +51,7 @@ class RuleEditor : public QDialog {
   void metricChosen(int index);
 
   AlertRule rule_;
+  double installedMemory_ = 0;
   OnSave onSave_;
   bool thresholdEdited_ = false;
 
@@ -69,8 +64,8 @@ class RuleEditor : public QDialog {
   QLabel* suffix_ = nullptr;
   QLabel* problem_ = nullptr;
   QPushButton* save_ = nullptr;
-  Stepper duration_;
-  Stepper cooldown_;
+  RuleStepper* duration_ = nullptr;
+  RuleStepper* cooldown_ = nullptr;
   QComboBox* severity_ = nullptr;
   QCheckBox* enabled_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "features/alerts/RuleEditorForm.h"
 
+#include "metrics/ValueFormatter.h"
 #include "texts/Localized.h"
 
 #include <algorithm>
@@ -122,6 +123,9 @@ QString thresholdSuffix(MetricID metric) {
 QString thresholdText(double threshold, MetricID metric, const QLocale& locale) {
   const double shown = threshold / thresholdScale(metric);
   if (!std::isfinite(shown)) return QString();
+  // A stored figure far beyond any reading (from a file written by hand) in a few digits, not
+  // hundreds.
+  if (std::abs(shown) >= 1e15) return locale.toString(shown, 'g', 3);
   // One fraction digit at most (two below one unit, so 0.05 GiB is not shown as 0.1);
   // trailing zeros dropped.
   int digits = std::abs(shown) < 1 ? 2 : 1;
@@ -130,8 +134,25 @@ QString thresholdText(double threshold, MetricID metric, const QLocale& locale) 
   return locale.toString(shown, 'f', digits);
 }
 
-ThresholdEntry readThreshold(const QString& text, MetricID metric, const QLocale& locale) {
-  const QString trimmed = text.trimmed();
+namespace {
+
+// The text without the field's unit written after (or, for a percentage, before) the number.
+QString withoutUnit(QString text, MetricID metric, const QLocale& locale) {
+  QStringList units{thresholdSuffix(metric)};
+  if (MetricCatalog::descriptor(metric).unit == MetricUnit::percent) units << locale.percent();
+  for (const QString& unit : units) {
+    if (unit.isEmpty()) continue;
+    if (text.endsWith(unit, Qt::CaseInsensitive)) return text.chopped(unit.size()).trimmed();
+    if (units.size() > 1 && text.startsWith(unit)) return text.mid(unit.size()).trimmed();
+  }
+  return text;
+}
+
+}  // namespace
+
+ThresholdEntry readThreshold(const QString& text, MetricID metric, const QLocale& locale,
+                             double installedMemory) {
+  const QString trimmed = withoutUnit(text.trimmed(), metric, locale);
   if (trimmed.isEmpty()) return {std::nullopt, tr("Enter a threshold.")};
   bool ok = false;
   double value = locale.toDouble(trimmed, &ok);
@@ -142,10 +163,22 @@ ThresholdEntry readThreshold(const QString& text, MetricID metric, const QLocale
     return {std::nullopt, tr("The threshold must be a number.")};
   if (value < 0) return {std::nullopt, tr("The threshold cannot be below 0.")};
   if (std::isinf(value)) return {std::nullopt, tr("The threshold is too large.")};
-  if (MetricCatalog::descriptor(metric).unit == MetricUnit::percent && value > 100)
+  const MetricUnit unit = MetricCatalog::descriptor(metric).unit;
+  if (unit == MetricUnit::percent && value > 100)
     return {std::nullopt, tr("A percentage cannot be above 100.")};
   const double stored = value * thresholdScale(metric);
   if (!std::isfinite(stored)) return {std::nullopt, tr("The threshold is too large.")};
+  // A threshold the metric never reaches would never fire, and beyond what is shown it could not
+  // be read back.
+  const ValueFormatter format(locale);
+  if (metric == MetricID::memUsed && installedMemory > 0 && stored > installedMemory)
+    return {std::nullopt, tr("This computer has %1 of memory.").arg(format.bytes(installedMemory, true))};
+  if ((unit == MetricUnit::bytes || unit == MetricUnit::bytesPerSecond) && stored > kLargestShownBytes) {
+    const QString largest = unit == MetricUnit::bytesPerSecond
+                                ? format.rate(kLargestShownBytes)
+                                : format.bytes(kLargestShownBytes, thresholdSuffix(metric).contains(u'i'));
+    return {std::nullopt, tr("%1 is the largest figure shown.").arg(largest)};
+  }
   return {stored, QString()};
 }
 

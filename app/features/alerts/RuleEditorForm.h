@@ -37,14 +37,19 @@ double thresholdScale(MetricID metric);
 QString thresholdSuffix(MetricID metric);
 // The stored threshold in display units with at most one fraction digit.
 QString thresholdText(double threshold, MetricID metric, const QLocale& locale);
-// What the field's text stores, or why it cannot: the number times the scale, within what the
-// metric can take (not below 0, a percentage not above 100, finite once scaled). `problem` is the
-// line shown under the field while Save waits; empty when `stored` holds a value.
+// What the field's text stores, or why it cannot: the number, with or without the unit the field
+// shows beside it ("50%", "2 GiB"), times the scale, within what the metric can reach: not below
+// 0, a percentage not above 100, memory used not above the memory installed (`installedMemory`
+// bytes, 0 when unknown), bytes and rates not beyond the largest figure the formatter shows.
+// `problem` is the line shown under the field while Save waits; empty when `stored` holds a value.
 struct ThresholdEntry {
   std::optional<double> stored;
   QString problem;
 };
-ThresholdEntry readThreshold(const QString& text, MetricID metric, const QLocale& locale);
+ThresholdEntry readThreshold(const QString& text, MetricID metric, const QLocale& locale,
+                             double installedMemory = 0);
+// The largest count of bytes the formatter tells apart from a larger one ("8.0 EiB").
+inline constexpr double kLargestShownBytes = 9.2e18;
 
 // The two steppers.
 struct StepRange {

@@ -5,6 +5,7 @@
 #include "features/alerts/RuleEditor.h"
 #include "storage/TimeSeriesStore.h"
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -185,7 +186,6 @@ TEST(AlertsPage, EditingKeepsThePositionAndTheEditorIsDroppedWithThePage) {
   rig.withEditor(edits[3], [](RuleEditor& editor) {
     auto* field = editor.findChild<QLineEdit*>(QStringLiteral("ruleEditor.threshold"));
     field->setText(QStringLiteral("5"));
-    emit field->textEdited(field->text());
     clickSave(editor);
   });
   ASSERT_EQ(rig.settings->rules().size(), 7u);
@@ -308,9 +308,8 @@ TEST(AlertsPage, ALowThresholdRuleFiresAndIsListed) {
   rig.withEditor(rig.find<QPushButton>("alerts.add"), [](RuleEditor& editor) {
     auto* field = editor.findChild<QLineEdit*>(QStringLiteral("ruleEditor.threshold"));
     field->setText(QStringLiteral("1"));
-    emit field->textEdited(field->text());
-    auto* down = editor.findChild<QToolButton*>(QStringLiteral("ruleEditor.duration.decrement"));
-    while (down->isEnabled()) down->click();
+    auto* duration = editor.findChild<QAbstractSpinBox*>(QStringLiteral("ruleEditor.duration"));
+    duration->stepBy(-1000);
     clickSave(editor);
   });
   const QUuid id = rig.settings->rules().back().id;

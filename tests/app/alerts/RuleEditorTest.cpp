@@ -5,13 +5,14 @@
 #include "features/alerts/AlertsPresenter.h"
 #include "texts/AlertText.h"
 
+#include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,8 @@ TEST(RuleEditorForm, ThresholdInDisplayUnits) {
       {MetricID::diskFree, 2e10, QStringLiteral("20"), QStringLiteral("GB")},
       {MetricID::diskRead, 5e7, QStringLiteral("50"), QStringLiteral("MB/s")},
       {MetricID::loadAverage1, 4, QStringLiteral("4"), QString()},
+      // A figure stored far beyond any reading is shown in a few digits.
+      {MetricID::memUsed, 1.07e308, QStringLiteral("9.97E+298"), QStringLiteral("GiB")},
   };
   const ValueFormatter format(kEnglish);
   for (const Case& c : cases) {
@@ -105,11 +108,13 @@ TEST(RuleEditorForm, ThresholdInDisplayUnits) {
 }
 
 TEST(RuleEditorForm, TypedThresholdsAreScaledAndImpossibleOnesSayWhy) {
+  constexpr double kInstalled = 23.5 * kGiB;
   struct Case {
     MetricID metric;
     QString typed;
     std::optional<double> stored;
     QString problem;
+    double installed = kInstalled;
   };
   const QString notNumber = QStringLiteral("The threshold must be a number.");
   const QString negative = QStringLiteral("The threshold cannot be below 0.");
@@ -137,9 +142,42 @@ TEST(RuleEditorForm, TypedThresholdsAreScaledAndImpossibleOnesSayWhy) {
       {MetricID::diskRead, QStringLiteral("1e999"), std::nullopt, tooLarge},
       // Finite as typed, infinite once scaled to bytes.
       {MetricID::memUsed, QStringLiteral("1e300"), std::nullopt, tooLarge},
+      // With the unit the field shows beside it.
+      {MetricID::cpuTotal, QStringLiteral("50%"), 50.0, {}},
+      {MetricID::cpuTotal, QStringLiteral(" 50 % "), 50.0, {}},
+      {MetricID::batteryCharge, QStringLiteral("%15"), 15.0, {}},
+      {MetricID::memUsed, QStringLiteral("2 GiB"), 2 * kGiB, {}},
+      {MetricID::swapUsed, QStringLiteral("2gib"), 2 * kGiB, {}},
+      {MetricID::diskFree, QStringLiteral("20GB"), 2e10, {}},
+      {MetricID::netUp, QStringLiteral("80 MB/s"), 8e7, {}},
+      {MetricID::cpuTotal, QStringLiteral("%"), std::nullopt, QStringLiteral("Enter a threshold.")},
+      {MetricID::cpuTotal, QStringLiteral("101%"), std::nullopt, percent},
+      // Another unit than the field's is not guessed at.
+      {MetricID::memUsed, QStringLiteral("2 GB"), std::nullopt, notNumber},
+      {MetricID::diskRead, QStringLiteral("80%"), std::nullopt, notNumber},
+      // Out of the metric's reach: more memory than is installed, more than the formatter shows.
+      {MetricID::memUsed, QStringLiteral("23.5"), 23.5 * kGiB, {}},
+      {MetricID::memUsed, QStringLiteral("23.6"), std::nullopt,
+       QStringLiteral("This computer has 23.5 GiB of memory.")},
+      {MetricID::memUsed, QStringLiteral("1000000"), std::nullopt,
+       QStringLiteral("This computer has 23.5 GiB of memory.")},
+      {MetricID::memUsed, QStringLiteral("1e299"), std::nullopt,
+       QStringLiteral("This computer has 23.5 GiB of memory.")},
+      {MetricID::memUsed, QStringLiteral("1e299"), std::nullopt,
+       QStringLiteral("8.0 EiB is the largest figure shown."), 0},
+      {MetricID::memUsed, QStringLiteral("1000000"), 1e6 * kGiB, {}, 0},
+      {MetricID::swapUsed, QStringLiteral("1e299"), std::nullopt,
+       QStringLiteral("8.0 EiB is the largest figure shown.")},
+      {MetricID::swapUsed, QStringLiteral("9000000000"), std::nullopt,
+       QStringLiteral("8.0 EiB is the largest figure shown.")},
+      {MetricID::diskFree, QStringLiteral("1e10"), std::nullopt,
+       QStringLiteral("9.2 EB is the largest figure shown.")},
+      {MetricID::diskRead, QStringLiteral("1e13"), std::nullopt,
+       QStringLiteral("9.2 EB/s is the largest figure shown.")},
+      {MetricID::netDown, QStringLiteral("9e12"), 9e18, {}},
   };
   for (const Case& c : cases) {
-    const auto entry = RuleEditorForm::readThreshold(c.typed, c.metric, kEnglish);
+    const auto entry = RuleEditorForm::readThreshold(c.typed, c.metric, kEnglish, c.installed);
     EXPECT_EQ(entry.stored, c.stored) << c.typed.toStdString();
     EXPECT_EQ(entry.problem, c.problem) << c.typed.toStdString();
   }
@@ -181,8 +219,8 @@ struct EditorRig {
   int saves = 0;
   RuleEditor editor;
 
-  explicit EditorRig(const AlertRule& rule)
-      : editor(rule, [this](const AlertRule& r) {
+  explicit EditorRig(const AlertRule& rule, double installedMemory = 16 * kGiB)
+      : editor(rule, installedMemory, [this](const AlertRule& r) {
           saved = r;
           ++saves;
         }) {
@@ -199,10 +237,12 @@ struct EditorRig {
     box->setCurrentIndex(index);
     emit box->activated(index);
   }
-  void type(const QString& text) {
-    auto* field = find<QLineEdit>("ruleEditor.threshold");
-    field->setText(text);
-    emit field->textEdited(text);
+  void type(const QString& text) { find<QLineEdit>("ruleEditor.threshold")->setText(text); }
+  // As dictation and on-screen keyboards write: through the field's editable text interface.
+  void dictate(const QString& text) {
+    QAccessibleInterface* field =
+        QAccessible::queryAccessibleInterface(find<QLineEdit>("ruleEditor.threshold"));
+    field->editableTextInterface()->replaceText(0, field->textInterface()->characterCount(), text);
   }
 };
 
@@ -252,7 +292,7 @@ TEST(RuleEditor, ControlsShowTheRule) {
   EditorRig other(user);
   EXPECT_EQ(other.find<QComboBox>("ruleEditor.metric")->currentIndex(), -1);
   EXPECT_EQ(other.find<QLabel>("ruleEditor.unit")->text(), QStringLiteral("%"));
-  EXPECT_EQ(other.find<QLabel>("ruleEditor.cooldown.value")->text(), QStringLiteral("1 min"));
+  EXPECT_EQ(other.find<QAbstractSpinBox>("ruleEditor.cooldown")->text(), QStringLiteral("1 min"));
   EXPECT_EQ(rig.editor.width(), RuleEditor::kWidth);
 }
 
@@ -313,7 +353,7 @@ TEST(RuleEditor, SaveTakesATypedThresholdAndRejectsABadOne) {
     EXPECT_FALSE(save->isEnabled()) << bad.toStdString();
     EXPECT_FALSE(problem->isHidden()) << bad.toStdString();
     EXPECT_EQ(problem->text(), RuleEditorForm::readThreshold(bad, MetricID::cpuTotal, kEnglish).problem);
-    EXPECT_GT(rig.editor.height(), height) << "room is made for the message";
+    EXPECT_EQ(rig.editor.height(), height) << "the message's line has its room already";
     emit rig.find<QLineEdit>("ruleEditor.threshold")->editingFinished();
     EXPECT_EQ(rig.find<QLineEdit>("ruleEditor.threshold")->text(), bad) << "the typed text stays";
     QTest::keyClick(&rig.editor, Qt::Key_Return);
@@ -340,13 +380,66 @@ TEST(RuleEditor, SaveTakesATypedThresholdAndRejectsABadOne) {
   EXPECT_EQ(rig.saves, 1);
 }
 
+// Written as dictation or an on-screen keyboard writes it, a threshold is read as a typed one: one
+// the metric can reach is saved; one it never can keeps Save off with the reason, on a line whose
+// room the editor kept, so its height does not change.
+TEST(RuleEditor, ThresholdsOutOfReachAreRefusedWithTheirReason) {
+  struct Case {
+    MetricID metric;
+    QString written;
+    std::optional<double> stored;
+    QString problem;
+  };
+  const Case cases[] = {
+      {MetricID::cpuTotal, QStringLiteral("55"), 55.0, {}},
+      {MetricID::cpuTotal, QStringLiteral("50%"), 50.0, {}},
+      {MetricID::cpuTotal, QStringLiteral("150"), std::nullopt,
+       QStringLiteral("A percentage cannot be above 100.")},
+      {MetricID::gpuUtilization, QStringLiteral("100.1 %"), std::nullopt,
+       QStringLiteral("A percentage cannot be above 100.")},
+      {MetricID::memUsed, QStringLiteral("12 GiB"), 12 * kGiB, {}},
+      {MetricID::memUsed, QStringLiteral("1000000"), std::nullopt,
+       QStringLiteral("This computer has 23.5 GiB of memory.")},
+      {MetricID::memUsed, QStringLiteral("1e299"), std::nullopt,
+       QStringLiteral("This computer has 23.5 GiB of memory.")},
+      {MetricID::swapUsed, QStringLiteral("1e299"), std::nullopt,
+       QStringLiteral("8.0 EiB is the largest figure shown.")},
+      {MetricID::diskWrite, QStringLiteral("1e13"), std::nullopt,
+       QStringLiteral("9.2 EB/s is the largest figure shown.")},
+      {MetricID::netDown, QStringLiteral("50 MB/s"), 5e7, {}},
+  };
+  for (const Case& c : cases) {
+    EditorRig rig(RuleEditorForm::withMetric(base(), c.metric), 23.5 * kGiB);
+    rig.editor.show();
+    const int height = rig.editor.height();
+    auto* problem = rig.find<QLabel>("ruleEditor.thresholdProblem");
+    rig.dictate(c.written);
+    EXPECT_EQ(rig.find<QLineEdit>("ruleEditor.threshold")->text(), c.written);
+    EXPECT_EQ(problem->isHidden(), c.problem.isEmpty()) << c.written.toStdString();
+    EXPECT_EQ(problem->text(), c.problem) << c.written.toStdString();
+    EXPECT_EQ(rig.find<QPushButton>("ruleEditor.save")->isEnabled(), c.problem.isEmpty());
+    EXPECT_EQ(rig.editor.height(), height) << c.written.toStdString();
+    EXPECT_TRUE(test::nothingCutOff(rig.editor)) << c.written.toStdString();
+    rig.editor.save();
+    EXPECT_EQ(rig.saves, c.stored ? 1 : 0) << c.written.toStdString();
+    if (c.stored && rig.saved) {
+      EXPECT_EQ(rig.saved->threshold, *c.stored) << c.written.toStdString();
+    }
+  }
+}
+
 TEST(RuleEditor, SteppersPickersAndCancel) {
   AlertRule rule = base();
   rule.duration = 3600;
   EditorRig rig(rule);
-  EXPECT_FALSE(rig.find<QToolButton>("ruleEditor.duration.increment")->isEnabled());
-  rig.find<QToolButton>("ruleEditor.duration.decrement")->click();
-  rig.find<QToolButton>("ruleEditor.cooldown.increment")->click();
+  auto* duration = rig.find<QAbstractSpinBox>("ruleEditor.duration");
+  auto* cooldown = rig.find<QAbstractSpinBox>("ruleEditor.cooldown");
+  EXPECT_EQ(duration->text(), QStringLiteral("3600 s"));
+  duration->stepUp();  // at the top of its range
+  EXPECT_EQ(duration->text(), QStringLiteral("3600 s"));
+  duration->stepDown();
+  QTest::keyClick(cooldown, Qt::Key_Up);
+  EXPECT_EQ(cooldown->text(), QStringLiteral("31 min"));
   rig.pick("ruleEditor.severity", 0);
   rig.pick("ruleEditor.condition", 1);
   rig.find<QCheckBox>("ruleEditor.enabled")->click();
@@ -360,10 +453,54 @@ TEST(RuleEditor, SteppersPickersAndCancel) {
   EXPECT_EQ(rig.saved->id, rule.id);
 
   EditorRig cancelled(rule);
-  cancelled.find<QToolButton>("ruleEditor.duration.decrement")->click();
+  cancelled.find<QAbstractSpinBox>("ruleEditor.duration")->stepDown();
   cancelled.find<QPushButton>("ruleEditor.cancel")->click();
   EXPECT_EQ(cancelled.saves, 0);
   EXPECT_EQ(cancelled.editor.result(), QDialog::Rejected);
+}
+
+// A screen reader finds each stepper by its field's name, hears its value on it, and its value
+// changes on the control that has the focus; text written into it is not a value.
+TEST(RuleEditor, SteppersAreSpinBoxesNamedAfterTheirField) {
+  struct Case {
+    const char* name;
+    QString field;
+    QString before;
+    QString after;
+  };
+  const Case cases[] = {
+      {"ruleEditor.duration", QStringLiteral("Must hold for"), QStringLiteral("120 s"),
+       QStringLiteral("130 s")},
+      {"ruleEditor.cooldown", QStringLiteral("Cooldown"), QStringLiteral("30 min"), QStringLiteral("31 min")},
+  };
+  EditorRig rig(base());
+  rig.editor.show();
+  for (const Case& c : cases) {
+    auto* stepper = rig.find<QAbstractSpinBox>(c.name);
+    QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(stepper);
+    ASSERT_NE(heard, nullptr);
+    EXPECT_EQ(heard->role(), QAccessible::SpinBox) << c.name;
+    EXPECT_EQ(heard->text(QAccessible::Name), c.field);
+    EXPECT_EQ(heard->text(QAccessible::Value), c.before);
+    stepper->setFocus();
+    QTest::keyClick(stepper, Qt::Key_Up);
+    EXPECT_EQ(heard->text(QAccessible::Value), c.after);
+    ASSERT_NE(heard->valueInterface(), nullptr);
+    EXPECT_EQ(heard->valueInterface()->currentValue().toDouble(),
+              c.name == std::string("ruleEditor.duration") ? 130 : 1860);
+    // Neither "Increment" nor "Decrement" stands alone anywhere in the dialog.
+    for (QWidget* widget : rig.editor.findChildren<QWidget*>()) {
+      EXPECT_NE(widget->accessibleName(), QStringLiteral("Increment"));
+      EXPECT_NE(widget->accessibleName(), QStringLiteral("Decrement"));
+    }
+    if (QAccessibleEditableTextInterface* text = heard->editableTextInterface()) {
+      text->replaceText(0, c.after.size(), QStringLiteral("5"));
+      EXPECT_EQ(stepper->text(), c.after);
+    }
+  }
+  rig.editor.save();
+  EXPECT_EQ(rig.saved->duration, 130);
+  EXPECT_EQ(rig.saved->cooldown, 1860);
 }
 
 // Each kind of rule in light and dark, at the editor's own size: no label is cut off.

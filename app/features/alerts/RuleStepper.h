@@ -1,0 +1,53 @@
+#pragma once
+
+#include "features/alerts/RuleEditorForm.h"
+
+#include <QAbstractSpinBox>
+
+namespace kivo {
+
+// The hold or the cooldown of a rule: a spin box that shows the value as text ("70 s",
+// "15 min") and moves it by its step within its range, by its arrows, the keys or a screen
+// reader's actions; the text cannot be typed. It is named after its field, and a screen reader
+// hears the new value on the control itself. A stored value outside the range or off the step
+// is shown as it is until the user steps.
+class RuleStepper : public QAbstractSpinBox {
+  Q_OBJECT
+  // What a screen reader's value interface reads: seconds, within the range.
+  Q_PROPERTY(double value READ value)
+  Q_PROPERTY(double minimum READ minimum CONSTANT)
+  Q_PROPERTY(double maximum READ maximum CONSTANT)
+
+ public:
+  using TextOf = QString (*)(double seconds);
+
+  RuleStepper(const RuleEditorForm::StepRange& range, TextOf textOf, QWidget* parent = nullptr);
+
+  double value() const { return value_; }
+  double minimum() const { return range_.minimum; }
+  double maximum() const { return range_.maximum; }
+  // Shows a value without announcing it as the user's.
+  void setValue(double seconds);
+
+  void stepBy(int steps) override;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ signals:
+  // The user stepped to this value.
+  void stepped(double seconds);
+
+ protected:
+  StepEnabled stepEnabled() const override;
+  QValidator::State validate(QString& input, int& position) const override;
+  void fixup(QString& input) const override;
+
+ private:
+  void showValue();
+
+  RuleEditorForm::StepRange range_;
+  TextOf textOf_;
+  double value_ = 0;
+};
+
+}  // namespace kivo
