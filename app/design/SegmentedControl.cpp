@@ -1,25 +1,29 @@
 #include "design/SegmentedControl.h"
 
+#include "design/Accessibility.h"
 #include "design/Tokens.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace kivo {
 
-namespace {
-
-class Segment : public QToolButton {
+class SegmentButton : public QToolButton {
  public:
-  Segment(const QString& text, QWidget* parent) : QToolButton(parent) {
+  SegmentButton(const QString& text, SegmentedControl* control) : QToolButton(control), control_(control) {
     setText(text);
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setFont(Typeface::system(12, QFont::Medium));
-    setFocusPolicy(Qt::TabFocus);
+    setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(text);
+    Accessibility::setRole(this, QAccessible::RadioButton);
   }
   QSize sizeHint() const override {
     const QFontMetrics metrics(font());
@@ -28,6 +32,25 @@ class Segment : public QToolButton {
   QSize minimumSizeHint() const override { return sizeHint(); }
 
  protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    switch (event->key()) {
+      case Qt::Key_Left:
+        control_->chooseBeside(this, rightToLeft ? 1 : -1);
+        return;
+      case Qt::Key_Right:
+        control_->chooseBeside(this, rightToLeft ? -1 : 1);
+        return;
+      case Qt::Key_Up:
+        control_->chooseBeside(this, -1);
+        return;
+      case Qt::Key_Down:
+        control_->chooseBeside(this, 1);
+        return;
+      default:
+        QToolButton::keyPressEvent(event);
+    }
+  }
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -51,9 +74,10 @@ class Segment : public QToolButton {
       painter.drawRoundedRect(area.adjusted(-1, -1, 1, 1), 6, 6);
     }
   }
-};
 
-}  // namespace
+ private:
+  SegmentedControl* control_;
+};
 
 SegmentedControl::SegmentedControl(QWidget* parent) : QWidget(parent) {
   row_ = new QHBoxLayout(this);
@@ -64,17 +88,41 @@ SegmentedControl::SegmentedControl(QWidget* parent) : QWidget(parent) {
   // A segment checked by a click, Space or a screen reader's Toggle action is a choice alike;
   // setCurrent() checks one with the group's signals blocked.
   connect(group_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
-    if (checked) emit chosen(id);
+    if (!checked) return;
+    refreshTabStop();
+    emit chosen(id);
   });
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  // The group the radio buttons are heard in, named after the control.
+  Accessibility::setRole(this, QAccessible::Grouping);
 }
 
 QAbstractButton* SegmentedControl::addSegment(int id, const QString& title, const QString& objectName) {
-  auto* button = new Segment(title, this);
+  auto* button = new SegmentButton(title, this);
   button->setObjectName(objectName);
   group_->addButton(button, id);
   row_->addWidget(button);
+  refreshTabStop();
   return button;
+}
+
+void SegmentedControl::refreshTabStop() {
+  const QList<QAbstractButton*> buttons = group_->buttons();
+  QAbstractButton* stop = group_->checkedButton();
+  if (stop == nullptr && !buttons.isEmpty()) stop = buttons.first();
+  for (QAbstractButton* button : buttons) button->setFocusPolicy(button == stop ? Qt::TabFocus : Qt::NoFocus);
+}
+
+void SegmentedControl::chooseBeside(QAbstractButton* from, int step) {
+  const QList<QAbstractButton*> buttons = group_->buttons();
+  const qsizetype at = buttons.indexOf(from);
+  if (at < 0) return;
+  qsizetype next = at + step;
+  while (next >= 0 && next < buttons.size() && !buttons.at(next)->isEnabled()) next += step;
+  if (next < 0 || next >= buttons.size()) return;
+  QAbstractButton* target = buttons.at(next);
+  target->click();
+  target->setFocus(Qt::TabFocusReason);
 }
 
 QAbstractButton* SegmentedControl::segment(int id) const {
@@ -88,8 +136,16 @@ int SegmentedControl::current() const {
 void SegmentedControl::setCurrent(int id) {
   QAbstractButton* button = group_->button(id);
   if (!button || button->isChecked()) return;
-  const QSignalBlocker blocker(group_);
-  button->setChecked(true);
+  {
+    const QSignalBlocker blocker(group_);
+    button->setChecked(true);
+  }
+  const QList<QAbstractButton*> buttons = group_->buttons();
+  const bool hadFocus =
+      std::any_of(buttons.begin(), buttons.end(), [](QAbstractButton* b) { return b->hasFocus(); });
+  refreshTabStop();
+  // The focus follows the choice, so it does not rest on a segment Tab no longer reaches.
+  if (hadFocus) button->setFocus(Qt::OtherFocusReason);
 }
 
 void SegmentedControl::paintEvent(QPaintEvent*) {

@@ -9,7 +9,9 @@ class QHBoxLayout;
 namespace kivo {
 
 // A segmented picker: checkable segments side by side on a raised track, the chosen one filled
-// with the accent. Each segment is a tab stop with its own focus ring. Only the user's choice (a
+// with the accent. To the keyboard and screen readers it is a group of radio buttons named after
+// the control (its accessible name): Tab lands on the chosen segment only, the arrow keys choose
+// its neighbours, and a reader hears "6 hours, radio button, 2 of 6". Only the user's choice (a
 // click, a key, a screen reader's action) emits chosen(); setCurrent() shows a value without
 // announcing it.
 class SegmentedControl : public QWidget {
@@ -32,6 +34,12 @@ class SegmentedControl : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  friend class SegmentButton;
+  // The chosen segment is the control's one Tab stop (the first while none is chosen).
+  void refreshTabStop();
+  // Chooses the segment `step` places away from `from`, as the arrow keys do, and focuses it.
+  void chooseBeside(QAbstractButton* from, int step);
+
   QButtonGroup* group_ = nullptr;
   QHBoxLayout* row_ = nullptr;
 };

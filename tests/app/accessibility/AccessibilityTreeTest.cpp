@@ -253,6 +253,59 @@ TEST(AccessibilityTree, AToggleActionMakesThePagesChoice) {
   }
 }
 
+// A segmented control is a group named after it, of radio buttons in their order and nothing
+// else, so a reader says "6 hours, radio button, 2 of 6"; only the chosen one is checked.
+TEST(AccessibilityTree, SegmentsAreRadioButtonsInAGroupNamedAfterTheControl) {
+  Rig rig;
+  MainWindow* window = rig.main();
+  struct Case {
+    AppSection section;
+    const char* control;
+    QString group;
+    const char* segment;
+    QString name;
+    int position;
+    int count;
+  };
+  const Case cases[] = {
+      {AppSection::history, "history.range", QStringLiteral("Range"), "history.range.sixHours",
+       QStringLiteral("6 hours"), 2, 6},
+      {AppSection::processes, "processes.scope", QStringLiteral("Show"), "processes.scope.all",
+       QStringLiteral("All"), 4, 4},
+  };
+  for (const Case& c : cases) {
+    window->root()->select(c.section);
+    test::settle();
+    QWidget* page = window->root()->page();
+    auto* control = page->findChild<QWidget*>(QLatin1String(c.control));
+    ASSERT_TRUE(control) << c.control;
+    QAccessibleInterface* group = QAccessible::queryAccessibleInterface(control);
+    EXPECT_EQ(group->role(), QAccessible::Grouping) << c.control;
+    EXPECT_EQ(group->text(QAccessible::Name), c.group);
+    const QList<QAbstractButton*> segments =
+        control->findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+    if (c.count > 0) {
+      EXPECT_EQ(segments.size(), c.count);
+    }
+    ASSERT_EQ(group->childCount(), segments.size()) << "nothing but the segments";
+    int checked = 0;
+    for (int i = 0; i < group->childCount(); ++i) {
+      QAccessibleInterface* child = group->child(i);
+      EXPECT_EQ(child->role(), QAccessible::RadioButton) << c.control << " " << i;
+      EXPECT_EQ(child->parent()->object(), control);
+      EXPECT_TRUE(child->state().checkable);
+      checked += child->state().checked ? 1 : 0;
+    }
+    EXPECT_EQ(checked, 1) << c.control;
+    auto* segment = control->findChild<QAbstractButton*>(QLatin1String(c.segment));
+    ASSERT_TRUE(segment) << c.segment;
+    QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(segment);
+    EXPECT_EQ(heard->text(QAccessible::Name), c.name);
+    EXPECT_EQ(group->indexOfChild(heard) + 1, c.position) << c.segment;
+    EXPECT_EQ(heard->state().checked, segment->isChecked());
+  }
+}
+
 TEST(AccessibilityTree, TheWindowsAreWindowsAndNameEveryControl) {
   Rig rig;
   MainWindow* window = rig.main();

@@ -174,6 +174,43 @@ Card* cardOf(QWidget* widget) {
   return nullptr;
 }
 
+// Tab lands on a segmented control's chosen segment, not its first, and leaves the control with
+// the next Tab; the arrow keys choose the neighbours, as in a group of radio buttons.
+TEST(Keyboard, TabLandsOnTheChosenSegmentAndArrowsChoose) {
+  ShellRig rig({{QStringLiteral("KIVOUITest"), QStringLiteral("YES")}});
+  rig.model->shutdown();
+  MainWindow* window = openMain(rig);
+  window->resize(1100, 900);
+  window->root()->select(AppSection::history);
+  test::settle();
+  QWidget* page = window->root()->page();
+  auto* ranges = page->findChild<QWidget*>(QStringLiteral("history.range"));
+  ASSERT_TRUE(ranges);
+  page->findChild<QAbstractButton*>(QStringLiteral("history.range.day"))->click();
+  test::settle();
+  const QList<QAbstractButton*> segments =
+      ranges->findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+  window->findChild<SidebarRow*>(QStringLiteral("sidebar.history"))->setFocus(Qt::TabFocusReason);
+  QWidget* landed = nullptr;
+  for (int i = 0; i < 60 && landed == nullptr; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    if (ranges->isAncestorOf(QApplication::focusWidget())) landed = QApplication::focusWidget();
+  }
+  ASSERT_TRUE(landed);
+  EXPECT_EQ(landed->objectName(), QStringLiteral("history.range.day"));
+  QTest::keyClick(landed, Qt::Key_Right);
+  EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("history.range.week"));
+  EXPECT_TRUE(qobject_cast<QAbstractButton*>(QApplication::focusWidget())->isChecked());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+  EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("history.range.sixHours"));
+  EXPECT_TRUE(segments.at(1)->isChecked());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_FALSE(ranges->isAncestorOf(QApplication::focusWidget())) << "one stop for the whole control";
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("history.range.sixHours"));
+}
+
 // Tab walks each page as it reads, top to bottom: within a card the focus never moves to a
 // control above the one it leaves (a row's controls share a line and go left to right).
 TEST(Keyboard, TabFollowsEachPageTopToBottom) {
