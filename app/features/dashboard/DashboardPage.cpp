@@ -1,5 +1,6 @@
 #include "features/dashboard/DashboardPage.h"
 
+#include "design/Accessibility.h"
 #include "design/BareLayout.h"
 #include "design/Environment.h"
 #include "design/Icons.h"
@@ -251,6 +252,7 @@ QDialog* DashboardPage::openSavePrompt() {
   auto* name = new QLineEdit(dialog);
   name->setObjectName(QStringLiteral("dashboard.saveName"));
   name->setPlaceholderText(kivo::tr("Name"));
+  Accessibility::nameAfterPlaceholder(name);
   name->setMinimumWidth(260);
   column->addWidget(name);
   auto* buttons = new QDialogButtonBox(dialog);

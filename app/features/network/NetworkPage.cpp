@@ -222,9 +222,11 @@ QWidget* NetworkPage::buildLatencyCard() {
   Accessibility::nameAfterPlaceholder(host_);
   host_->setMaximumWidth(220);
   host_->setText(settings_.latencyHost());
-  // Every keystroke is saved; text set by the page is not.
-  connect(host_, &QLineEdit::textEdited, this,
-          [this](const QString& text) { settings_.setLatencyHost(text); });
+  // Every change is saved, however the text got there (keys, paste, dictation, a screen reader);
+  // text the page sets from the setting is set with the signal blocked.
+  connect(host_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (text != settings_.latencyHost()) settings_.setLatencyHost(text);
+  });
   run_ = new QPushButton(tr("Run Test"), controlRow);
   run_->setObjectName(QStringLiteral("network.latencyRun"));
   connect(run_, &QPushButton::clicked, this, [this] { runner_->run(settings_.latencyHost()); });

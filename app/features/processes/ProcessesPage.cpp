@@ -126,7 +126,9 @@ QWidget* ProcessesPage::buildBar(QWidget* list) {
   search_->setMinimumWidth(90);
   search_->setMaximumWidth(220);
   search_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-  connect(search_, &QLineEdit::textEdited, this, [this](const QString& text) { setSearch(text); });
+  // Typed, pasted or written by dictation or a screen reader alike; setSearch() fills it with the
+  // signal blocked.
+  connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) { setSearch(text); });
   trailingRow->addWidget(search_);
   inspectorToggle_ = new QToolButton(trailing_);
   inspectorToggle_->setObjectName(QStringLiteral("processes.inspectorToggle"));

@@ -30,8 +30,11 @@ ReportPeriod period(ReportKind kind, HistoryRange range, const QDateTime& incide
   return {now.addMSecs(-static_cast<qint64>(HistoryRanges::seconds(range) * 1000)), now};
 }
 
-QDateTime incidentMoment(const QDate& date, const QTime& time) {
-  if (!date.isValid() || !time.isValid()) return {};
+namespace {
+
+// The moments whose local clock shows the wall time's figures, the first of them: none for a
+// time the clocks skip.
+std::optional<qint64> firstMomentShowing(const QDate& date, const QTime& time) {
   // The wall time's own figures as seconds; a moment shows them when it is this far from 1970
   // less its offset.
   const qint64 wall = QDateTime(date, time, Qt::UTC).toSecsSinceEpoch();
@@ -43,8 +46,20 @@ QDateTime incidentMoment(const QDate& date, const QTime& time) {
     const qint64 moment = wall - offset;
     if (offsetAt(moment) == offset && (!first || moment < *first)) first = moment;
   }
-  const qint64 seconds = first ? *first : wall - offsetAt(wall - 86400);
-  return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).addMSecs(time.msec());
+  return first;
+}
+
+}  // namespace
+
+QDateTime incidentMoment(const QDate& date, const QTime& time) {
+  if (!date.isValid() || !time.isValid()) return {};
+  const std::optional<qint64> seconds = firstMomentShowing(date, time);
+  if (!seconds) return {};
+  return QDateTime::fromSecsSinceEpoch(*seconds, Qt::UTC).addMSecs(time.msec());
+}
+
+bool skippedByClocks(const QDate& date, const QTime& time) {
+  return date.isValid() && time.isValid() && !firstMomentShowing(date, time);
 }
 
 std::vector<Finding> findingsIn(const std::vector<Finding>& findings, const ReportPeriod& period) {

@@ -50,9 +50,11 @@ ReportPeriod period(ReportKind kind, HistoryRange range, const QDateTime& incide
 
 // The moment a date and time typed into the incident picker mean on the local clock. A time the
 // clocks show twice (the hour repeated when they go back) is the first of the two, as desktop
-// pickers take it; a time they skip (the hour lost when they go forward) counts on the offset
-// from before, so 02:30 on that night is 03:30 after the change.
+// pickers take it; a time they skip (the hour lost when they go forward) is no moment at all: an
+// invalid date-time, as is an invalid date or time.
 QDateTime incidentMoment(const QDate& date, const QTime& time);
+// Whether the local clock never shows that date and time: the clocks skip it when they go forward.
+bool skippedByClocks(const QDate& date, const QTime& time);
 
 // The findings that overlap the period by any amount, in their order.
 std::vector<Finding> findingsIn(const std::vector<Finding>& findings, const ReportPeriod& period);

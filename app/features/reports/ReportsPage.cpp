@@ -51,6 +51,14 @@ ToneLabel* caption(const QString& text, DynamicColor tone, QWidget* parent) {
   return label;
 }
 
+// The incident field holds the local clock's figures as if they were UTC: a time of no moment (the
+// hour skipped when the clocks go forward) is then written like any other, and the page says why
+// it is not taken instead of the field dropping it without a word.
+QDateTime clockFigures(const QDateTime& moment) {
+  const QDateTime local = moment.toLocalTime();
+  return QDateTime(local.date(), local.time(), Qt::UTC);
+}
+
 }  // namespace
 
 ReportsPage::ReportsPage(MonitorModel& model, AppSettings& settings, QWidget* parent)
@@ -136,9 +144,16 @@ QWidget* ReportsPage::buildReportCard() {
   incident_ = new QDateTimeEdit(formFrame);
   incident_->setObjectName(QStringLiteral("reports.incidentDate"));
   incident_->setCalendarPopup(true);
+  incident_->setTimeSpec(Qt::UTC);
   incident_->setDisplayFormat(QLocale().dateTimeFormat(QLocale::ShortFormat));
+  // Typed, picked, dictated or written by a screen reader alike; the page fills it with the
+  // signal blocked.
   connect(incident_, &QDateTimeEdit::dateTimeChanged, this, &ReportsPage::chooseIncident);
   form_->addRow(tr("Moment of the incident"), incident_);
+  incidentProblem_ = caption(QString(), Palette::danger, formFrame);
+  incidentProblem_->setObjectName(QStringLiteral("reports.incidentProblem"));
+  incidentProblem_->setTextFormat(Qt::PlainText);
+  form_->addRow(incidentProblem_);
   incidentNote_ = caption(tr("The report covers 30 minutes before and after that moment."),
                           Palette::textTertiary, formFrame);
   form_->addRow(incidentNote_);
@@ -240,11 +255,30 @@ void ReportsPage::chooseRange(int index) {
   rebuildIfChanged();
 }
 
-void ReportsPage::chooseIncident(const QDateTime& local) {
-  // Only the user's edits arrive here: the page fills the edit under a signal blocker. The typed
-  // figures are read again, so a time the clocks show twice is the first of the two.
-  choices_.incidentDate = ReportBuilding::incidentMoment(local.date(), local.time());
+void ReportsPage::chooseIncident(const QDateTime& written) {
+  // Only the user's edits arrive here: the page fills the edit under a signal blocker. A time the
+  // clocks show twice is the first of the two; one they skip is no moment, and stays unchosen.
+  // The field shows minutes: seconds it kept from the moment before are not part of the choice.
+  const QDateTime figures(written.date(), QTime(written.time().hour(), written.time().minute()), Qt::UTC);
+  const QDateTime moment = ReportBuilding::incidentMoment(figures.date(), figures.time());
+  if (!moment.isValid() && ReportBuilding::skippedByClocks(figures.date(), figures.time())) {
+    showIncidentProblem(
+        tr("The clocks skip %1 when they go forward: no moment has that time here. The incident "
+           "moment stays %2.")
+            .arg(locale().toString(figures, incident_->displayFormat()),
+                 model_.format().date(choices_.incidentDate)));
+    return;
+  }
+  showIncidentProblem(QString());
+  if (!moment.isValid()) return;
+  choices_.incidentDate = moment;
   rebuildIfChanged();
+}
+
+void ReportsPage::showIncidentProblem(const QString& problem) {
+  incidentProblem_->setText(problem);
+  incident_->setAccessibleDescription(problem);
+  form_->setRowVisible(incidentProblem_, choices_.kind == ReportKind::incident && !problem.isEmpty());
 }
 
 void ReportsPage::hostSettingChanged() {
@@ -306,12 +340,13 @@ void ReportsPage::showChoices() {
   range_->setCurrentIndex(static_cast<int>(choices_.range));
   {
     const QSignalBlocker blocker(incident_);
-    incident_->setDateTime(choices_.incidentDate.toLocalTime());
+    incident_->setDateTime(clockFigures(choices_.incidentDate));
   }
   host_->setChecked(choices_.includeHostName);
   form_->setRowVisible(range_, !incident);
   form_->setRowVisible(incident_, incident);
   form_->setRowVisible(incidentNote_, incident);
+  form_->setRowVisible(incidentProblem_, incident && !incidentProblem_->text().isEmpty());
 }
 
 void ReportsPage::showState() {
@@ -370,7 +405,7 @@ void ReportsPage::compareReports() {
 
 void ReportsPage::limitIncidentDate() {
   const QSignalBlocker blocker(incident_);
-  incident_->setMaximumDateTime(QDateTime::currentDateTime());
+  incident_->setMaximumDateTime(clockFigures(QDateTime::currentDateTime()));
 }
 
 void ReportsPage::refreshIcons() {

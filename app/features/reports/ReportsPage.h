@@ -66,7 +66,8 @@ class ReportsPage : public Page {
 
   void chooseKind(int index);
   void chooseRange(int index);
-  void chooseIncident(const QDateTime& local);
+  // The date and time written into the incident field, as figures of the local clock.
+  void chooseIncident(const QDateTime& written);
   void hostSettingChanged();
   void rebuildIfChanged();
   void build();
@@ -77,6 +78,8 @@ class ReportsPage : public Page {
   void showComparison();
   void setMessage(std::optional<QString> message);
   void limitIncidentDate();
+  // The line under the incident field that says why a written time was not taken; empty hides it.
+  void showIncidentProblem(const QString& problem);
   void refreshIcons();
 
   MonitorModel& model_;
@@ -103,6 +106,7 @@ class ReportsPage : public Page {
   QComboBox* range_ = nullptr;
   QDateTimeEdit* incident_ = nullptr;
   ToneLabel* incidentNote_ = nullptr;
+  ToneLabel* incidentProblem_ = nullptr;
   QCheckBox* host_ = nullptr;
   // Export card.
   QPushButton* refresh_ = nullptr;

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -49,6 +50,13 @@ class ReportsPageTest : public ::testing::Test {
   }
   void finish() { rig.model->waitForWorker(); }
 
+  // Writes a date and time into the field as a screen reader or dictation does: as its text.
+  static void write(QDateTimeEdit* edit, const QDate& date, const QTime& time) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(edit);
+    iface->editableTextInterface()->replaceText(
+        0, iface->textInterface()->characterCount(),
+        QLocale().toString(QDateTime(date, time, Qt::UTC), edit->displayFormat()));
+  }
   void choose(ReportsPage& page, int kind) {
     auto* picker = page.findChild<QComboBox*>(QStringLiteral("reports.kind"));
     picker->setCurrentIndex(kind);
@@ -515,13 +523,48 @@ TEST_F(ReportsPageTest, AnIncidentInTheRepeatedHourIsTheFirstAndNamesItsZones) {
   finish();
   auto* edit = page->findChild<QDateTimeEdit*>(QStringLiteral("reports.incidentDate"));
   ASSERT_TRUE(edit);
-  edit->setDateTime(QDateTime(QDate(2026, 10, 25), QTime(2, 30)));
+  write(edit, QDate(2026, 10, 25), QTime(2, 30));
   finish();
   ASSERT_TRUE(page->report());
   EXPECT_EQ(page->report()->from, QDateTime(QDate(2026, 10, 25), QTime(0, 0), QTimeZone::utc()));
   EXPECT_EQ(page->report()->to, QDateTime(QDate(2026, 10, 25), QTime(1, 0), QTimeZone::utc()));
   EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("reports.previewPeriod"))->text(),
             QStringLiteral("Oct 25, 2026, 2:00:00 AM CEST → Oct 25, 2026, 2:00:00 AM CET"));
+}
+
+// On the night the clocks go forward, 2:30 is no moment: written into the incident field (typed
+// or dictated), it is not taken, and the line under the field says why and what stays chosen. The
+// next time that exists is taken and the line goes.
+TEST_F(ReportsPageTest, AnIncidentTimeTheClocksSkipIsRefusedWithItsReason) {
+  const test::LocalZone berlin("Europe/Berlin");
+  auto page = makePage();
+  page->show();
+  finish();
+  choose(*page, 6);
+  finish();
+  auto* edit = page->findChild<QDateTimeEdit*>(QStringLiteral("reports.incidentDate"));
+  auto* problem = page->findChild<QLabel*>(QStringLiteral("reports.incidentProblem"));
+  ASSERT_TRUE(edit && problem);
+  EXPECT_FALSE(problem->isVisible());
+  write(edit, QDate(2026, 3, 29), QTime(1, 30));
+  finish();
+  ASSERT_TRUE(page->report());
+  const QDateTime before = page->report()->from;
+  EXPECT_EQ(before, QDateTime(QDate(2026, 3, 29), QTime(0, 0), QTimeZone::utc()));
+
+  write(edit, QDate(2026, 3, 29), QTime(2, 30));
+  finish();
+  EXPECT_EQ(page->report()->from, before) << "not taken";
+  EXPECT_TRUE(problem->isVisible());
+  EXPECT_EQ(problem->text(),
+            QStringLiteral("The clocks skip 3/29/26 2:30 AM when they go forward: no moment has "
+                           "that time here. The incident moment stays Mar 29, 2026, 1:30:00 AM."));
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(edit)->text(QAccessible::Description), problem->text());
+
+  write(edit, QDate(2026, 3, 29), QTime(3, 30));
+  finish();
+  EXPECT_EQ(page->report()->from, QDateTime(QDate(2026, 3, 29), QTime(1, 0), QTimeZone::utc()));
+  EXPECT_FALSE(problem->isVisible());
 }
 
 }  // namespace

@@ -369,7 +369,7 @@ TEST(ReportsPresenterTest, ExportedFindingsKeepTheirWordsAndFigures) {
 }
 
 // A moment typed into the incident picker on the nights the clocks change in Berlin: 2:30 shown
-// twice in autumn is the first (CEST), 2:30 skipped in spring is 3:30 CEST, others are as typed.
+// twice in autumn is the first (CEST), 2:30 skipped in spring is no moment, others are as typed.
 TEST(ReportPeriodTest, ATypedIncidentMomentOnTheNightsTheClocksChange) {
   const test::LocalZone berlin("Europe/Berlin");
   const struct {
@@ -381,7 +381,9 @@ TEST(ReportPeriodTest, ATypedIncidentMomentOnTheNightsTheClocksChange) {
       {QDate(2026, 10, 25), QTime(2, 0), QDateTime(QDate(2026, 10, 25), QTime(0, 0), QTimeZone::utc())},
       {QDate(2026, 10, 25), QTime(3, 0), QDateTime(QDate(2026, 10, 25), QTime(2, 0), QTimeZone::utc())},
       {QDate(2026, 10, 25), QTime(1, 59), QDateTime(QDate(2026, 10, 24), QTime(23, 59), QTimeZone::utc())},
-      {QDate(2026, 3, 29), QTime(2, 30), QDateTime(QDate(2026, 3, 29), QTime(1, 30), QTimeZone::utc())},
+      {QDate(2026, 3, 29), QTime(2, 30), QDateTime()},
+      {QDate(2026, 3, 29), QTime(2, 0), QDateTime()},
+      {QDate(2026, 3, 29), QTime(3, 0), QDateTime(QDate(2026, 3, 29), QTime(1, 0), QTimeZone::utc())},
       {QDate(2026, 3, 29), QTime(1, 30), QDateTime(QDate(2026, 3, 29), QTime(0, 30), QTimeZone::utc())},
       {QDate(2026, 7, 1), QTime(12, 0, 30, 250),
        QDateTime(QDate(2026, 7, 1), QTime(10, 0, 30, 250), QTimeZone::utc())},
@@ -391,6 +393,10 @@ TEST(ReportPeriodTest, ATypedIncidentMomentOnTheNightsTheClocksChange) {
         << c.date.toString(Qt::ISODate).toStdString() << ' ' << c.time.toString().toStdString();
   }
   EXPECT_FALSE(ReportBuilding::incidentMoment(QDate(), QTime(2, 30)).isValid());
+  EXPECT_TRUE(ReportBuilding::skippedByClocks(QDate(2026, 3, 29), QTime(2, 59, 59)));
+  EXPECT_FALSE(ReportBuilding::skippedByClocks(QDate(2026, 3, 29), QTime(3, 0)));
+  EXPECT_FALSE(ReportBuilding::skippedByClocks(QDate(2026, 10, 25), QTime(2, 30)));
+  EXPECT_FALSE(ReportBuilding::skippedByClocks(QDate(), QTime(2, 30)));
 }
 
 }  // namespace
