@@ -332,7 +332,9 @@ TEST_F(ReportsPageTest, ComparesTwoExportedReportsAndKeepsTheComparisonOnLaterMe
   dialogs->saves.push_back(memory);
   page->exportReport(ReportFormat::json);
 
-  dialogs->choices.push_back(QStringList{memory, system});
+  // In the order they were made: built within one second, their stored periods tie, and the
+  // comparison then keeps the order chosen.
+  dialogs->choices.push_back(QStringList{system, memory});
   button(*page, QStringLiteral("reports.compare"))->click();
   // The dialog opens where the reports were just saved.
   EXPECT_EQ(dialogs->folders, QStringList{QFileInfo(system).absolutePath()});
