@@ -57,6 +57,8 @@ void cpuPageTick(benchmark::State& state, bool paint) {
   environment.capabilities = [] { return std::vector<SensorCapability>{}; };
   environment.monotonicNow = [] { return 1000.0; };
   MonitorModel model(settings, standard, environment);
+  // The machine's readings (the topology the page lays out) arrive from the model's worker.
+  model.waitForWorker();
   {
     CPUPage page(model, settings);
     page.resize(1280, 860);

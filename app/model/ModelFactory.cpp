@@ -34,13 +34,18 @@ OpenedHistory ModelFactory::openHistory(const QString& path, const RetentionPoli
   return opened;
 }
 
+MachineReadings ModelFactory::readMachine(const ModelEnvironment& environment) {
+  MachineReadings readings;
+  readings.system = environment.systemInfo();
+  readings.gpuDevices = environment.gpuDevices();
+  readings.capabilities = environment.capabilities();
+  readings.memoryFolders = environment.memoryFolders();
+  return readings;
+}
+
 ModelParts ModelFactory::build(AppSettings& settings, const Preferences& standard,
                                const ModelEnvironment& environment) {
   ModelParts parts;
-  parts.system = environment.systemInfo();
-  parts.gpuDevices = environment.gpuDevices();
-  parts.capabilities = environment.capabilities();
-  parts.memoryFolders = environment.memoryFolders();
   parts.databasePath = databasePath(standard);
 
   if (const auto interval = LaunchOptions::interval(standard)) {

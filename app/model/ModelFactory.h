@@ -26,13 +26,19 @@ struct OpenedHistory {
   bool inUse = false;  // another running instance records into it
 };
 
-// Everything the model is built over: the machine's constant readings, where the history lives
-// and the engine (without the history, which the model opens on its worker).
-struct ModelParts {
+// The machine's constant readings: system information, GPU devices (which may load a vendor's
+// library), the capability table's probes and the memory-backed folders. Read once, on the
+// model's worker.
+struct MachineReadings {
   SystemInfo system;
   std::vector<GPUDevice> gpuDevices;
   std::vector<SensorCapability> capabilities;
   QStringList memoryFolders;
+};
+
+// Everything the model is built over: where the history lives and the engine (without the
+// history, which the model opens on its worker, as it reads the machine's readings there).
+struct ModelParts {
   QString databasePath;
   std::shared_ptr<TelemetryEngine> engine;
 };
@@ -45,8 +51,10 @@ class ModelFactory {
   static QString databasePath(const Preferences& standard);
   // Never throws: a history that cannot be opened comes back as its error.
   static OpenedHistory openHistory(const QString& path, const RetentionPolicy& retention);
-  // Applies the launch arguments that change settings (KIVOInterval, KIVOPrivacy in test mode),
-  // reads the constant readings and builds the engine.
+  // Reads the machine's constant readings through the environment's readers (off the GUI thread).
+  static MachineReadings readMachine(const ModelEnvironment& environment);
+  // Applies the launch arguments that change settings (KIVOInterval, KIVOPrivacy in test mode)
+  // and builds the engine; reads nothing of the machine.
   static ModelParts build(AppSettings& settings, const Preferences& standard,
                           const ModelEnvironment& environment);
 };

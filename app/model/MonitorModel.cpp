@@ -49,15 +49,24 @@ MonitorModel::MonitorModel(AppSettings& settings, const Preferences& standard, E
       notifications_(settings, format_),
       worker_(std::make_unique<ModelWorker>()) {
   ModelParts parts = ModelFactory::build(settings_, standard_, environment_);
-  system_ = std::move(parts.system);
-  gpuDevices_ = std::move(parts.gpuDevices);
-  capabilities_ = std::move(parts.capabilities);
-  memoryFolders_ = std::move(parts.memoryFolders);
   databasePath_ = std::move(parts.databasePath);
   engine_ = std::move(parts.engine);
 
   connect(&notifications_, &AlertNotifications::statusChanged, this,
           &MonitorModel::notificationStatusChanged);
+
+  // The machine's constant readings, first of the worker's jobs: they read files and probe
+  // devices (the GPU's may load a vendor's library), never on the GUI thread. Pages are filled
+  // once they are in (whenMachineRead).
+  worker_->post([environment = environment_] { return ModelFactory::readMachine(environment); },
+                [this](MachineReadings readings) {
+                  system_ = std::move(readings.system);
+                  gpuDevices_ = std::move(readings.gpuDevices);
+                  capabilities_ = std::move(readings.capabilities);
+                  memoryFolders_ = std::move(readings.memoryFolders);
+                  machineRead_ = true;
+                  emit machineReadingsArrived();
+                });
 
   // The first attempt at the history now, on the worker; one refused (another instance holds
   // it, the disk is full) may open later.
@@ -82,6 +91,14 @@ std::shared_ptr<TimeSeriesStore> MonitorModel::storeOf(const TelemetryEngine& en
 
 QString MonitorModel::databasePath(const Preferences& standard) {
   return ModelFactory::databasePath(standard);
+}
+
+void MonitorModel::whenMachineRead(QObject* receiver, std::function<void()> fill) {
+  if (machineRead_) {
+    fill();
+    return;
+  }
+  connect(this, &MonitorModel::machineReadingsArrived, receiver, std::move(fill), Qt::SingleShotConnection);
 }
 
 void MonitorModel::waitForWorker() {

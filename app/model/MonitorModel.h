@@ -96,6 +96,12 @@ class MonitorModel : public QObject {
   // False while the history is not open; true once an attempt opens it (storeErrorChanged then
   // clears any error).
   bool hasHistory() const { return store_ != nullptr; }
+  // The machine's constant readings, read on the worker right after construction: empty until
+  // hasMachineReadings() (machineReadingsArrived says when).
+  bool hasMachineReadings() const { return machineRead_; }
+  // Runs fill at once when the readings are in, else when they arrive (not when receiver is
+  // gone by then). What shows them (a page, a window) is built in fill.
+  void whenMachineRead(QObject* receiver, std::function<void()> fill);
   const SystemInfo& system() const { return system_; }
   const std::vector<GPUDevice>& gpuDevices() const { return gpuDevices_; }
   const std::vector<SensorCapability>& capabilities() const { return capabilities_; }
@@ -214,6 +220,7 @@ class MonitorModel : public QObject {
   void bookmarkAdded(bool kept);
   void storeErrorChanged();
   void notificationStatusChanged();
+  void machineReadingsArrived();
 
  private:
   struct WakeTarget;
@@ -239,6 +246,7 @@ class MonitorModel : public QObject {
   std::vector<GPUDevice> gpuDevices_;
   std::vector<SensorCapability> capabilities_;
   QStringList memoryFolders_;
+  bool machineRead_ = false;
   ValueFormatter format_;
   QString databasePath_;
   std::shared_ptr<TimeSeriesStore> store_;

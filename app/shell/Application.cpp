@@ -106,7 +106,7 @@ Application::Application(QApplication& app, const QStringList& arguments) : app_
   connect(&r.network, &NetworkPathMonitor::pathReported, &model, &MonitorModel::pathChanged);
   connect(p.instance.get(), &SingleInstance::activationRequested, &r.shell, &Shell::activate);
   // For the start-up benchmark (bench/shell-startup.sh): when the main window first reached
-  // the screen, in milliseconds since the epoch.
+  // the screen with its page, in milliseconds since the epoch.
   if (qEnvironmentVariableIsSet("KIVO_REPORT_FIRST_PAINT")) {
     connect(&r.shell, &Shell::mainWindowPainted, this, [] {
       std::fprintf(stderr, "kivo-first-paint %lld\n",

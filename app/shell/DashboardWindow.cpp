@@ -33,9 +33,12 @@ DashboardWindow::DashboardWindow(MonitorModel& model, const QUuid& presetID, con
     menus->setCornerWidget(new BookmarkNote(model, menus), Qt::TopRightCorner);
     layout->setMenuBar(menus);
   }
-  page_ = new DashboardPage(model, model.settings(), presetID, true, this);
-  page_->setAccessibleName(windowTitle());
-  layout->addWidget(page_);
+  // Built over the machine's readings, which the model reads on its worker at start.
+  model.whenMachineRead(this, [this, layout] {
+    page_ = new DashboardPage(model_, model_.settings(), presetID_, true, this);
+    page_->setAccessibleName(windowTitle());
+    layout->addWidget(page_);
+  });
 }
 
 void DashboardWindow::showEvent(QShowEvent* event) {

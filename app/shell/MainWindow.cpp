@@ -112,9 +112,9 @@ bool MainWindow::focusNextPrevChild(bool next) {
 }
 
 bool MainWindow::event(QEvent* event) {
-  // The top-level widget paints its whole tree on an update request. Checked before handing the
-  // event on: a deferred delete ends this object there.
-  const bool firstPaint = !painted_ && event->type() == QEvent::UpdateRequest;
+  // The top-level widget paints its whole tree on an update request; the first with a page in it
+  // counts. Checked before handing the event on: a deferred delete ends this object there.
+  const bool firstPaint = !painted_ && event->type() == QEvent::UpdateRequest && root_->page();
   const bool handled = QMainWindow::event(event);
   if (firstPaint && isVisible()) {
     painted_ = true;

@@ -38,7 +38,7 @@ class MainWindow : public QMainWindow {
  signals:
   // The first time the window is shown: sampling starts, the launch options apply.
   void contentShown();
-  // The first time its content reached the screen.
+  // The first time its content, the page included, reached the screen.
   void firstPainted();
 
  protected:

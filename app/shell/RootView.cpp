@@ -2,6 +2,7 @@
 
 #include "design/BareLayout.h"
 #include "design/Tokens.h"
+#include "model/MonitorModel.h"
 #include "shell/Sidebar.h"
 
 #include <QHBoxLayout>
@@ -66,7 +67,9 @@ RootView::RootView(const PageContext& context, AppSection initial, bool testMode
   }
 
   sidebar_->select(section_);
-  showSection(section_);
+  // Pages are built over the machine's readings, which the model reads on its worker at start:
+  // until they are in, the detail column stays empty.
+  context.model.whenMachineRead(this, [this] { showSection(section_); });
   connect(sidebar_, &Sidebar::sectionSelected, this, &RootView::showSection);
 }
 
@@ -77,6 +80,7 @@ void RootView::select(AppSection section) {
 void RootView::showSection(AppSection section) {
   if (page_ && section == section_) return;
   section_ = section;
+  if (!context_.model.hasMachineReadings()) return;  // shown when they arrive
   if (page_) {
     detailLayout_->removeWidget(page_);
     page_->hide();

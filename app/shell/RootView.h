@@ -14,7 +14,8 @@ namespace kivo {
 class Sidebar;
 
 // The main window's content: the sidebar and the detail column with the selected section's
-// page. In test mode the detail column carries a 1 × 1 marker named "page.<section>".
+// page (none until the model has the machine's readings). In test mode the detail column carries
+// a 1 × 1 marker named "page.<section>" once the page is there.
 class RootView : public QWidget {
   Q_OBJECT
  public:
@@ -23,6 +24,7 @@ class RootView : public QWidget {
   AppSection section() const { return section_; }
   void select(AppSection section);
   Sidebar* sidebar() const { return sidebar_; }
+  // Null until the machine's readings are in.
   QWidget* page() const { return page_; }
 
  private:

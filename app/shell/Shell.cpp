@@ -118,6 +118,11 @@ void Shell::resizeFirstTitledWindow(const QSize& size) {
 }
 
 void Shell::openSettings() {
+  // Its About pane shows the machine's readings, which the model reads on its worker at start.
+  if (!model_.hasMachineReadings()) {
+    model_.whenMachineRead(this, [this] { openSettings(); });
+    return;
+  }
   if (!settings_) {
     settings_ = new SettingsWindow(model_, appSettings_, *desktop_.launchAtLogin, &tray_->host(), commands_);
     applyEnvironment(settings_);

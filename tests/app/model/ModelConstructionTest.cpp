@@ -7,6 +7,9 @@
 
 #include <QFile>
 #include <QStandardPaths>
+#include <QThread>
+
+#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +132,71 @@ TEST(ModelStorage, TheHistoryOpensOnTheWorkerAndWorkGivenMeanwhileFindsIt) {
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found.front().payload.value(QStringLiteral("note")), QStringLiteral("before the history opened"));
   model.shutdown();
+}
+
+// The machine's constant readings (system information, GPU devices, the capability probes) are
+// read on the worker, never on the GUI thread; what shows them waits for them.
+TEST(ModelReadings, TheMachineIsReadOnTheWorkerAndWhatShowsItWaits) {
+  QTemporaryDir dir;
+  MemoryPreferences domain;
+  MemoryPreferences standard({{QStringLiteral("KIVODataDir"), dir.path()}});
+  AppSettings settings(domain);
+  test::Probe probe;
+  struct Seen {
+    std::mutex mutex;
+    std::vector<QThread*> threads;
+    void note() {
+      std::lock_guard lock(mutex);
+      threads.push_back(QThread::currentThread());
+    }
+  };
+  auto seen = std::make_shared<Seen>();
+  MonitorModel::Environment environment = test::fakeEnvironment(probe);
+  environment.systemInfo = [seen] {
+    seen->note();
+    SystemInfo system;
+    system.physicalMemory = std::uint64_t{8} << 30;
+    return system;
+  };
+  environment.gpuDevices = [seen] {
+    seen->note();
+    GPUDevice device;
+    device.name = QStringLiteral("card0");
+    return std::vector<GPUDevice>{device};
+  };
+  environment.capabilities = [seen] {
+    seen->note();
+    return std::vector<SensorCapability>{};
+  };
+  MonitorModel model(settings, standard, std::move(environment));
+  EXPECT_FALSE(model.hasMachineReadings());
+  EXPECT_EQ(model.system().physicalMemory, 0u);
+  test::SignalCount arrivals(&model, &MonitorModel::machineReadingsArrived);
+  int filled = 0;
+  QObject receiver;
+  model.whenMachineRead(&receiver, [&] {
+    ++filled;
+    EXPECT_EQ(model.system().physicalMemory, std::uint64_t{8} << 30) << "built over the readings";
+  });
+  {
+    QObject gone;
+    model.whenMachineRead(&gone, [] { ADD_FAILURE() << "its receiver is gone"; });
+  }
+  EXPECT_EQ(filled, 0);
+
+  model.waitForWorker();
+  EXPECT_TRUE(model.hasMachineReadings());
+  EXPECT_EQ(filled, 1);
+  EXPECT_EQ(arrivals.count(), 1);
+  ASSERT_EQ(model.gpuDevices().size(), 1u);
+  {
+    std::lock_guard lock(seen->mutex);
+    ASSERT_EQ(seen->threads.size(), 3u);
+    for (QThread* thread : seen->threads) EXPECT_NE(thread, QThread::currentThread());
+  }
+  // Once they are in, whatever asks is filled at once.
+  model.whenMachineRead(&receiver, [&] { ++filled; });
+  EXPECT_EQ(filled, 2);
 }
 
 TEST(ModelLaunchOptions, TestIntervalRewritesTheSamplingSettingsOnlyInTestMode) {

@@ -38,6 +38,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <future>
+
 #include <gtest/gtest.h>
 
 namespace kivo {
@@ -699,6 +701,63 @@ TEST(ShellWindow, TintedIconsFollowTheAppearanceAndTheColourBlindChoice) {
   rig.settings->setAppearance(AppearanceChoice::light);
   test::settle();
   check(false, true);
+}
+
+// The machine's readings are read on the model's worker: a window opened before they are in
+// shows at once without its page, and the page, the settings window and a dashboard's cards
+// follow when the readings arrive, built over them.
+TEST(ShellWindow, PagesWaitForTheMachineReadingsAndTheWindowDoesNot) {
+  Icons::initResources();
+  auto gate = std::make_shared<std::promise<void>>();
+  const std::shared_future<void> readable = gate->get_future().share();
+  MonitorModel::Environment environment = test::quietEnvironment();
+  environment.systemInfo = [readable] {
+    readable.wait();
+    SystemInfo system;
+    system.physicalMemory = std::uint64_t{8} << 30;
+    return system;
+  };
+  QTemporaryDir dir;
+  MemoryPreferences domain;
+  MemoryPreferences standard({{QStringLiteral("KIVODataDir"), dir.path()},
+                              {QStringLiteral("KIVOSection"), QStringLiteral("memory")}});
+  AppSettings settings(domain);
+  MonitorModel model(settings, standard, environment);
+  // Opened before the model goes, which waits for its worker.
+  struct Release {
+    std::shared_ptr<std::promise<void>> gate;
+    bool done = false;
+    void operator()() {
+      if (!done) gate->set_value();
+      done = true;
+    }
+    ~Release() { (*this)(); }
+  } release{gate};
+  Shell shell(model, settings, standard);
+  shell.setQuitRequest([] {});
+
+  shell.showMainWindow();
+  auto* root = shell.mainWindow()->findChild<RootView*>();
+  ASSERT_TRUE(root);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(shell.mainWindow()->isVisible());
+  EXPECT_FALSE(root->page());
+  shell.openSettings();
+  EXPECT_FALSE(shell.settingsWindow());
+  DashboardWindow* dashboard = shell.openDashboardWindow();
+  EXPECT_FALSE(dashboard->page());
+
+  release();
+  ASSERT_TRUE(test::waitUntil([&] { return root->page() != nullptr; }));
+  EXPECT_TRUE(model.hasMachineReadings());
+  EXPECT_EQ(root->section(), AppSection::memory);
+  bool named = false;
+  for (const QLabel* label : root->page()->findChildren<QLabel*>())
+    named = named || label->text().endsWith(QStringLiteral(" installed"));
+  EXPECT_TRUE(named) << "the page is built over the readings: it names the installed memory";
+  ASSERT_TRUE(shell.settingsWindow());
+  EXPECT_TRUE(shell.settingsWindow()->isVisible());
+  EXPECT_TRUE(dashboard->page());
 }
 
 }  // namespace
