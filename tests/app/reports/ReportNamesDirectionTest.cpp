@@ -1,3 +1,5 @@
+#include "design/ToneLabel.h"
+#include "features/reports/ReportTableView.h"
 #include "features/reports/ReportsPresenter.h"
 #include "pdf/PdfReportRenderer.h"
 #include "pdf/PdfWriterCanvas.h"
@@ -9,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <vector>
 
@@ -160,6 +164,22 @@ TEST(ReportNamesDirectionTest, TheSentenceAfterANameLiesOutsideEveryIsolate) {
       EXPECT_EQ(openAt(*found, found->indexOf(part)), 0) << found->toStdString();
     }
   }
+}
+
+// The preview lays a cell out as a document, which would take its direction from the first
+// letter even inside an isolate: a cell that begins with a quoted Arabic name would be set right
+// to left, right-aligned, with the PID and figures reordered.
+TEST(ReportNamesDirectionTest, APreviewCellThatBeginsWithARightToLeftNameReadsLeftToRight) {
+  const Report report = reportAbout(QStringLiteral("\u0633\u0644\u0627\u0645"));
+  const ReportPreview preview = ReportsPresenter::preview(report, englishFormatter(), identity());
+  ReportTableView view;
+  view.setTable(preview.tables.back());
+  view.show();  // the label lays its text out when shown
+  ASSERT_TRUE(view.cell(0, 3));
+  EXPECT_TRUE(view.cell(0, 3)->text().startsWith(QStringLiteral("\u201C\u2068")));
+  const auto* document = view.cell(0, 3)->findChild<QTextDocument*>();
+  ASSERT_TRUE(document);
+  EXPECT_EQ(document->firstBlock().textDirection(), Qt::LeftToRight);
 }
 
 }  // namespace
