@@ -207,6 +207,53 @@ std::optional<MetricID> fromJson(const QJsonValue& value) {
   return fromRawValue(*number);
 }
 
+ValueRange range(MetricID id) {
+  // Byte figures come from 64-bit counters; a process count cannot pass the kernel's PID limit;
+  // the monitor's own CPU is a share of one core, so it can pass 100 on a machine with many.
+  constexpr double kBytes = 9223372036854775807.0;
+  constexpr double kPidLimit = 4194304;
+  switch (id) {
+    case MetricID::cpuTotal:
+    case MetricID::cpuUser:
+    case MetricID::cpuSystem:
+    case MetricID::batteryCharge:
+    case MetricID::gpuUtilization:
+      return {0, 100 + 1e-9};  // a whole that its parts' rounding took past 100
+    case MetricID::selfCPU:
+      return {0, 100 * kPidLimit};
+    case MetricID::loadAverage1:
+      return {0, kPidLimit};
+    case MetricID::memUsed:
+    case MetricID::memApp:
+    case MetricID::memWired:
+    case MetricID::memCompressed:
+    case MetricID::memCached:
+    case MetricID::memFree:
+    case MetricID::swapUsed:
+    case MetricID::diskRead:
+    case MetricID::diskWrite:
+    case MetricID::diskFree:
+    case MetricID::netDown:
+    case MetricID::netUp:
+    case MetricID::selfMemory:
+      return {0, kBytes};
+    case MetricID::pageIns:
+    case MetricID::pageOuts:
+      return {0, 1e9};  // a billion pages of 4 KiB a second: more than any disk moves
+    case MetricID::memPressure:
+      return {0, 2};
+    case MetricID::thermalState:
+      return {0, 3};
+    case MetricID::batteryPower:
+      return {-10000, 10000};
+    case MetricID::batteryTemperature:
+      return {-273.15, 1000};
+    case MetricID::processCount:
+      return {0, kPidLimit};
+  }
+  return {0, 0};
+}
+
 }  // namespace Metric
 
 QJsonObject MetricDescriptor::toJson() const {

@@ -66,6 +66,15 @@ int index(MetricID id);
 QJsonValue toJson(MetricID id);
 // Only an integral JSON number that is a metric's raw value decodes.
 std::optional<MetricID> fromJson(const QJsonValue& value);
+
+// The values a reading of the metric can take, both ends included: what lies outside (or is not
+// a finite number) was not measured by this monitor and is left out of every figure.
+struct ValueRange {
+  double low;
+  double high;
+  bool contains(double value) const { return value >= low && value <= high; }
+};
+ValueRange range(MetricID id);
 }  // namespace Metric
 
 enum class MetricUnit {

@@ -26,6 +26,9 @@ std::int64_t cleanSeconds(double seconds) {
 
 QString fixed(const QLocale& locale, double value, int digits) {
   digits = std::max(0, digits);
+  // Beyond what a double holds to the unit, more digits say nothing and would fill any card:
+  // 1e308 reads "1e+308", not 309 digits.
+  if (std::isfinite(value) && std::abs(value) >= 1e15) return locale.toString(value, 'g', 3);
   // A value that rounds to zero shows no minus sign.
   const double scale = std::pow(10.0, digits);
   if (std::isfinite(value) && std::round(std::abs(value) * scale) == 0) value = 0;

@@ -183,7 +183,7 @@ std::optional<std::pair<QString, QString>> alertCells(const StoredEvent& e, cons
   if (const auto text = e.payload.constFind(QStringLiteral("value")); text != e.payload.constEnd()) {
     bool ok = false;
     const double number = QLocale::c().toDouble(text->trimmed(), &ok);  // stored in the C locale
-    if (ok && std::isfinite(number)) value = display(number, *e.metric, d.unit, f, L);
+    if (ok && Metric::range(*e.metric).contains(number)) value = display(number, *e.metric, d.unit, f, L);
   }
   QString what = L(d.name);
   if (const auto condition = alertCondition(e, f, L)) what += QStringLiteral(", ") + *condition;
@@ -204,9 +204,12 @@ std::optional<std::pair<QString, QString>> spikeCells(const StoredEvent& e, cons
   const qint64 pid = e.payload.value(QStringLiteral("pid")).toLongLong(&isPid);
   if (isPid) detail = L(QStringLiteral("%1, PID %2")).arg(detail, QString::number(pid));
   QStringList facts;
-  if (const auto peak = EventPayload::parseDecimal(e.payload.value(QStringLiteral("peak"))))
+  // A share of one core, like the monitor's own; a spike lasts no longer than a report's longest period.
+  const auto peak = EventPayload::parseDecimal(e.payload.value(QStringLiteral("peak")));
+  if (peak && Metric::range(MetricID::selfCPU).contains(*peak))
     facts.append(L(QStringLiteral("up to %1 of one core")).arg(f.percent(*peak, 1)));
-  if (const auto duration = EventPayload::parseDecimal(e.payload.value(QStringLiteral("duration"))))
+  const auto duration = EventPayload::parseDecimal(e.payload.value(QStringLiteral("duration")));
+  if (duration && *duration >= 0 && *duration <= 366 * 86400.0)
     facts.append(L(QStringLiteral("for %1")).arg(f.duration(*duration)));
   if (!facts.isEmpty()) detail += QStringLiteral(": ") + facts.join(u' ');
   return std::pair{L(QStringLiteral("Process spike")), detail};
@@ -280,11 +283,22 @@ ReportTable eventsTable(const ReportInputs& in, const ValueFormatter& f, const L
   return t;
 }
 
-QStringList limitations(const ReportInputs& in, const Localize& L) {
+QStringList limitations(const ReportInputs& in, const ValueFormatter& f, const Localize& L) {
   QStringList out;
   const bool anyPoint =
       std::any_of(in.series.begin(), in.series.end(), [](const Series& s) { return !s.points.empty(); });
   if (!anyPoint) out.append(L(QStringLiteral("No stored samples exist for the selected period.")));
+  std::int64_t unusable = 0;
+  for (const Series& series : in.series) unusable += std::max<std::int64_t>(series.unusable, 0);
+  if (unusable == 1) {
+    out.append(
+        L(QStringLiteral("1 stored value could not be used: it is no figure its metric can take. It is "
+                         "left out of every figure.")));
+  } else if (unusable > 1) {
+    out.append(L(QStringLiteral("%1 stored values could not be used: they are no figures their metrics can "
+                                "take. They are left out of every figure."))
+                   .arg(f.locale.toString(static_cast<qlonglong>(unusable))));
+  }
   static const char* const sentences[] = {
       "Values come from the interfaces listed for each metric. Nothing is simulated or interpolated across "
       "gaps.",
@@ -320,7 +334,7 @@ Report build(const ReportInputs& in, const ValueFormatter& f, const Localize& L,
     r.tables.push_back(batteryTable(*in.power, f, L));
   if (!in.events.empty()) r.tables.push_back(eventsTable(in, f, L));
 
-  r.limitations = limitations(in, L);
+  r.limitations = limitations(in, f, L);
   r.kind = k;
   r.title = L(title(k));
   r.generated = generated;

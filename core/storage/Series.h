@@ -47,6 +47,12 @@ struct Series {
   double step = 0;  // seconds, as chosen (not rounded to milliseconds)
   std::vector<SeriesPoint> points;
   std::vector<SeriesGap> gaps;
+  // Where the range's history begins: its start, or the first stored sample when recording began
+  // later (the time before it is no gap). 0 when not known.
+  double start = 0;
+  // Stored rows of the range left out of the points: not a number the metric can take, or at a
+  // time no recording holds (written by another program). They stay in the file.
+  std::int64_t unusable = 0;
 
   // Sum of the points' counts.
   std::int64_t sampleCount() const;

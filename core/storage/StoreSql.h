@@ -54,21 +54,30 @@ inline constexpr const char* kMergeHour = KIVO_SUMMARY_MERGE("hour");
 #undef KIVO_SUMMARY_MERGE
 inline constexpr const char* kInsertEvent =
     "INSERT INTO events(ts, kind, severity, metric, code, payload) VALUES(?,?,?,?,?,?)";
-// A mean is kept within its bucket's bounds, which its rounding can step past.
+// Parameters: ?1 the step, ?2 the metric, ?3 and ?4 the range, ?5 and ?6 the values the metric can
+// take, ?7 and ?8 the times the recording can hold. A stored row that is not a number the metric can
+// take, at a time the recording can hold (text, a blob, infinity, a negative share or a row from
+// before 1970, put there by another program), is left out of the figures and counted in the last
+// column. A mean is kept within its bucket's bounds, which its rounding can step past.
 inline constexpr const char* kSeriesRaw =
-    "SELECT (ts / ?) * ?, MIN(v), MAX(v), max(MIN(v), min(MAX(v), AVG(v))), COUNT(*) FROM raw WHERE metric=? "
-    "AND ts>=? AND ts<? "
+    "SELECT (ts / ?1) * ?1, MIN(u), MAX(u), max(MIN(u), min(MAX(u), AVG(u))), COUNT(u), COUNT(*) - COUNT(u) "
+    "FROM (SELECT ts, CASE WHEN typeof(v) IN ('real', 'integer') AND v BETWEEN ?5 AND ?6 AND typeof(ts) = "
+    "'integer' AND ts BETWEEN ?7 AND ?8 THEN v END AS u FROM raw WHERE metric=?2 AND ts>=?3 AND ts<?4) "
     "GROUP BY 1 ORDER BY 1";
-// Only whole summaries count: a row without a positive count or without its figures (a
-// file changed behind the store's back) would read as zeros or skew the weighted mean.
-inline constexpr const char* kSeriesMinute =
-    "SELECT (ts / ?) * ?, MIN(mn), MAX(mx), max(MIN(mn), min(MAX(mx), SUM(av * n) / SUM(n))), SUM(n) FROM "
-    "minute WHERE metric=? AND ts>=? "
-    "AND ts<? AND n>0 AND mn IS NOT NULL AND mx IS NOT NULL AND av IS NOT NULL GROUP BY 1 ORDER BY 1";
-inline constexpr const char* kSeriesHour =
-    "SELECT (ts / ?) * ?, MIN(mn), MAX(mx), max(MIN(mn), min(MAX(mx), SUM(av * n) / SUM(n))), SUM(n) FROM "
-    "hour WHERE metric=? AND ts>=? "
-    "AND ts<? AND n>0 AND mn IS NOT NULL AND mx IS NOT NULL AND av IS NOT NULL GROUP BY 1 ORDER BY 1";
+// A summary row counts only whole: a positive count and all three figures usable.
+#define KIVO_SUMMARY_SERIES(table)                                                                          \
+  "SELECT (ts / ?1) * ?1, MIN(a), MAX(b), max(MIN(a), min(MAX(b), SUM(c * k) / SUM(k))), SUM(k), "          \
+  "COUNT(*) - COUNT(k) FROM (SELECT ts, CASE WHEN " KIVO_USABLE " THEN mn END AS a, CASE WHEN " KIVO_USABLE \
+  " THEN mx END AS b, CASE WHEN " KIVO_USABLE " THEN av END AS c, CASE WHEN " KIVO_USABLE                   \
+  " THEN n END AS k FROM " table " WHERE metric=?2 AND ts>=?3 AND ts<?4) GROUP BY 1 ORDER BY 1"
+#define KIVO_USABLE                                                                                          \
+  "(typeof(n) = 'integer' AND n BETWEEN 1 AND 1000000000 AND typeof(mn) IN ('real', 'integer') AND "         \
+  "typeof(mx) IN ('real', 'integer') AND typeof(av) IN ('real', 'integer') AND mn BETWEEN ?5 AND ?6 AND mx " \
+  "BETWEEN ?5 AND ?6 AND av BETWEEN ?5 AND ?6 AND typeof(ts) = 'integer' AND ts BETWEEN ?7 AND ?8)"
+inline constexpr const char* kSeriesMinute = KIVO_SUMMARY_SERIES("minute");
+inline constexpr const char* kSeriesHour = KIVO_SUMMARY_SERIES("hour");
+#undef KIVO_USABLE
+#undef KIVO_SUMMARY_SERIES
 
 // Pruning walks the metrics present and deletes each one's old rows down the key,
 // instead of scanning the whole table for old timestamps.
@@ -82,11 +91,17 @@ inline constexpr const char* kPrune[] = {
     "DELETE FROM minute WHERE metric=? AND ts<?",
     "DELETE FROM hour WHERE metric=? AND ts<?",
 };
-// The oldest row of one metric, one seek down the key.
+// The oldest row of one metric at a time the recording can hold (?2 to ?3) whose value it can
+// take (?4 to ?5), down the key.
 inline constexpr const char* kFirstOfMetric[] = {
-    "SELECT ts FROM raw WHERE metric=? ORDER BY ts LIMIT 1",
-    "SELECT ts FROM minute WHERE metric=? ORDER BY ts LIMIT 1",
-    "SELECT ts FROM hour WHERE metric=? ORDER BY ts LIMIT 1",
+    "SELECT ts FROM raw WHERE metric=?1 AND ts BETWEEN ?2 AND ?3 AND typeof(ts) = 'integer' AND "
+    "typeof(v) IN ('real', 'integer') AND v BETWEEN ?4 AND ?5 ORDER BY ts LIMIT 1",
+    "SELECT ts FROM minute WHERE metric=?1 AND ts BETWEEN ?2 AND ?3 AND typeof(ts) = 'integer' AND "
+    "typeof(n) = 'integer' AND n > 0 AND typeof(av) IN ('real', 'integer') AND av BETWEEN ?4 AND ?5 "
+    "ORDER BY ts LIMIT 1",
+    "SELECT ts FROM hour WHERE metric=?1 AND ts BETWEEN ?2 AND ?3 AND typeof(ts) = 'integer' AND "
+    "typeof(n) = 'integer' AND n > 0 AND typeof(av) IN ('real', 'integer') AND av BETWEEN ?4 AND ?5 "
+    "ORDER BY ts LIMIT 1",
 };
 inline constexpr const char* kPruneEvents = "DELETE FROM events WHERE ts < ?";
 

@@ -8,6 +8,7 @@
 #include "storage/TimeSeriesStore.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <sqlite3.h>
@@ -47,6 +48,14 @@ inline std::int64_t truncated(double value) {
 // Halves away from zero, clamped like truncated().
 inline std::int64_t rounded(double value) {
   return truncated(std::round(value));
+}
+
+// The latest time a stored row can hold, in seconds since 1970: a day past the later of `now` and
+// the wall clock, so that a clock set back a while ago leaves its rows in, and a row dated years
+// ahead by another program stays out. The earliest is 1970 itself.
+inline double latestRecordable(double now) {
+  const double clock = static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+  return (std::isfinite(now) ? std::max(now, clock) : clock) + 86400;
 }
 
 struct PendingRaw {
@@ -195,7 +204,8 @@ struct TimeSeriesStore::Impl {
   bool flushLocked(double now);
   bool pruneLocked(double now);
   std::vector<std::int64_t> metricsIn(const char* nextMetricSql);
-  std::optional<double> earliestSample();
+  // Seconds since 1970 of the oldest usable sample; `now` as for latestRecordable.
+  std::optional<double> earliestSample(double now);
   void dropOldest();
   // Inserts one event; absent when it failed, with `busy` set (and no error kept) when only
   // another holder of the write lock stood in the way.

@@ -69,27 +69,41 @@ Series TimeSeriesStore::series(MetricID metric, const QDateTime& from, const QDa
   const std::int64_t step = raw ? std::max<std::int64_t>(rounded(result.step * 1000.0), 1)
                                 : std::max<std::int64_t>(truncated(result.step), 1);
   const double scale = raw ? 1000.0 : 1.0;
+  const Metric::ValueRange range = Metric::range(metric);
+  const double latest = latestRecordable(n);
   {
     StatementReset guard(query);
     query.bind(1, step);
-    query.bind(2, step);
-    query.bind(3, static_cast<std::int64_t>(Metric::rawValue(metric)));
-    query.bind(4, truncated(f * scale));
-    query.bind(5, truncated(e * scale));
+    query.bind(2, static_cast<std::int64_t>(Metric::rawValue(metric)));
+    query.bind(3, truncated(f * scale));
+    query.bind(4, truncated(e * scale));
+    query.bind(5, range.low);
+    query.bind(6, range.high);
+    query.bind(7, std::int64_t{0});
+    query.bind(8, truncated(latest * scale));
     int rc = SQLITE_ROW;
     while ((rc = query.step()) == SQLITE_ROW) {
+      result.unusable += query.columnInt64(5);
+      const std::int64_t count = query.columnInt64(4);
+      if (count <= 0) continue;  // nothing usable in this bucket
       const double time = raw ? static_cast<double>(query.columnInt64(0)) / 1000.0
                               : static_cast<double>(query.columnInt64(0));
       result.points.push_back(
-          {time, query.columnDouble(1), query.columnDouble(2), query.columnDouble(3), query.columnInt64(4)});
+          {time, query.columnDouble(1), query.columnDouble(2), query.columnDouble(3), count});
     }
     if (rc != SQLITE_DONE) {
       d->failSql("cannot read history");
       result.points.clear();
+      result.unusable = 0;
     }
   }
 
-  result.gaps = SeriesMath::gaps(result.points, f, std::min(n, e), result.step);
+  // Time before the history's first sample is not a gap: the monitor was not away, it had not yet
+  // begun.
+  result.start = f;
+  if (const auto began = d->earliestSample(n)) result.start = std::max(f, std::min(*began, e));
+  if (!result.points.empty()) result.start = std::min(result.start, std::max(f, result.points.front().time));
+  result.gaps = SeriesMath::gaps(result.points, result.start, std::min(n, e), result.step);
   return result;
 }
 
@@ -99,7 +113,7 @@ StoreStatistics TimeSeriesStore::statistics() {
   d->flushLocked(now);
 
   StoreStatistics statistics;
-  if (const auto earliest = d->earliestSample()) statistics.earliest = StoreTime::date(*earliest);
+  if (const auto earliest = d->earliestSample(now)) statistics.earliest = StoreTime::date(*earliest);
   if (d->path) {
     const QByteArray file = QFile::encodeName(*d->path);
     statistics.fileBytes = fileSize(file) + fileSize(file + "-wal");
@@ -121,14 +135,24 @@ StoreStatistics TimeSeriesStore::statistics() {
 
 // The time of the oldest sample still known: the oldest hour summary says only its hour, so
 // it is narrowed to the oldest minute summary, then the oldest raw sample, as long as they
-// fall within it (the finer tiers are pruned sooner).
-std::optional<double> TimeSeriesStore::Impl::earliestSample() {
-  auto oldest = [this](int tier) -> std::optional<double> {
+// fall within it (the finer tiers are pruned sooner). Only rows of known metrics, with a value
+// the metric can take and a time the recording can hold, count.
+std::optional<double> TimeSeriesStore::Impl::earliestSample(double now) {
+  const double latest = latestRecordable(now);
+  auto oldest = [this, latest](int tier) -> std::optional<double> {
     SQLiteStatement first(db(), kFirstOfMetric[tier]);
     if (!first.ok()) return std::nullopt;
+    const double scale = tier == 0 ? 1000.0 : 1.0;
     std::optional<std::int64_t> found;
-    for (std::int64_t metric : metricsIn(kNextMetric[tier])) {
-      first.bind(1, metric);
+    for (std::int64_t raw : metricsIn(kNextMetric[tier])) {
+      const auto metric = Metric::fromRawValue(raw);
+      if (!metric) continue;
+      const Metric::ValueRange range = Metric::range(*metric);
+      first.bind(1, raw);
+      first.bind(2, std::int64_t{0});
+      first.bind(3, truncated(latest * scale));
+      first.bind(4, range.low);
+      first.bind(5, range.high);
       if (first.step() == SQLITE_ROW) {
         const std::int64_t ts = first.columnInt64(0);
         if (!found || ts < *found) found = ts;
@@ -136,7 +160,7 @@ std::optional<double> TimeSeriesStore::Impl::earliestSample() {
       first.reset();
     }
     if (!found) return std::nullopt;
-    return tier == 0 ? static_cast<double>(*found) / 1000.0 : static_cast<double>(*found);
+    return static_cast<double>(*found) / scale;
   };
   std::optional<double> earliest = oldest(2);
   double within = 3600;
@@ -256,8 +280,9 @@ std::vector<StoredEvent> TimeSeriesStore::events(const std::vector<EventKind>& k
     sql += '\'';
   }
   sql += ") AND ts>=? AND ts<=? ORDER BY ts DESC LIMIT ?";
-  const double f = StoreTime::seconds(from);
-  const double e = StoreTime::seconds(to);
+  // An event dated before 1970 or far ahead of the clock was not recorded by this monitor.
+  const double f = std::max(StoreTime::seconds(from), 0.0);
+  const double e = std::min(StoreTime::seconds(to), latestRecordable(std::nan("")));
 
   std::lock_guard connection(d->connectionMutex);
   d->writePendingEventsLocked();

@@ -150,6 +150,8 @@ std::optional<double> payloadValue(const StoredEvent& event) {
   bool ok = false;
   const double value = QLocale::c().toDouble(found->trimmed(), &ok);
   if (!ok || !std::isfinite(value)) return std::nullopt;
+  // A reading its metric cannot take was not written by the alert engine.
+  if (event.metric && !Metric::range(*event.metric).contains(value)) return std::nullopt;
   return value;
 }
 

@@ -99,7 +99,7 @@ QString historyCount(std::size_t events);
 std::vector<HistoryRowState> historyRows(const std::vector<StoredEvent>& events,
                                          const ValueFormatter& format);
 // The stored "value" of an alert event: decimal text in the C locale; absent when missing, not a
-// number or not finite.
+// number, or no figure the event's metric can take.
 std::optional<double> payloadValue(const StoredEvent& event);
 
 }  // namespace AlertsPresenter

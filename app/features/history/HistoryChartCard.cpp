@@ -143,6 +143,12 @@ HistoryChartCard::HistoryChartCard(MetricID metric, const ValueFormatter& format
   statsLayout->addWidget(export_);
   addContent(stats);
 
+  unusable_ = new ToneLabel(QString(), Typeface::caption(), Palette::textSecondary, this);
+  unusable_->setObjectName(QStringLiteral("history.unusable"));
+  unusable_->setWordWrap(true);
+  unusable_->hide();
+  addContent(unusable_);
+
   readout_ = new ToneLabel(QString(), Typeface::caption(), Palette::textTertiary, this);
   readout_->setObjectName(QStringLiteral("history.readout"));
   addContent(readout_);
@@ -175,7 +181,11 @@ void HistoryChartCard::setSeries(const Series& series, double from, double to,
     if (values_[i]->text() != text) values_[i]->setText(text);
     values_[i]->parentWidget()->setAccessibleName(tr(statistics[i].label) + QLatin1Char(' ') + text);
   }
-  chart_->setSeries(series, from, to);
+  const auto unusable = HistoryPresenter::unusableText(series);
+  if (unusable && unusable_->text() != *unusable) unusable_->setText(*unusable);
+  unusable_->setVisible(unusable.has_value());
+  // The chart starts where recording began when the range reaches back before it.
+  chart_->setSeries(series, std::max(from, std::min(series.start, to)), to);
   chart_->setBookmarks(std::move(bookmarks));
   chart_->setSummary(HistoryPresenter::summary(series, format_, producible_));
   empty_->setVisible(series.points.empty());

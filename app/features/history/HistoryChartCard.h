@@ -46,6 +46,7 @@ class HistoryChartCard : public Card {
   bool producible_ = true;
   std::array<QLabel*, 6> values_{};
   QToolButton* export_ = nullptr;
+  ToneLabel* unusable_ = nullptr;
   ToneLabel* readout_ = nullptr;
   HistoryChart* chart_ = nullptr;
   ToneLabel* empty_ = nullptr;

@@ -99,6 +99,13 @@ QString gapsText(const Series& series, const ValueFormatter& format) {
          format.duration(total);
 }
 
+std::optional<QString> unusableText(const Series& series) {
+  if (series.unusable <= 0) return std::nullopt;
+  return trCount("%n stored value could not be used: it is no figure this metric can take",
+                 "%n stored values could not be used: they are no figures this metric can take",
+                 series.unusable);
+}
+
 bool drawsChart(const Series& series, bool producible) {
   return producible || !series.points.empty();
 }

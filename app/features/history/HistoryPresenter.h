@@ -75,6 +75,9 @@ std::array<Statistic, 6> statistics(const Series& series, const ValueFormatter& 
 bool drawsChart(const Series& series, bool producible);
 // "<n> · <summed duration>", or "None".
 QString gapsText(const Series& series, const ValueFormatter& format);
+// "3 stored values could not be used" while rows of the range were left out of its figures
+// (written by another program, they hold no figure the metric can take); absent otherwise.
+std::optional<QString> unusableText(const Series& series);
 
 // The line under a chart: the nearest point to the pointer, or the hint.
 struct Readout {

@@ -252,21 +252,18 @@ TEST(AlertsPresenter, HistoryRowsNameTheirRulesCondition) {
   EXPECT_EQ(rows[0].value, QStringLiteral("99.9%"));
 }
 
-TEST(AlertsPresenter, StoredValuesAreReadInTheCLocaleAndMustBeFinite) {
+TEST(AlertsPresenter, StoredValuesAreReadInTheCLocaleAndMustBeFiguresTheMetricCanTake) {
   struct Case {
     std::optional<QString> stored;
     std::optional<double> read;
   };
+  // CPU usage is a share: 1e3 and -2 are no figure it can take.
   const Case cases[] = {
-      {QStringLiteral("93.5"), 93.5},
-      {QStringLiteral("1e3"), 1000.0},
-      {QStringLiteral("-2"), -2.0},
-      {QStringLiteral("93,5"), std::nullopt},
-      {QStringLiteral("abc"), std::nullopt},
-      {QStringLiteral(""), std::nullopt},
-      {QStringLiteral("nan"), std::nullopt},
-      {QStringLiteral("inf"), std::nullopt},
-      {QStringLiteral("1e999"), std::nullopt},
+      {QStringLiteral("93.5"), 93.5},         {QStringLiteral("1e1"), 10.0},
+      {QStringLiteral("1e3"), std::nullopt},  {QStringLiteral("-2"), std::nullopt},
+      {QStringLiteral("93,5"), std::nullopt}, {QStringLiteral("abc"), std::nullopt},
+      {QStringLiteral(""), std::nullopt},     {QStringLiteral("nan"), std::nullopt},
+      {QStringLiteral("inf"), std::nullopt},  {QStringLiteral("1e999"), std::nullopt},
       {std::nullopt, std::nullopt},
   };
   for (const Case& c : cases) {

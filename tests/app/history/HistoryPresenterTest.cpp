@@ -74,6 +74,17 @@ TEST(HistoryPresenter, StatisticsAndGaps) {
   EXPECT_EQ(none[5].value, QStringLiteral("1 · 1 h"));
 }
 
+TEST(HistoryPresenter, StoredValuesLeftOutAreCounted) {
+  Series series = threeGaps();
+  EXPECT_EQ(P::unusableText(series), std::nullopt);
+  series.unusable = 1;
+  EXPECT_EQ(P::unusableText(series),
+            QStringLiteral("1 stored value could not be used: it is no figure this metric can take"));
+  series.unusable = 3;
+  EXPECT_EQ(P::unusableText(series),
+            QStringLiteral("3 stored values could not be used: they are no figures this metric can take"));
+}
+
 TEST(HistoryPresenter, CountsAreWrittenWithTheLocalesSeparators) {
   Series series = threeGaps();
   series.points.push_back({1016, 10, 30, 20, 15'764'399});

@@ -172,3 +172,23 @@ TEST(ValueFormatter, LocalTimesAroundAChangeOfTheClocks) {
     EXPECT_EQ(from + QStringLiteral(" → ") + to, QString::fromUtf8(c.expected));
   }
 }
+
+// Whatever a figure holds, its text fits a card: a number too large to be exact to the unit is
+// written with an exponent, never as its hundreds of digits.
+TEST(ValueFormatter, EveryUnitStaysShortWhateverTheValue) {
+  const double values[] = {1e308,        -1e308, std::numeric_limits<double>::max(),
+                           -1e15,        1e15,   std::numeric_limits<double>::infinity(),
+                           std::nan(""), 9.2e18, -0.0};
+  for (const QLocale& locale : {english, german}) {
+    const ValueFormatter f(locale);
+    for (MetricUnit unit : Unit::allCases()) {
+      if (unit == MetricUnit::seconds) continue;  // durations: two units, days counted in full
+      for (double value : values) {
+        const QString text = f.value(value, unit);
+        EXPECT_LE(text.size(), 12) << text.toStdString();
+      }
+    }
+  }
+  EXPECT_EQ(ValueFormatter(english).percent(-1e308, 1), QStringLiteral("-1E+308%"));
+  EXPECT_EQ(ValueFormatter(english).number(123456789012.34, 1), QStringLiteral("123,456,789,012.3"));
+}

@@ -24,7 +24,7 @@ TEST(StoreConcurrency, TickCallsReturnWhileAnEraseOrAQueryIsInsideTheDatabase) {
     std::function<void(TimeSeriesStore&, double)> run;
   } cases[] = {
       {"erase", "VACUUM", [](TimeSeriesStore& store, double) { store.eraseAll(); }},
-      {"query", "FROM raw WHERE metric=? AND ts>=?",
+      {"query", "FROM raw WHERE metric=?2 AND ts>=?3",
        [](TimeSeriesStore& store, double t) {
          store.series(MetricID::cpuTotal, at(t - 600), at(t), 100, StoreTier::raw, at(t));
        }},

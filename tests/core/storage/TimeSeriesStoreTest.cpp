@@ -41,3 +41,27 @@ TEST(TimeSeriesStore, InMemoryStoreTakesSamplesAndAnswersQueries) {
   EXPECT_EQ(statistics.minuteRows, 2);
   EXPECT_EQ(statistics.fileBytes, 0u);
 }
+
+// A history begun a minute ago, seen over the last hour: the time before its first sample is no
+// gap, and its series start there; a metric that came later still has its hole after that start.
+TEST(TimeSeriesStore, TimeBeforeTheFirstSampleIsNoGap) {
+  TimeSeriesStore store(std::nullopt);
+  const double now = std::floor(StoreTime::seconds(QDateTime::currentDateTimeUtc()));
+  const double first = now - 60;
+  for (double t = first; t < now; t += 2) {
+    std::vector<MetricValue> values{{MetricID::cpuTotal, 10}};
+    if (t >= first + 40) values.push_back({MetricID::memUsed, 1e9});
+    store.append(values, at(t));
+  }
+  const Series cpu = store.series(MetricID::cpuTotal, at(now - 3600), at(now), 480, std::nullopt, at(now));
+  ASSERT_FALSE(cpu.points.empty());
+  EXPECT_TRUE(cpu.gaps.empty()) << cpu.gaps.front().start << " " << cpu.gaps.front().end;
+  EXPECT_DOUBLE_EQ(cpu.start, cpu.points.front().time);
+  EXPECT_LE(cpu.start, first);
+  EXPECT_GT(cpu.start, first - cpu.step);
+
+  const Series memory = store.series(MetricID::memUsed, at(now - 3600), at(now), 480, std::nullopt, at(now));
+  ASSERT_EQ(memory.gaps.size(), 1u);
+  EXPECT_DOUBLE_EQ(memory.gaps[0].start, first);
+  EXPECT_DOUBLE_EQ(memory.gaps[0].end, memory.points.front().time);
+}

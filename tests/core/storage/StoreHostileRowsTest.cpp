@@ -1,0 +1,168 @@
+#include "StoreTestSupport.h"
+
+#include "reporting/ReportGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <QLocale>
+#include <QTemporaryDir>
+
+using namespace kivo;
+using namespace kivo::test;
+
+namespace {
+
+// What another program may write into a history: text, a blob, numbers no metric takes.
+const char* const kHostileValues[] = {"'NaN'", "'abc'",  "1e308", "-1e308",
+                                      "1e999", "-1e999", "-50",   "X'00ff'"};
+
+struct Planted {
+  MetricID metric;
+  double first;  // two good samples, as the monitor wrote them
+  double second;
+};
+const Planted kMetrics[] = {
+    {MetricID::cpuTotal, 30, 34.2},
+    {MetricID::memUsed, 4e9, 5e9},
+    {MetricID::netDown, 1000, 3000},
+    {MetricID::processCount, 300, 310},
+};
+
+}  // namespace
+
+// Rows planted in every tier beside what the monitor wrote: whatever they hold, each series,
+// its statistics and the report keep to what the metric can take, say how many rows were left
+// out, and write every figure short; the rows themselves stay in the file.
+TEST(StoreHostileRows, AreLeftOutOfEveryFigureAndCounted) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/telemetry.sqlite";
+  TimeSeriesStore store(path);
+  const double t0 = recentHour();
+  for (const Planted& p : kMetrics) {
+    store.append(std::vector<MetricValue>{{p.metric, p.first}}, at(t0 + 10));
+    store.append(std::vector<MetricValue>{{p.metric, p.second}}, at(t0 + 20));
+  }
+  ASSERT_TRUE(store.flush(at(t0 + 21)));
+  const QDateTime earliestBefore = *store.statistics().earliest;
+
+  RawDatabase db(path);
+  const auto hostileCount = static_cast<std::int64_t>(std::size(kHostileValues));
+  const auto plant = [&db](const char* table, long long metric, long long ts, const std::string& rest) {
+    const std::string statement = std::string("INSERT INTO ") + table + " VALUES(" + std::to_string(metric) +
+                                  ", " + std::to_string(ts) + ", " + rest + ")";
+    EXPECT_EQ(db.exec(statement), "") << statement;
+  };
+  const auto seconds = [](double value) { return static_cast<long long>(value); };
+  for (const Planted& p : kMetrics) {
+    const long long m = Metric::rawValue(p.metric);
+    for (std::int64_t i = 0; i < hostileCount; ++i) {
+      const std::string v = kHostileValues[i];
+      // Raw rows inside the hour, minute rows in the minutes after it, hour rows in the hours before.
+      plant("raw", m, seconds(t0 + 30 + static_cast<double>(i)) * 1000, v);
+      plant("minute", m, seconds(t0 + 60 * (2 + static_cast<double>(i))), v + ", " + v + ", " + v + ", 1");
+      plant("hour", m, seconds(t0 - 3600 * (1 + static_cast<double>(i))), "1, 1, " + v + ", 1");
+    }
+    // Good values at times no recording holds, and summaries whose count is not a count.
+    plant("raw", m, -86400000LL, "1");
+    plant("raw", m, seconds(t0 + 86400.0 * 365 * 20) * 1000, "1");
+    plant("minute", m, seconds(t0 + 60 * (2 + static_cast<double>(hostileCount))), "1, 1, 1, 1e308");
+    plant("hour", m, seconds(t0 - 3600 * (1 + static_cast<double>(hostileCount))), "1, 1, 1, 'abc'");
+  }
+  // Rows of metrics that do not exist, older than anything the monitor wrote.
+  for (const long long unknown : {99999LL, 0LL, -1LL})
+    plant("hour", unknown, seconds(t0 - 7200), "1, 1, 1, 1");
+  // (Rows from before 1970 are older than any retention: pruning may take them.)
+  const auto rows = [&db] {
+    return db.value("SELECT COUNT(*) FROM raw WHERE ts >= 0") + "," +
+           db.value("SELECT COUNT(*) FROM minute") + "," +
+           db.value("SELECT COUNT(*) FROM hour WHERE ts >= 0");
+  };
+  const std::string rowsBefore = rows();
+
+  const ValueFormatter format{QLocale(QLocale::English, QLocale::UnitedStates)};
+  const Localize same = [](const QString& text) { return text; };
+  const QDateTime now = at(t0 + 3600);
+  const struct {
+    const char* name;
+    StoreTier tier;
+    double from;
+    double to;
+  } queries[] = {
+      {"raw", StoreTier::raw, t0, t0 + 3600},
+      {"minute", StoreTier::minute, t0, t0 + 3600},
+      {"hour", StoreTier::hour, t0 - 86400, t0 + 3600},
+  };
+  for (const auto& query : queries) {
+    SCOPED_TRACE(query.name);
+    std::vector<Series> series;
+    for (const Planted& p : kMetrics) {
+      SCOPED_TRACE(Metric::key(p.metric));
+      const Series s = store.series(p.metric, at(query.from), at(query.to), 480, query.tier, now);
+      series.push_back(s);
+      // Series query: what the monitor wrote, nothing else, every point within the metric's range.
+      const Metric::ValueRange range = Metric::range(p.metric);
+      for (const SeriesPoint& point : s.points) {
+        EXPECT_TRUE(range.contains(point.min) && range.contains(point.max) && range.contains(point.avg))
+            << point.min << " " << point.avg << " " << point.max;
+      }
+      EXPECT_EQ(s.sampleCount(), 2);
+      EXPECT_EQ(s.unusable, query.tier == StoreTier::raw ? hostileCount : hostileCount + 1);
+      // Statistics.
+      EXPECT_EQ(s.minimum(), p.first);
+      EXPECT_EQ(s.maximum(), p.second);
+      EXPECT_DOUBLE_EQ(s.average().value_or(-1), (p.first + p.second) / 2);
+    }
+
+    // Report: the summaries are those figures, each written short, and the count is told.
+    ReportInputs inputs{.kind = ReportKind::system,
+                        .from = at(query.from),
+                        .to = at(query.to),
+                        .samplingInterval = 2,
+                        .system = {},
+                        .includeHostName = false,
+                        .series = series,
+                        .volumes = {},
+                        .interfaces = {},
+                        .processes = {},
+                        .power = std::nullopt,
+                        .findings = {},
+                        .events = {},
+                        .appVersion = "1"};
+    const Report report = ReportGenerator::build(inputs, format, same);
+    for (const ReportSeriesSummary& summary : report.series) {
+      const Metric::ValueRange range = Metric::range(summary.metric);
+      for (const auto& figure : {summary.minimum, summary.average, summary.maximum}) {
+        ASSERT_TRUE(figure);
+        EXPECT_TRUE(range.contains(*figure)) << *figure;
+        const QString text = ReportGenerator::display(*figure, summary.metric, summary.unit, format, same);
+        EXPECT_LE(text.size(), 12) << text.toStdString();
+      }
+    }
+    const std::int64_t told = 4 * (query.tier == StoreTier::raw ? hostileCount : hostileCount + 1);
+    EXPECT_TRUE(
+        report.limitations.filter(QString::number(told) + " stored values could not be used").size() == 1)
+        << report.limitations.join('\n').toStdString();
+  }
+
+  // The oldest sample is still the monitor's own, and nothing was taken out of the file.
+  EXPECT_EQ(store.statistics().earliest, earliestBefore);
+  EXPECT_EQ(rows(), rowsBefore);
+}
+
+// Events dated before 1970 or years ahead were not recorded by this monitor: no list shows them.
+TEST(StoreHostileRows, EventsOutsideTheRecordingAreNotListed) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/telemetry.sqlite";
+  TimeSeriesStore store(path);
+  const double t0 = recentHour();
+  ASSERT_TRUE(store.record({0, at(t0), EventKind::bookmark, Severity::info, std::nullopt, "bookmark", {}}));
+  RawDatabase db(path);
+  for (const char* ts : {"-3600", "'abc'", "X'00'", "1e308", "1e999", "4102444800000"})
+    ASSERT_EQ(db.exec(std::string("INSERT INTO events(ts, kind, severity, code, payload) VALUES(") + ts +
+                      ", 'bookmark', 0, 'bookmark', '{}')"),
+              "");
+  const auto events =
+      store.events({EventKind::bookmark}, StoreTime::distantPast(), StoreTime::distantFuture(), 10);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].date, at(t0));
+}
