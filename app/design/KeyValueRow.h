@@ -38,7 +38,6 @@ class KeyValueRow : public QWidget {
   // In a narrow pane the value goes under the label, right-aligned, instead of being cut: the
   // row is then as narrow as the wider of the two.
   void setWrapsValue(bool wraps);
-  bool valueWrapped() const { return wrapped_; }
 
   QSize minimumSizeHint() const override;
 

@@ -25,7 +25,6 @@ class ToneLabel : public QLabel {
   // selection needs exists only while the pointer is over the label or text is selected, so a
   // new figure costs a plain relayout the rest of the time.
   void setSelectableOnHover(bool selectable);
-  bool selectableOnHover() const { return selectableOnHover_; }
 
  protected:
   void changeEvent(QEvent* event) override;

@@ -23,13 +23,11 @@ bool SQLiteConnection::inTransaction() const {
   return handle_ && sqlite3_get_autocommit(handle_) == 0;
 }
 
+// Only a comment or white space prepares to no statement, which is !ok() as a failure is.
 SQLiteStatement::SQLiteStatement(sqlite3* handle, const char* sql) {
-  prepareResult_ = sqlite3_prepare_v2(handle, sql, -1, &stmt_, nullptr);
-  if (prepareResult_ != SQLITE_OK) {
+  if (sqlite3_prepare_v2(handle, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
     sqlite3_finalize(stmt_);
     stmt_ = nullptr;
-  } else if (!stmt_) {
-    prepareResult_ = SQLITE_MISUSE;  // only a comment or white space
   }
 }
 
@@ -38,13 +36,12 @@ SQLiteStatement::~SQLiteStatement() {
 }
 
 SQLiteStatement::SQLiteStatement(SQLiteStatement&& other) noexcept
-    : stmt_(std::exchange(other.stmt_, nullptr)), prepareResult_(other.prepareResult_) {}
+    : stmt_(std::exchange(other.stmt_, nullptr)) {}
 
 SQLiteStatement& SQLiteStatement::operator=(SQLiteStatement&& other) noexcept {
   if (this != &other) {
     sqlite3_finalize(stmt_);
     stmt_ = std::exchange(other.stmt_, nullptr);
-    prepareResult_ = other.prepareResult_;
   }
   return *this;
 }

@@ -43,8 +43,6 @@ class SQLiteStatement {
   SQLiteStatement& operator=(const SQLiteStatement&) = delete;
 
   bool ok() const { return stmt_ != nullptr; }
-  // Result of preparing (SQLITE_OK on success).
-  int prepareResult() const { return prepareResult_; }
 
   // Positions count from 1. Results are those of sqlite3_bind_*.
   int bind(int position, std::int64_t value);
@@ -67,7 +65,6 @@ class SQLiteStatement {
 
  private:
   sqlite3_stmt* stmt_ = nullptr;
-  int prepareResult_ = 0;
 };
 
 // Resets a statement when leaving a scope, whatever happened in it.

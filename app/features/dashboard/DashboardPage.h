@@ -47,7 +47,6 @@ class DashboardPage : public Page {
   // The cells in grid order.
   QList<WidgetCell*> cells() const;
   FlowGrid* grid() const { return grid_; }
-  QToolButton* layoutButton() const { return layoutButton_; }
   QMenu* layoutMenu() const { return layoutMenu_; }
   QToolButton* addButton() const { return addButton_; }
   QToolButton* editButton() const { return editButton_; }
