@@ -54,6 +54,8 @@ MonitorModel::MonitorModel(AppSettings& settings, const Preferences& standard, E
 
   connect(&notifications_, &AlertNotifications::statusChanged, this,
           &MonitorModel::notificationStatusChanged);
+  // Sampling, rules or retention edited by hand in the settings file reach the engine too.
+  connect(&settings_, &AppSettings::engineSettingsReread, this, &MonitorModel::applySettings);
 
   // The machine's constant readings, first of the worker's jobs: they read files and probe
   // devices (the GPU's may load a vendor's library), never on the GUI thread. Pages are filled

@@ -112,50 +112,199 @@ std::optional<T> AppSettings::readFields(const QString& key, ReadFields readFiel
 }
 
 AppSettings::AppSettings(Preferences& defaults, QObject* parent) : QObject(parent), defaults_(defaults) {
-  telemetry_ = readFields<TelemetryConfiguration>(kTelemetry, SettingFields::telemetry)
-                   .value_or(TelemetryConfiguration());
-  retention_ = readFields<RetentionPolicy>(kRetention, SettingFields::retention).value_or(RetentionPolicy());
-  rules_ = read<std::vector<AlertRule>>(kRules, decodeRules).value_or(AlertRule::defaults());
-  thresholds_ = readFields<IntelligenceThresholds>(kThresholds, SettingFields::thresholds)
-                    .value_or(IntelligenceThresholds());
-  appearance_ = read<AppearanceChoice>(kAppearance, [](const QVariant& stored) {
-                  const auto raw = text(stored);
-                  return raw ? AppearanceChoices::fromRawValue(*raw) : std::nullopt;
-                }).value_or(AppearanceChoice::system);
-  density_ = read<DensityChoice>(kDensity, [](const QVariant& stored) {
-               const auto raw = text(stored);
-               return raw ? DensityChoices::fromRawValue(*raw) : std::nullopt;
-             }).value_or(DensityChoice::regular);
-  colorBlindSafe_ = defaults_.boolean(kColorBlindSafe);
-  privacyMask_ = defaults_.boolean(kPrivacyMask);
-  showMenuBar_ = read<bool>(kShowMenuBar, boolean).value_or(true);
-  menuBarItems_ = read<std::vector<MenuBarItem>>(kMenuBarItems, [](const QVariant& stored) {
-                    return stored.typeId() == QMetaType::QByteArray ? decodeMenuBarItems(stored.toByteArray())
-                                                                    : std::nullopt;
-                  }).value_or(defaultMenuBarItems());
-  menuBarGraphs_ = read<bool>(kMenuBarGraphs, boolean).value_or(true);
-  notifications_ = defaults_.boolean(kNotifications);
-  includeHostInReports_ = defaults_.boolean(kIncludeHostInReports);
-  latencyHost_ = read<QString>(kLatencyHost, text).value_or(kDefaultLatencyHost);
-  builtInOverrides_ = read<Overrides>(kBuiltInOverrides, [](const QVariant& stored) {
-                        return stored.typeId() == QMetaType::QByteArray
-                                   ? decodeOverrides(stored.toByteArray())
-                                   : std::nullopt;
-                      }).value_or(Overrides());
-
-  presets_ = DashboardPreset::builtIn();
-  for (auto& preset : presets_) {
-    if (const auto it = builtInOverrides_.find(preset.id); it != builtInOverrides_.end())
-      preset.widgets = it->second;
+  // The overrides before the presets they apply to.
+  for (const QString& key :
+       {kTelemetry, kRetention, kRules, kThresholds, kAppearance, kDensity, kColorBlindSafe, kPrivacyMask,
+        kShowMenuBar, kMenuBarItems, kMenuBarGraphs, kNotifications, kIncludeHostInReports, kLatencyHost,
+        kBuiltInOverrides, kPresets, kSelectedPreset}) {
+    load(key, nullptr);
   }
-  const auto stored = read<std::vector<DashboardPreset>>(kPresets, [](const QVariant& value) {
-    return value.typeId() == QMetaType::QByteArray ? decodePresets(value.toByteArray()) : std::nullopt;
-  });
-  if (stored) presets_.insert(presets_.end(), stored->begin(), stored->end());
-
-  selectedPreset_ = read<QUuid>(kSelectedPreset, identifier).value_or(DashboardPreset::overviewID);
   saveError_ = defaults_.saveError();
   readError_ = defaults_.readError();
+}
+
+void AppSettings::load(const QString& key, QList<Signal>* changed) {
+  auto take = [changed](auto& field, const auto& value, Signal signal) {
+    if (change(field, value) && changed && !changed->contains(signal)) changed->append(signal);
+  };
+  // Read again, a value is judged again: one mended by hand is no longer kept aside.
+  unreadable_.remove(key);
+  if (key == kTelemetry) {
+    take(telemetry_,
+         readFields<TelemetryConfiguration>(kTelemetry, SettingFields::telemetry)
+             .value_or(TelemetryConfiguration()),
+         &AppSettings::telemetryChanged);
+  } else if (key == kRetention) {
+    take(retention_,
+         readFields<RetentionPolicy>(kRetention, SettingFields::retention).value_or(RetentionPolicy()),
+         &AppSettings::retentionChanged);
+  } else if (key == kRules) {
+    take(rules_, read<std::vector<AlertRule>>(kRules, decodeRules).value_or(AlertRule::defaults()),
+         &AppSettings::rulesChanged);
+  } else if (key == kThresholds) {
+    take(thresholds_,
+         readFields<IntelligenceThresholds>(kThresholds, SettingFields::thresholds)
+             .value_or(IntelligenceThresholds()),
+         &AppSettings::thresholdsChanged);
+  } else if (key == kAppearance) {
+    take(appearance_,
+         read<AppearanceChoice>(kAppearance,
+                                [](const QVariant& stored) {
+                                  const auto raw = text(stored);
+                                  return raw ? AppearanceChoices::fromRawValue(*raw) : std::nullopt;
+                                })
+             .value_or(AppearanceChoice::system),
+         &AppSettings::appearanceChanged);
+  } else if (key == kDensity) {
+    take(density_,
+         read<DensityChoice>(kDensity,
+                             [](const QVariant& stored) {
+                               const auto raw = text(stored);
+                               return raw ? DensityChoices::fromRawValue(*raw) : std::nullopt;
+                             })
+             .value_or(DensityChoice::regular),
+         &AppSettings::densityChanged);
+  } else if (key == kColorBlindSafe) {
+    take(colorBlindSafe_, defaults_.boolean(kColorBlindSafe), &AppSettings::colorBlindSafeChanged);
+  } else if (key == kPrivacyMask) {
+    take(privacyMask_, defaults_.boolean(kPrivacyMask), &AppSettings::privacyMaskChanged);
+  } else if (key == kShowMenuBar) {
+    take(showMenuBar_, read<bool>(kShowMenuBar, boolean).value_or(true), &AppSettings::showMenuBarChanged);
+  } else if (key == kMenuBarItems) {
+    take(menuBarItems_,
+         read<std::vector<MenuBarItem>>(kMenuBarItems,
+                                        [](const QVariant& stored) {
+                                          return stored.typeId() == QMetaType::QByteArray
+                                                     ? decodeMenuBarItems(stored.toByteArray())
+                                                     : std::nullopt;
+                                        })
+             .value_or(defaultMenuBarItems()),
+         &AppSettings::menuBarItemsChanged);
+  } else if (key == kMenuBarGraphs) {
+    take(menuBarGraphs_, read<bool>(kMenuBarGraphs, boolean).value_or(true),
+         &AppSettings::menuBarGraphsChanged);
+  } else if (key == kNotifications) {
+    take(notifications_, defaults_.boolean(kNotifications), &AppSettings::notificationsChanged);
+  } else if (key == kIncludeHostInReports) {
+    take(includeHostInReports_, defaults_.boolean(kIncludeHostInReports),
+         &AppSettings::includeHostInReportsChanged);
+  } else if (key == kLatencyHost) {
+    take(latencyHost_, read<QString>(kLatencyHost, text).value_or(kDefaultLatencyHost),
+         &AppSettings::latencyHostChanged);
+  } else if (key == kBuiltInOverrides) {
+    take(builtInOverrides_,
+         read<Overrides>(kBuiltInOverrides,
+                         [](const QVariant& stored) {
+                           return stored.typeId() == QMetaType::QByteArray
+                                      ? decodeOverrides(stored.toByteArray())
+                                      : std::nullopt;
+                         })
+             .value_or(Overrides()),
+         &AppSettings::builtInOverridesChanged);
+  } else if (key == kPresets) {
+    std::vector<DashboardPreset> presets = DashboardPreset::builtIn();
+    for (auto& preset : presets) {
+      if (const auto it = builtInOverrides_.find(preset.id); it != builtInOverrides_.end())
+        preset.widgets = it->second;
+    }
+    const auto stored = read<std::vector<DashboardPreset>>(kPresets, [](const QVariant& value) {
+      return value.typeId() == QMetaType::QByteArray ? decodePresets(value.toByteArray()) : std::nullopt;
+    });
+    if (stored) presets.insert(presets.end(), stored->begin(), stored->end());
+    take(presets_, presets, &AppSettings::presetsChanged);
+  } else if (key == kSelectedPreset) {
+    take(selectedPreset_, read<QUuid>(kSelectedPreset, identifier).value_or(DashboardPreset::overviewID),
+         &AppSettings::selectedPresetChanged);
+  }
+}
+
+QList<AppSettings::Signal> AppSettings::takeStored() {
+  QStringList keys = defaults_.reread();
+  // The presets carry the overrides: either read again reads both, the overrides first.
+  if (keys.contains(kBuiltInOverrides) || keys.contains(kPresets)) {
+    keys.removeAll(kBuiltInOverrides);
+    keys.removeAll(kPresets);
+    keys << kBuiltInOverrides << kPresets;
+  }
+  QList<Signal> changed;
+  for (const QString& key : keys) load(key, &changed);
+  return changed;
+}
+
+void AppSettings::tell(const QList<Signal>& changed, bool engine) {
+  for (const Signal signal : changed) emit(this->*signal)();
+  if (engine) emit engineSettingsReread();
+}
+
+namespace {
+
+bool touchesEngine(const QList<void (AppSettings::*)()>& changed) {
+  return changed.contains(&AppSettings::telemetryChanged) ||
+         changed.contains(&AppSettings::retentionChanged) || changed.contains(&AppSettings::rulesChanged);
+}
+
+// A value set whole.
+template <typename T>
+T whole(const T& /*before*/, const T& value, const T& /*stored*/) {
+  return value;
+}
+
+// The fields the caller changed from what it was given, on top of what is stored now.
+template <typename T>
+T ownFields(const T& before, const T& value, const T& stored) {
+  if (before == stored) return value;
+  const QJsonObject was = before.toJson();
+  const QJsonObject wanted = value.toJson();
+  QJsonObject merged = stored.toJson();
+  for (auto it = wanted.begin(); it != wanted.end(); ++it) {
+    if (was.value(it.key()) != it.value()) merged.insert(it.key(), it.value());
+  }
+  return T::fromJson(merged).value_or(value);
+}
+
+// The rules the caller changed, added or removed, by id, on top of the rules stored now.
+std::vector<AlertRule> ownRules(const std::vector<AlertRule>& before, const std::vector<AlertRule>& value,
+                                const std::vector<AlertRule>& stored) {
+  if (before == stored) return value;
+  auto find = [](auto& rules, const QUuid& id) {
+    return std::find_if(rules.begin(), rules.end(), [&](const AlertRule& rule) { return rule.id == id; });
+  };
+  std::vector<AlertRule> merged = stored;
+  for (const AlertRule& rule : before) {
+    if (find(value, rule.id) == value.end())
+      std::erase_if(merged, [&](const AlertRule& r) { return r.id == rule.id; });
+  }
+  for (const AlertRule& rule : value) {
+    const auto was = find(before, rule.id);
+    if (was != before.end() && *was == rule) continue;
+    if (const auto it = find(merged, rule.id); it != merged.end()) {
+      *it = rule;
+    } else {
+      merged.push_back(rule);
+    }
+  }
+  return merged;
+}
+
+}  // namespace
+
+bool AppSettings::rereadStored() {
+  const QList<Signal> changed = takeStored();
+  tell(changed, touchesEngine(changed));
+  return !changed.isEmpty();
+}
+
+template <typename T, typename Own, typename Store>
+void AppSettings::assign(T& field, const T& value, Signal signal, Own own, Store store) {
+  if (field == value) return;
+  const T before = field;
+  QList<Signal> changed = takeStored();
+  const bool engine = touchesEngine(changed);
+  if (change(field, own(before, value, field))) {
+    store();
+    if (!changed.contains(signal)) changed.append(signal);
+  }
+  tell(changed, engine);
 }
 
 void AppSettings::write(const QString& key, const QVariant& value) {
@@ -180,87 +329,73 @@ void AppSettings::writeJson(const QString& key, const QByteArray& data, const T&
 }
 
 void AppSettings::setTelemetry(const TelemetryConfiguration& value) {
-  if (!change(telemetry_, value)) return;
-  writeJson(kTelemetry, compact(value.toJson()), value, decodeTelemetry);
-  emit telemetryChanged();
+  assign(telemetry_, value, &AppSettings::telemetryChanged, ownFields<TelemetryConfiguration>,
+         [this] { writeJson(kTelemetry, compact(telemetry_.toJson()), telemetry_, decodeTelemetry); });
 }
 
 void AppSettings::setRetention(const RetentionPolicy& value) {
-  if (!change(retention_, value)) return;
-  writeJson(kRetention, compact(value.toJson()), value, decodeRetention);
-  emit retentionChanged();
+  assign(retention_, value, &AppSettings::retentionChanged, ownFields<RetentionPolicy>,
+         [this] { writeJson(kRetention, compact(retention_.toJson()), retention_, decodeRetention); });
 }
 
 void AppSettings::setRules(const std::vector<AlertRule>& value) {
-  if (!change(rules_, value)) return;
-  writeJson(kRules, compact(AlertRule::listToJson(value)), value, decodeRules);
-  emit rulesChanged();
+  assign(rules_, value, &AppSettings::rulesChanged, ownRules,
+         [this] { writeJson(kRules, compact(AlertRule::listToJson(rules_)), rules_, decodeRules); });
 }
 
 void AppSettings::setThresholds(const IntelligenceThresholds& value) {
-  if (!change(thresholds_, value)) return;
-  writeJson(kThresholds, compact(value.toJson()), value, decodeThresholds);
-  emit thresholdsChanged();
+  assign(thresholds_, value, &AppSettings::thresholdsChanged, ownFields<IntelligenceThresholds>,
+         [this] { writeJson(kThresholds, compact(thresholds_.toJson()), thresholds_, decodeThresholds); });
 }
 
 void AppSettings::setAppearance(AppearanceChoice value) {
-  if (!change(appearance_, value)) return;
-  write(kAppearance, AppearanceChoices::rawString(value));
-  emit appearanceChanged();
+  assign(appearance_, value, &AppSettings::appearanceChanged, whole<AppearanceChoice>,
+         [this] { write(kAppearance, AppearanceChoices::rawString(appearance_)); });
 }
 
 void AppSettings::setDensity(DensityChoice value) {
-  if (!change(density_, value)) return;
-  write(kDensity, DensityChoices::rawString(value));
-  emit densityChanged();
+  assign(density_, value, &AppSettings::densityChanged, whole<DensityChoice>,
+         [this] { write(kDensity, DensityChoices::rawString(density_)); });
 }
 
 void AppSettings::setColorBlindSafe(bool value) {
-  if (!change(colorBlindSafe_, value)) return;
-  write(kColorBlindSafe, value);
-  emit colorBlindSafeChanged();
+  assign(colorBlindSafe_, value, &AppSettings::colorBlindSafeChanged, whole<bool>,
+         [this] { write(kColorBlindSafe, colorBlindSafe_); });
 }
 
 void AppSettings::setPrivacyMask(bool value) {
-  if (!change(privacyMask_, value)) return;
-  write(kPrivacyMask, value);
-  emit privacyMaskChanged();
+  assign(privacyMask_, value, &AppSettings::privacyMaskChanged, whole<bool>,
+         [this] { write(kPrivacyMask, privacyMask_); });
 }
 
 void AppSettings::setShowMenuBar(bool value) {
-  if (!change(showMenuBar_, value)) return;
-  write(kShowMenuBar, value);
-  emit showMenuBarChanged();
+  assign(showMenuBar_, value, &AppSettings::showMenuBarChanged, whole<bool>,
+         [this] { write(kShowMenuBar, showMenuBar_); });
 }
 
 void AppSettings::setMenuBarItems(const std::vector<MenuBarItem>& value) {
-  if (!change(menuBarItems_, value)) return;
-  write(kMenuBarItems, encodeMenuBarItems(value));
-  emit menuBarItemsChanged();
+  assign(menuBarItems_, value, &AppSettings::menuBarItemsChanged, whole<std::vector<MenuBarItem>>,
+         [this] { write(kMenuBarItems, encodeMenuBarItems(menuBarItems_)); });
 }
 
 void AppSettings::setMenuBarGraphs(bool value) {
-  if (!change(menuBarGraphs_, value)) return;
-  write(kMenuBarGraphs, value);
-  emit menuBarGraphsChanged();
+  assign(menuBarGraphs_, value, &AppSettings::menuBarGraphsChanged, whole<bool>,
+         [this] { write(kMenuBarGraphs, menuBarGraphs_); });
 }
 
 void AppSettings::setNotifications(bool value) {
-  if (!change(notifications_, value)) return;
-  write(kNotifications, value);
-  emit notificationsChanged();
+  assign(notifications_, value, &AppSettings::notificationsChanged, whole<bool>,
+         [this] { write(kNotifications, notifications_); });
 }
 
 void AppSettings::setIncludeHostInReports(bool value) {
-  if (!change(includeHostInReports_, value)) return;
-  write(kIncludeHostInReports, value);
-  emit includeHostInReportsChanged();
+  assign(includeHostInReports_, value, &AppSettings::includeHostInReportsChanged, whole<bool>,
+         [this] { write(kIncludeHostInReports, includeHostInReports_); });
 }
 
 void AppSettings::setLatencyHost(const QString& value) {
-  if (!change(latencyHost_, value)) return;
-  write(kLatencyHost, value);
-  emit latencyHostChanged();
+  assign(latencyHost_, value, &AppSettings::latencyHostChanged, whole<QString>,
+         [this] { write(kLatencyHost, latencyHost_); });
 }
 
 void AppSettings::writePresets() {
@@ -274,21 +409,18 @@ void AppSettings::writeOverrides() {
 }
 
 void AppSettings::setPresets(const std::vector<DashboardPreset>& value) {
-  if (!change(presets_, value)) return;
-  writePresets();
-  emit presetsChanged();
+  assign(presets_, value, &AppSettings::presetsChanged, whole<std::vector<DashboardPreset>>,
+         [this] { writePresets(); });
 }
 
 void AppSettings::setBuiltInOverrides(const Overrides& value) {
-  if (!change(builtInOverrides_, value)) return;
-  writeOverrides();
-  emit builtInOverridesChanged();
+  assign(builtInOverrides_, value, &AppSettings::builtInOverridesChanged, whole<Overrides>,
+         [this] { writeOverrides(); });
 }
 
 void AppSettings::setSelectedPreset(const QUuid& value) {
-  if (!change(selectedPreset_, value)) return;
-  write(kSelectedPreset, UuidText::format(value));
-  emit selectedPresetChanged();
+  assign(selectedPreset_, value, &AppSettings::selectedPresetChanged, whole<QUuid>,
+         [this] { write(kSelectedPreset, UuidText::format(selectedPreset_)); });
 }
 
 DashboardPreset AppSettings::preset(const QUuid& id) const {
@@ -301,6 +433,7 @@ DashboardPreset AppSettings::preset(const QUuid& id) const {
 // Both operations change their state and write it before telling anyone, so an observer that
 // reacts by editing presets cannot invalidate what is still to be done here.
 void AppSettings::updateWidgets(const std::vector<WidgetConfig>& widgets, const QUuid& presetID) {
+  rereadStored();
   const auto it =
       std::find_if(presets_.begin(), presets_.end(), [&](const auto& p) { return p.id == presetID; });
   if (it == presets_.end()) return;
@@ -318,6 +451,7 @@ void AppSettings::updateWidgets(const std::vector<WidgetConfig>& widgets, const 
 }
 
 void AppSettings::resetBuiltIn(const QUuid& presetID) {
+  rereadStored();
   auto shipped = DashboardPreset::builtIn(presetID);
   if (!shipped) return;
   const auto it =
@@ -332,6 +466,7 @@ void AppSettings::resetBuiltIn(const QUuid& presetID) {
 }
 
 QUuid AppSettings::duplicatePreset(const QUuid& presetID, const QString& name) {
+  rereadStored();
   const DashboardPreset source = preset(presetID);
   DashboardPreset copy{QUuid::createUuid(), name, {}, false};
   copy.widgets.reserve(source.widgets.size());
@@ -343,6 +478,7 @@ QUuid AppSettings::duplicatePreset(const QUuid& presetID, const QString& name) {
 }
 
 void AppSettings::deletePreset(const QUuid& presetID) {
+  rereadStored();
   const auto it =
       std::find_if(presets_.begin(), presets_.end(), [&](const auto& p) { return p.id == presetID; });
   if (it == presets_.end() || it->isBuiltIn) return;

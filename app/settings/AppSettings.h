@@ -20,8 +20,13 @@
 
 namespace kivo {
 
-// Every user setting, read once from a Preferences domain at construction and written through
-// on every real change. The key of each setting is its name. Lives on the GUI thread.
+// Every user setting, read from a Preferences domain at construction and written through on
+// every real change. The key of each setting is its name. Lives on the GUI thread.
+//
+// Values another program stored meanwhile (a hand edit of the settings file) are read again
+// before each change and by rereadStored(), and taken as if set here; a change then writes only
+// what it changes: in the sampling, retention and threshold objects the fields it changed, in the
+// rules the rules it changed, added or removed, on top of what was stored.
 //
 // A stored value that does not decode gives the setting its default and stays stored as it is;
 // the sampling, retention and threshold objects are read field by field, so one bad field
@@ -38,6 +43,10 @@ class AppSettings : public QObject {
 
   // Reads every setting; writes nothing. The domain must outlive the settings.
   explicit AppSettings(Preferences& defaults, QObject* parent = nullptr);
+
+  // Takes the values stored by another program since they were last read or written here; each
+  // setting that changed signals. True when any did.
+  bool rereadStored();
 
   Preferences& defaults() const { return defaults_; }
 
@@ -126,8 +135,21 @@ class AppSettings : public QObject {
   void selectedPresetChanged();
   void saveErrorChanged();
   void readErrorChanged();
+  // Values read again changed the sampling, the retention or the rules, of which the engine
+  // holds a copy.
+  void engineSettingsReread();
 
  private:
+  using Signal = void (AppSettings::*)();
+  // Reads the stored value of key into its setting; adds the setting's signal to changed when
+  // that changed it.
+  void load(const QString& key, QList<Signal>* changed);
+  QList<Signal> takeStored();
+  void tell(const QList<Signal>& changed, bool engine);
+  // The change of one setting: what was stored meanwhile is taken first, then own(before,
+  // value, stored) gives the setting, written by store() when that changed it.
+  template <typename T, typename Own, typename Store>
+  void assign(T& field, const T& value, Signal signal, Own own, Store store);
   // The stored value of key, taking one written by hand as plain JSON.
   QVariant stored(const QString& key);
   // Reads the stored value of key through decode; on failure remembers the raw value and

@@ -222,14 +222,16 @@ QVariant JsonFilePreferences::adoptPlainJson(const QString& key) {
   return data;
 }
 
-void JsonFilePreferences::takeOutsideEdits() {
+QStringList JsonFilePreferences::takeOutsideEdits() {
   const Identity now = identify();
   // A file removed meanwhile is written again whole.
-  if (now == seen_ || !now.exists) return;
+  if (now == seen_ || !now.exists) return {};
   QJsonObject root;
   // One that does not read is left to save(), which keeps it aside; an emptied one holds
   // nothing to take, and what is known here is written again.
-  if (!read(&root).problem.isEmpty() || root.isEmpty()) return;
+  if (!read(&root).problem.isEmpty() || root.isEmpty()) return {};
+  // Read once: an unchanged file is not parsed again at every change.
+  seen_ = now;
   QMap<QString, QVariant> values;
   QJsonObject foreign;
   split(root, values, foreign);
@@ -242,11 +244,26 @@ void JsonFilePreferences::takeOutsideEdits() {
       foreign.insert(key, foreign_.value(key));
     }
   }
+  QStringList changed;
+  auto differs = [&](const QString& key) {
+    return values_.value(key) != values.value(key) || foreign_.value(key) != foreign.value(key);
+  };
+  for (const auto* keys : {&values_, &values}) {
+    for (auto it = keys->keyBegin(); it != keys->keyEnd(); ++it) {
+      if (!changed.contains(*it) && differs(*it)) changed.append(*it);
+    }
+  }
+  for (const auto* keys : {&foreign_, &foreign}) {
+    for (auto it = keys->begin(); it != keys->end(); ++it) {
+      if (!changed.contains(it.key()) && differs(it.key())) changed.append(it.key());
+    }
+  }
   values_ = std::move(values);
   foreign_ = std::move(foreign);
   unreadable_ = false;
   // Mended by hand: nothing is set aside any more.
   if (!startUnopenable_ && preservedCopy_.isEmpty()) startProblem_.clear();
+  return changed;
 }
 
 QVariant JsonFilePreferences::object(const QString& key) const {

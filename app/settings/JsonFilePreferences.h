@@ -39,6 +39,7 @@ class JsonFilePreferences : public Preferences {
   void saveBeforeQuit() override;
   QVariant adoptPlainJson(const QString& key) override;
   QString readError() const override;
+  QStringList reread() override { return takeOutsideEdits(); }
 
   const QString& path() const { return path_; }
   // The last failure to read or write the file, or empty.
@@ -76,8 +77,9 @@ class JsonFilePreferences : public Preferences {
   };
   Identity identify() const;
   void load();
-  // Takes the values of a file changed on disk since it was last read or written here.
-  void takeOutsideEdits();
+  // Takes the values of a file changed on disk since it was last read or written here; the keys
+  // whose values changed.
+  QStringList takeOutsideEdits();
   bool save();
   bool preserveUnreadable();
   void fail(const QString& message);

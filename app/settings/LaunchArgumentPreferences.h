@@ -28,6 +28,7 @@ class LaunchArgumentPreferences : public Preferences {
   void saveBeforeQuit() override {
     if (base_) base_->saveBeforeQuit();
   }
+  QStringList reread() override { return base_ ? base_->reread() : QStringList(); }
 
   Preferences* base() const { return base_.get(); }
   const QHash<QString, QString>& arguments() const { return arguments_; }

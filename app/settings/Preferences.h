@@ -43,6 +43,9 @@ class Preferences {
   // At quit: changes that could not be saved are tried once more, and said on standard error
   // if they still cannot be.
   virtual void saveBeforeQuit() {}
+  // Takes what another program stored since the values were last read or written here; the
+  // keys whose values that changed (an entry this version cannot read counts as a value).
+  virtual QStringList reread() { return {}; }
 
   void set(const QString& key, const QVariant& value) { apply({{key, value}}); }
   void setBool(const QString& key, bool value) { set(key, value); }

@@ -81,14 +81,18 @@ void SettingsWindow::resizeEvent(QResizeEvent* event) {
   showSaveError();
 }
 
+// The panes show what the file holds now: one edited by hand while the window was away is read
+// again when it shows or comes to the front (a stat when nothing changed).
 void SettingsWindow::showEvent(QShowEvent* event) {
   QTabWidget::showEvent(event);
+  settings_.rereadStored();
   showSaveError();
 }
 
 void SettingsWindow::changeEvent(QEvent* event) {
   QTabWidget::changeEvent(event);
   if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) showSaveError();
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) settings_.rereadStored();
 }
 
 }  // namespace kivo

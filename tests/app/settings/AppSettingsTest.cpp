@@ -735,3 +735,176 @@ TEST(AppSettingsOverrides, StoredSizesReadBackAndUnknownIdsAreKept) {
 
 }  // namespace
 }  // namespace kivo
+
+namespace kivo {
+namespace {
+
+// Edits the settings file as a person would in an editor that writes a new file over it.
+void editByHand(const QString& path, const std::function<void(QJsonObject&)>& edit) {
+  QFile in(path);
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+  QJsonObject root = QJsonDocument::fromJson(in.readAll()).object();
+  in.close();
+  edit(root);
+  QFile out(path + QStringLiteral(".new"));
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(QJsonDocument(root).toJson());
+  out.close();
+  ASSERT_TRUE(QFile::remove(path));
+  ASSERT_TRUE(QFile::rename(out.fileName(), path));
+}
+
+// A field of a setting kept as a JSON object (or of the index-th element of one kept as an array).
+void setField(QJsonObject& root, const char* key, const char* field, double value, int index = -1) {
+  QJsonObject wrapped = root.value(QLatin1String(key)).toObject();
+  QJsonValue json = wrapped.value(QStringLiteral("json"));
+  if (index < 0) {
+    QJsonObject object = json.toObject();
+    object.insert(QLatin1String(field), value);
+    json = object;
+  } else {
+    QJsonArray array = json.toArray();
+    QJsonObject element = array.at(index).toObject();
+    element.insert(QLatin1String(field), value);
+    array.replace(index, element);
+    json = array;
+  }
+  wrapped.insert(QStringLiteral("json"), json);
+  root.insert(QLatin1String(key), wrapped);
+}
+
+TEST(AppSettingsHandEdits, AnEditInsideAGroupSurvivesTheNextChangeOfThatGroup) {
+  const struct {
+    const char* name;
+    std::function<void(QJsonObject&)> edit;
+    // The change made here, from the settings as they were before the edit.
+    std::function<void(AppSettings&, const AppSettings&)> change;
+    std::function<void(const AppSettings&)> check;
+    const char* signal;
+  } cases[] = {
+      {"two sampling fields, then the battery saver",
+       [](QJsonObject& root) {
+         setField(root, "telemetry", "flushInterval", 60);
+         setField(root, "telemetry", "processInterval", 2);
+       },
+       [](AppSettings& settings, const AppSettings& stale) {
+         TelemetryConfiguration telemetry = stale.telemetry();
+         telemetry.batterySaver = !telemetry.batterySaver;
+         settings.setTelemetry(telemetry);
+       },
+       [](const AppSettings& settings) {
+         EXPECT_EQ(settings.telemetry().flushInterval, 60);
+         EXPECT_EQ(settings.telemetry().processInterval, 2);
+         EXPECT_EQ(settings.telemetry().batterySaver, !TelemetryConfiguration().batterySaver);
+       },
+       "telemetry"},
+      {"the same sampling field: the change made here wins",
+       [](QJsonObject& root) { setField(root, "telemetry", "processInterval", 2); },
+       [](AppSettings& settings, const AppSettings& stale) {
+         TelemetryConfiguration telemetry = stale.telemetry();
+         telemetry.processInterval = 10;
+         settings.setTelemetry(telemetry);
+       },
+       [](const AppSettings& settings) { EXPECT_EQ(settings.telemetry().processInterval, 10); }, "telemetry"},
+      {"the minute tier, then the raw tier",
+       [](QJsonObject& root) { setField(root, "retention", "minute", 2'592'000); },
+       [](AppSettings& settings, const AppSettings& stale) {
+         RetentionPolicy retention = stale.retention();
+         retention.raw = 43'200;
+         settings.setRetention(retention);
+       },
+       [](const AppSettings& settings) {
+         EXPECT_EQ(settings.retention().minute, 2'592'000);
+         EXPECT_EQ(settings.retention().raw, 43'200);
+       },
+       "retention"},
+      {"one rule's threshold, then another rule switched off",
+       [](QJsonObject& root) { setField(root, "rules", "threshold", 55, 0); },
+       [](AppSettings& settings, const AppSettings& stale) {
+         std::vector<AlertRule> rules = stale.rules();
+         rules[1].isEnabled = !rules[1].isEnabled;
+         settings.setRules(rules);
+       },
+       [](const AppSettings& settings) {
+         ASSERT_EQ(settings.rules().size(), AlertRule::defaults().size());
+         EXPECT_EQ(settings.rules()[0].threshold, 55);
+         EXPECT_EQ(settings.rules()[1].isEnabled, !AlertRule::defaults()[1].isEnabled);
+       },
+       "rules"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kivo-monitor/settings.json"));
+    JsonFilePreferences domain(path);
+    AppSettings settings(domain);
+    // Every group is in the file, as after earlier changes.
+    TelemetryConfiguration telemetry;
+    telemetry.slowInterval = 90;
+    settings.setTelemetry(telemetry);
+    RetentionPolicy retention;
+    retention.hour = 90'000'000;
+    settings.setRetention(retention);
+    std::vector<AlertRule> rules = AlertRule::defaults();
+    rules[2].threshold = 42;
+    settings.setRules(rules);
+    MemoryPreferences staleDomain;
+    AppSettings stale(staleDomain);
+    stale.setTelemetry(settings.telemetry());
+    stale.setRetention(settings.retention());
+    stale.setRules(settings.rules());
+
+    editByHand(path, c.edit);
+    SignalCounter counter(settings);
+    int engine = 0;
+    QObject::connect(&settings, &AppSettings::engineSettingsReread, &counter.receiver, [&] { ++engine; });
+    c.change(settings, stale);
+    c.check(settings);
+    EXPECT_EQ(counter.fired, QStringList{QLatin1String(c.signal)});
+    EXPECT_EQ(engine, 1);
+    // The file holds the same: a change wrote only what it changed.
+    JsonFilePreferences reread(path);
+    AppSettings next(reread);
+    c.check(next);
+    EXPECT_EQ(next.telemetry().slowInterval, 90);
+    EXPECT_EQ(next.retention().hour, 90'000'000);
+    EXPECT_EQ(next.rules()[2].threshold, 42);
+  }
+}
+
+TEST(AppSettingsHandEdits, ValuesReadAgainAreTakenAndSignalledOnce) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("kivo-monitor/settings.json"));
+  JsonFilePreferences domain(path);
+  AppSettings settings(domain);
+  settings.setDensity(DensityChoice::compact);
+  settings.setTelemetry(TelemetryConfiguration());
+  EXPECT_FALSE(settings.rereadStored());  // nothing changed on disk
+
+  editByHand(path, [](QJsonObject& root) {
+    root.insert(QStringLiteral("appearance"), QStringLiteral("dark"));
+    setField(root, "telemetry", "flushInterval", 60);
+  });
+  SignalCounter counter(settings);
+  int engine = 0;
+  QObject::connect(&settings, &AppSettings::engineSettingsReread, &counter.receiver, [&] { ++engine; });
+  EXPECT_TRUE(settings.rereadStored());
+  EXPECT_EQ(settings.appearance(), AppearanceChoice::dark);
+  EXPECT_EQ(settings.telemetry().flushInterval, 60);
+  EXPECT_EQ(settings.density(), DensityChoice::compact);
+  counter.fired.sort();
+  EXPECT_EQ(counter.fired, (QStringList{QStringLiteral("appearance"), QStringLiteral("telemetry")}));
+  EXPECT_EQ(engine, 1);
+  EXPECT_FALSE(settings.rereadStored());
+
+  // Another setting's change keeps both.
+  settings.setPrivacyMask(true);
+  JsonFilePreferences reread(path);
+  AppSettings next(reread);
+  EXPECT_EQ(next.appearance(), AppearanceChoice::dark);
+  EXPECT_EQ(next.telemetry().flushInterval, 60);
+  EXPECT_TRUE(next.privacyMask());
+}
+
+}  // namespace
+}  // namespace kivo

@@ -13,6 +13,8 @@
 #include <QAccessible>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
@@ -251,6 +253,39 @@ TEST_F(SettingsPanes, SamplingAppliesOnceForEachChangeWhileShownAndShowsTheInter
   rig.model->ingest(snapshot);
   EXPECT_TRUE(shown(*window, "settings.intervalInForce"));
   EXPECT_EQ(text(*window, "settings.intervalInForce"), "2.0 s");
+}
+
+TEST_F(SettingsPanes, ASamplingEditByHandIsShownAndKeptByTheNextSamplingChange) {
+  SettingsRig rig;
+  open(rig);
+  showTab(1);
+  find<QCheckBox>(*window, "settings.bestEffort")->click();  // the file now holds the sampling
+  QJsonObject root = QJsonDocument::fromJson(rig.suiteBytes()).object();
+  QJsonObject telemetry =
+      root.value(QStringLiteral("telemetry")).toObject().value(QStringLiteral("json")).toObject();
+  telemetry.insert(QStringLiteral("flushInterval"), 60);
+  telemetry.insert(QStringLiteral("processInterval"), 2);
+  root.insert(QStringLiteral("telemetry"), QJsonObject{{QStringLiteral("json"), telemetry}});
+  QFile file(rig.suitePath());
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(QJsonDocument(root).toJson());
+  file.close();
+
+  // Shown again, the window shows what the file holds.
+  window->hide();
+  window->show();
+  test::settle();
+  EXPECT_EQ(text(*window, "settings.processInterval.value"), "2 s");
+  const bool saver = rig.settings->telemetry().batterySaver;
+  find<QCheckBox>(*window, "settings.batterySaver")->click();
+  EXPECT_EQ(rig.settings->telemetry().batterySaver, !saver);
+  EXPECT_EQ(rig.settings->telemetry().processInterval, 2);
+  EXPECT_EQ(rig.settings->telemetry().flushInterval, 60);
+  std::unique_ptr<JsonFilePreferences> holder;
+  const auto next = rig.readBack(holder);
+  EXPECT_EQ(next->telemetry().processInterval, 2);
+  EXPECT_EQ(next->telemetry().flushInterval, 60);
+  EXPECT_EQ(next->telemetry().batterySaver, !saver);
 }
 
 TEST_F(SettingsPanes, HistoryAppliesRetentionAndRecordingAndRefreshesOnEveryShowing) {
