@@ -54,6 +54,21 @@ inline constexpr const char* kMergeHour = KIVO_SUMMARY_MERGE("hour");
 #undef KIVO_SUMMARY_MERGE
 inline constexpr const char* kInsertEvent =
     "INSERT INTO events(ts, kind, severity, metric, code, payload) VALUES(?,?,?,?,?,?)";
+// What a stored row must hold to count, given the parameters of the values the metric can take
+// (low, high) and of the times the recording can hold (first, last): a number in range at an integer
+// time in range; a summary row only whole, a positive count and all three figures usable. The series
+// and the oldest sample share them, so a row the one leaves out cannot count for the other.
+#define KIVO_USABLE_RAW(low, high, first, last)                       \
+  "(typeof(v) IN ('real', 'integer') AND v BETWEEN " low " AND " high \
+  " AND typeof(ts) = 'integer' "                                      \
+  "AND ts BETWEEN " first " AND " last ")"
+#define KIVO_USABLE_SUMMARY(low, high, first, last)                                                          \
+  "(typeof(n) = 'integer' AND n BETWEEN 1 AND 1000000000 AND typeof(mn) IN ('real', 'integer') AND "         \
+  "typeof(mx) IN ('real', 'integer') AND typeof(av) IN ('real', 'integer') AND mn BETWEEN " low " AND " high \
+  " AND mx BETWEEN " low " AND " high " AND av BETWEEN " low " AND " high                                    \
+  " AND typeof(ts) = 'integer' "                                                                             \
+  "AND ts BETWEEN " first " AND " last ")"
+
 // Parameters: ?1 the step, ?2 the metric, ?3 and ?4 the range, ?5 and ?6 the values the metric can
 // take, ?7 and ?8 the times the recording can hold. A stored row that is not a number the metric can
 // take, at a time the recording can hold (text, a blob, infinity, a negative share or a row from
@@ -61,19 +76,14 @@ inline constexpr const char* kInsertEvent =
 // column. A mean is kept within its bucket's bounds, which its rounding can step past.
 inline constexpr const char* kSeriesRaw =
     "SELECT (ts / ?1) * ?1, MIN(u), MAX(u), max(MIN(u), min(MAX(u), AVG(u))), COUNT(u), COUNT(*) - COUNT(u) "
-    "FROM (SELECT ts, CASE WHEN typeof(v) IN ('real', 'integer') AND v BETWEEN ?5 AND ?6 AND typeof(ts) = "
-    "'integer' AND ts BETWEEN ?7 AND ?8 THEN v END AS u FROM raw WHERE metric=?2 AND ts>=?3 AND ts<?4) "
-    "GROUP BY 1 ORDER BY 1";
-// A summary row counts only whole: a positive count and all three figures usable.
+    "FROM (SELECT ts, CASE WHEN " KIVO_USABLE_RAW("?5", "?6", "?7", "?8") " THEN v END AS u FROM raw WHERE "
+    "metric=?2 AND ts>=?3 AND ts<?4) GROUP BY 1 ORDER BY 1";
 #define KIVO_SUMMARY_SERIES(table)                                                                          \
   "SELECT (ts / ?1) * ?1, MIN(a), MAX(b), max(MIN(a), min(MAX(b), SUM(c * k) / SUM(k))), SUM(k), "          \
   "COUNT(*) - COUNT(k) FROM (SELECT ts, CASE WHEN " KIVO_USABLE " THEN mn END AS a, CASE WHEN " KIVO_USABLE \
   " THEN mx END AS b, CASE WHEN " KIVO_USABLE " THEN av END AS c, CASE WHEN " KIVO_USABLE                   \
   " THEN n END AS k FROM " table " WHERE metric=?2 AND ts>=?3 AND ts<?4) GROUP BY 1 ORDER BY 1"
-#define KIVO_USABLE                                                                                          \
-  "(typeof(n) = 'integer' AND n BETWEEN 1 AND 1000000000 AND typeof(mn) IN ('real', 'integer') AND "         \
-  "typeof(mx) IN ('real', 'integer') AND typeof(av) IN ('real', 'integer') AND mn BETWEEN ?5 AND ?6 AND mx " \
-  "BETWEEN ?5 AND ?6 AND av BETWEEN ?5 AND ?6 AND typeof(ts) = 'integer' AND ts BETWEEN ?7 AND ?8)"
+#define KIVO_USABLE KIVO_USABLE_SUMMARY("?5", "?6", "?7", "?8")
 inline constexpr const char* kSeriesMinute = KIVO_SUMMARY_SERIES("minute");
 inline constexpr const char* kSeriesHour = KIVO_SUMMARY_SERIES("hour");
 #undef KIVO_USABLE
@@ -91,18 +101,17 @@ inline constexpr const char* kPrune[] = {
     "DELETE FROM minute WHERE metric=? AND ts<?",
     "DELETE FROM hour WHERE metric=? AND ts<?",
 };
-// The oldest row of one metric at a time the recording can hold (?2 to ?3) whose value it can
-// take (?4 to ?5), down the key.
+// The oldest row of one metric (?1) that the series would count, at a time the recording can hold
+// (?2 to ?3) with figures the metric can take (?4 to ?5), down the key.
 inline constexpr const char* kFirstOfMetric[] = {
-    "SELECT ts FROM raw WHERE metric=?1 AND ts BETWEEN ?2 AND ?3 AND typeof(ts) = 'integer' AND "
-    "typeof(v) IN ('real', 'integer') AND v BETWEEN ?4 AND ?5 ORDER BY ts LIMIT 1",
-    "SELECT ts FROM minute WHERE metric=?1 AND ts BETWEEN ?2 AND ?3 AND typeof(ts) = 'integer' AND "
-    "typeof(n) = 'integer' AND n > 0 AND typeof(av) IN ('real', 'integer') AND av BETWEEN ?4 AND ?5 "
-    "ORDER BY ts LIMIT 1",
-    "SELECT ts FROM hour WHERE metric=?1 AND ts BETWEEN ?2 AND ?3 AND typeof(ts) = 'integer' AND "
-    "typeof(n) = 'integer' AND n > 0 AND typeof(av) IN ('real', 'integer') AND av BETWEEN ?4 AND ?5 "
-    "ORDER BY ts LIMIT 1",
+    "SELECT ts FROM raw WHERE metric=?1 AND " KIVO_USABLE_RAW("?4", "?5", "?2", "?3") " ORDER BY ts LIMIT 1",
+    "SELECT ts FROM minute WHERE metric=?1 AND " KIVO_USABLE_SUMMARY("?4", "?5", "?2",
+                                                                     "?3") " ORDER BY ts LIMIT 1",
+    "SELECT ts FROM hour WHERE metric=?1 AND " KIVO_USABLE_SUMMARY("?4", "?5", "?2",
+                                                                   "?3") " ORDER BY ts LIMIT 1",
 };
+#undef KIVO_USABLE_RAW
+#undef KIVO_USABLE_SUMMARY
 inline constexpr const char* kPruneEvents = "DELETE FROM events WHERE ts < ?";
 
 }  // namespace kivo::StoreSql

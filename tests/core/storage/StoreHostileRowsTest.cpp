@@ -60,13 +60,18 @@ TEST(StoreHostileRows, AreLeftOutOfEveryFigureAndCounted) {
       // Raw rows inside the hour, minute rows in the minutes after it, hour rows in the hours before.
       plant("raw", m, seconds(t0 + 30 + static_cast<double>(i)) * 1000, v);
       plant("minute", m, seconds(t0 + 60 * (2 + static_cast<double>(i))), v + ", " + v + ", " + v + ", 1");
-      plant("hour", m, seconds(t0 - 3600 * (1 + static_cast<double>(i))), "1, 1, " + v + ", 1");
+      // An hour row with the figure in one of its columns, the others good, is no more usable.
+      std::string figures[] = {"1", "1", "1"};
+      figures[i % 3] = v;
+      plant("hour", m, seconds(t0 - 3600 * (1 + static_cast<double>(i))),
+            figures[0] + ", " + figures[1] + ", " + figures[2] + ", 1");
     }
     // Good values at times no recording holds, and summaries whose count is not a count.
     plant("raw", m, -86400000LL, "1");
     plant("raw", m, seconds(t0 + 86400.0 * 365 * 20) * 1000, "1");
     plant("minute", m, seconds(t0 + 60 * (2 + static_cast<double>(hostileCount))), "1, 1, 1, 1e308");
     plant("hour", m, seconds(t0 - 3600 * (1 + static_cast<double>(hostileCount))), "1, 1, 1, 'abc'");
+    plant("hour", m, seconds(t0 - 3600 * (2 + static_cast<double>(hostileCount))), "1, 1, 1, 10000000000");
   }
   // Rows of metrics that do not exist, older than anything the monitor wrote.
   for (const long long unknown : {99999LL, 0LL, -1LL})
@@ -87,10 +92,11 @@ TEST(StoreHostileRows, AreLeftOutOfEveryFigureAndCounted) {
     StoreTier tier;
     double from;
     double to;
+    std::int64_t extra;  // unusable rows beside the hostile figures: good values, no usable count
   } queries[] = {
-      {"raw", StoreTier::raw, t0, t0 + 3600},
-      {"minute", StoreTier::minute, t0, t0 + 3600},
-      {"hour", StoreTier::hour, t0 - 86400, t0 + 3600},
+      {"raw", StoreTier::raw, t0, t0 + 3600, 0},
+      {"minute", StoreTier::minute, t0, t0 + 3600, 1},
+      {"hour", StoreTier::hour, t0 - 86400, t0 + 3600, 2},
   };
   for (const auto& query : queries) {
     SCOPED_TRACE(query.name);
@@ -106,7 +112,7 @@ TEST(StoreHostileRows, AreLeftOutOfEveryFigureAndCounted) {
             << point.min << " " << point.avg << " " << point.max;
       }
       EXPECT_EQ(s.sampleCount(), 2);
-      EXPECT_EQ(s.unusable, query.tier == StoreTier::raw ? hostileCount : hostileCount + 1);
+      EXPECT_EQ(s.unusable, hostileCount + query.extra);
       // Statistics.
       EXPECT_EQ(s.minimum(), p.first);
       EXPECT_EQ(s.maximum(), p.second);
@@ -138,7 +144,7 @@ TEST(StoreHostileRows, AreLeftOutOfEveryFigureAndCounted) {
         EXPECT_LE(text.size(), 12) << text.toStdString();
       }
     }
-    const std::int64_t told = 4 * (query.tier == StoreTier::raw ? hostileCount : hostileCount + 1);
+    const std::int64_t told = 4 * (hostileCount + query.extra);
     EXPECT_TRUE(
         report.limitations.filter(QString::number(told) + " stored values could not be used").size() == 1)
         << report.limitations.join('\n').toStdString();
