@@ -99,11 +99,12 @@ Series TimeSeriesStore::series(MetricID metric, const QDateTime& from, const QDa
   }
 
   // Time before the history's first sample is not a gap: the monitor was not away, it had not yet
-  // begun.
-  result.start = f;
-  if (const auto began = d->earliestSample(n)) result.start = std::max(f, std::min(*began, e));
+  // begun. A history without any sample (new, or just erased) has no gap at all.
+  const auto began = d->earliestSample(n);
+  result.start = began ? std::max(f, std::min(*began, e)) : f;
   if (!result.points.empty()) result.start = std::min(result.start, std::max(f, result.points.front().time));
-  result.gaps = SeriesMath::gaps(result.points, result.start, std::min(n, e), result.step);
+  if (began || !result.points.empty())
+    result.gaps = SeriesMath::gaps(result.points, result.start, std::min(n, e), result.step);
   return result;
 }
 

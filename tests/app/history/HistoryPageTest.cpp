@@ -342,7 +342,8 @@ TEST(HistoryPageWithoutStore, SaysWhyInsteadOfLoadingForever) {
 }
 
 // On a computer without a GPU the card of GPU utilisation says so, with no chart under it and
-// no gap counted; the CPU beside it keeps its chart.
+// no gap counted; the CPU beside it keeps its chart. The history is new: the time before it is no
+// gap, so the CPU card says there is no sample and counts no gap.
 TEST(HistoryPageWithoutStore, ANeverProducedMetricHasNoChartAndNoGap) {
   Icons::initResources();
   SensorCapability gpu;
@@ -361,9 +362,10 @@ TEST(HistoryPageWithoutStore, ANeverProducedMetricHasNoChartAndNoGap) {
     const char* card;
     bool chart;
     const char* empty;
+    const char* gaps;
   } cases[] = {
-      {"history.card.gpu.utilization", false, "Not available on this computer."},
-      {"history.card.cpu.total", true, "No stored sample in this range yet."},
+      {"history.card.gpu.utilization", false, "Not available on this computer.", "—"},
+      {"history.card.cpu.total", true, "No stored sample in this range yet.", "None"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.card);
@@ -372,8 +374,8 @@ TEST(HistoryPageWithoutStore, ANeverProducedMetricHasNoChartAndNoGap) {
     EXPECT_EQ(card->chart()->isVisibleTo(&page), c.chart);
     EXPECT_EQ(card->findChild<QLabel*>(QStringLiteral("history.readout"))->isVisibleTo(&page), c.chart);
     EXPECT_EQ(card->findChild<QLabel*>(QStringLiteral("history.empty"))->text(), QLatin1String(c.empty));
-    EXPECT_EQ(statValue(*card, "gaps") == QStringLiteral("—"), !c.chart)
-        << statValue(*card, "gaps").toStdString();
+    EXPECT_EQ(statValue(*card, "gaps"), QString::fromUtf8(c.gaps));
+    EXPECT_TRUE(card->findChild<QLabel*>(QStringLiteral("history.empty"))->isVisibleTo(&page));
   }
   test::grabBoth(page, QStringLiteral("history"), QStringLiteral("page-never-produced"), {860, 900});
 }

@@ -137,7 +137,10 @@ TEST_F(SeriesQuery, HolesInStoredDataBecomeGapsAndTheFutureIsNotAGap) {
   EXPECT_EQ(later.gaps[1], (SeriesGap{now, now + 600}));
 }
 
+// The monitor was recording (another metric has samples from before the range), this metric gave
+// none: its whole range up to now is a gap. (A history without any sample has no gap at all.)
 TEST_F(SeriesQuery, MetricWithoutRowsIsOneGapUpToNow) {
+  fill(MetricID::cpuTotal, now - 1200, now - 1190, 2);
   const Series series =
       store.series(MetricID::gpuUtilization, at(now - 600), at(now + 600), 100, std::nullopt, at(now));
   EXPECT_TRUE(series.points.empty());

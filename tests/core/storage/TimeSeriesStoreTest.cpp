@@ -44,10 +44,14 @@ TEST(TimeSeriesStore, InMemoryStoreTakesSamplesAndAnswersQueries) {
 
 // A history begun a minute ago, seen over the last hour: the time before its first sample is no
 // gap, and its series start there; a metric that came later still has its hole after that start.
+// Before the first sample (a new or erased history) there is no gap at all.
 TEST(TimeSeriesStore, TimeBeforeTheFirstSampleIsNoGap) {
   TimeSeriesStore store(std::nullopt);
   const double now = std::floor(StoreTime::seconds(QDateTime::currentDateTimeUtc()));
   const double first = now - 60;
+  const Series none = store.series(MetricID::cpuTotal, at(now - 3600), at(now), 480, std::nullopt, at(now));
+  EXPECT_TRUE(none.points.empty());
+  EXPECT_TRUE(none.gaps.empty()) << none.gaps.front().start << " " << none.gaps.front().end;
   for (double t = first; t < now; t += 2) {
     std::vector<MetricValue> values{{MetricID::cpuTotal, 10}};
     if (t >= first + 40) values.push_back({MetricID::memUsed, 1e9});
