@@ -1,7 +1,7 @@
 #include "analysis/IntelligenceEngine.h"
 
 #include "analysis/Detectors.h"
-#include "analysis/EventPayload.h"
+#include "analysis/StoredEvents.h"
 #include "storage/StoreTime.h"
 #include "storage/TimeSeriesStore.h"
 
@@ -150,20 +150,20 @@ void processSpikes(const std::vector<StoredEvent>& events, const IntelligenceThr
   const QString spikeCode = QStringLiteral("process.spike");
   const QString nameKey = QStringLiteral("name");
   const QString pidKey = QStringLiteral("pid");
-  const QString peakKey = QStringLiteral("peak");
   const QString durationKey = QStringLiteral("duration");
   for (const StoredEvent& event : events) {
     if (event.code != spikeCode || !event.date.isValid()) continue;
     const QString name = event.payload.value(nameKey);
     if (name.isEmpty()) continue;
+    // A spike without a duration is an instant; one whose duration no spike can last (negative,
+    // endless, longer than a report's longest period) was not written by the monitor and is left
+    // out rather than cut short. A peak no share of one core reaches is no peak.
+    const auto duration = StoredEvents::duration(event);
+    if (!duration && event.payload.contains(durationKey)) continue;
     Spike spike;
     spike.start = event.date.toMSecsSinceEpoch();
-    // A spike without a readable duration is an instant; a hostile one cannot stretch past a day.
-    const auto duration = EventPayload::parseDecimal(event.payload.value(durationKey));
-    const double seconds = duration && *duration > 0 ? std::min(*duration, kDay) : 0.0;
-    spike.end = spike.start + static_cast<qint64>(std::llround(seconds * 1000.0));
-    const auto it = event.payload.constFind(peakKey);
-    if (it != event.payload.constEnd()) spike.peak = EventPayload::parseDecimal(*it);
+    spike.end = spike.start + static_cast<qint64>(std::llround(duration.value_or(0) * 1000.0));
+    spike.peak = StoredEvents::spikePeak(event);
     spike.event = &event;
     byName[name].push_back(spike);
   }

@@ -2,6 +2,10 @@
 
 #include "analysis/EventPayload.h"
 
+#include <QLocale>
+
+#include <cmath>
+
 namespace kivo::StoredEvents {
 
 StoredEvent alert(const AlertTransition& transition) {
@@ -74,6 +78,65 @@ StoredEvent bookmark(const QString& note, const QDateTime& date) {
   event.code = QStringLiteral("bookmark");
   event.payload.insert(QStringLiteral("note"), note);
   return event;
+}
+
+namespace {
+
+const QString kValue = QStringLiteral("value");
+const QString kThreshold = QStringLiteral("threshold");
+const QString kDuration = QStringLiteral("duration");
+const QString kPeak = QStringLiteral("peak");
+
+bool isAlert(const StoredEvent& event) {
+  return event.kind == EventKind::alert && event.metric.has_value();
+}
+
+bool isSpike(const StoredEvent& event) {
+  return event.code == QLatin1String("process.spike");
+}
+
+std::optional<double> within(std::optional<double> value, Metric::ValueRange range) {
+  if (!value || !range.contains(*value)) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::optional<double> alertValue(const StoredEvent& event) {
+  const auto found = event.payload.constFind(kValue);
+  if (!isAlert(event) || found == event.payload.constEnd()) return std::nullopt;
+  bool ok = false;
+  const double value = QLocale::c().toDouble(found->trimmed(), &ok);
+  if (!ok || !std::isfinite(value)) return std::nullopt;
+  return within(value, Metric::range(*event.metric));
+}
+
+std::optional<double> alertThreshold(const StoredEvent& event) {
+  if (!isAlert(event)) return std::nullopt;
+  return within(EventPayload::parseDecimal(event.payload.value(kThreshold)), Metric::range(*event.metric));
+}
+
+std::optional<double> duration(const StoredEvent& event) {
+  return within(EventPayload::parseDecimal(event.payload.value(kDuration)), {0, 366 * 86400.0});
+}
+
+std::optional<double> spikePeak(const StoredEvent& event) {
+  if (!isSpike(event)) return std::nullopt;
+  return within(EventPayload::parseDecimal(event.payload.value(kPeak)), Metric::range(MetricID::selfCPU));
+}
+
+int unusableFigures(const StoredEvent& event) {
+  const auto refused = [&event](const QString& key, std::optional<double> read) {
+    return event.payload.contains(key) && !read ? 1 : 0;
+  };
+  if (isAlert(event)) {
+    // A rule that resolves without a reading is written with the value "nan": nothing left out.
+    const bool noReading = event.payload.value(kValue) == QLatin1String("nan");
+    return (noReading ? 0 : refused(kValue, alertValue(event))) + refused(kThreshold, alertThreshold(event)) +
+           refused(kDuration, duration(event));
+  }
+  if (isSpike(event)) return refused(kPeak, spikePeak(event)) + refused(kDuration, duration(event));
+  return 0;
 }
 
 }  // namespace kivo::StoredEvents

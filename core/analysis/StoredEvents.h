@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
 namespace kivo::StoredEvents {
 
 // The one place each kind of stored event is built, for the tick and for the model;
@@ -25,5 +27,21 @@ StoredEvent discontinuity(const QString& code, const QDateTime& date);
 StoredEvent network(bool online, const QString& interfaces, const QDateTime& date);
 // "bookmark": note, the user's text as given.
 StoredEvent bookmark(const QString& note, const QDateTime& date);
+
+// Reading a payload back: a figure that is no number the event could hold (text, a share no
+// machine reaches, a time no process runs, put there by another program) reads as absent. Every
+// reader of the history, the pages, findings and reports alike, takes figures from here.
+
+// An alert's "value", one its metric can take; read in the C locale.
+std::optional<double> alertValue(const StoredEvent& event);
+// An alert's "threshold", one its metric can take.
+std::optional<double> alertThreshold(const StoredEvent& event);
+// The "duration" of an alert's rule or of a spike: no longer than a report's longest period.
+std::optional<double> duration(const StoredEvent& event);
+// A spike's "peak": a share of one core, as the monitor's own CPU is.
+std::optional<double> spikePeak(const StoredEvent& event);
+// How many of the figures above the event holds that do not read: they are left out where the
+// event is shown, and counted.
+int unusableFigures(const StoredEvent& event);
 
 }  // namespace kivo::StoredEvents

@@ -1,6 +1,6 @@
 #include "reporting/ReportGenerator.h"
 
-#include "analysis/EventPayload.h"
+#include "analysis/StoredEvents.h"
 #include "metrics/OutsideText.h"
 
 #include <QLocale>
@@ -180,11 +180,7 @@ std::optional<std::pair<QString, QString>> alertCells(const StoredEvent& e, cons
     return std::nullopt;
   const MetricDescriptor& d = MetricCatalog::descriptor(*e.metric);
   QString value;
-  if (const auto text = e.payload.constFind(QStringLiteral("value")); text != e.payload.constEnd()) {
-    bool ok = false;
-    const double number = QLocale::c().toDouble(text->trimmed(), &ok);  // stored in the C locale
-    if (ok && Metric::range(*e.metric).contains(number)) value = display(number, *e.metric, d.unit, f, L);
-  }
+  if (const auto number = StoredEvents::alertValue(e)) value = display(*number, *e.metric, d.unit, f, L);
   QString what = L(d.name);
   if (const auto condition = alertCondition(e, f, L)) what += QStringLiteral(", ") + *condition;
   return std::pair{
@@ -204,12 +200,9 @@ std::optional<std::pair<QString, QString>> spikeCells(const StoredEvent& e, cons
   const qint64 pid = e.payload.value(QStringLiteral("pid")).toLongLong(&isPid);
   if (isPid) detail = L(QStringLiteral("%1, PID %2")).arg(detail, QString::number(pid));
   QStringList facts;
-  // A share of one core, like the monitor's own; a spike lasts no longer than a report's longest period.
-  const auto peak = EventPayload::parseDecimal(e.payload.value(QStringLiteral("peak")));
-  if (peak && Metric::range(MetricID::selfCPU).contains(*peak))
+  if (const auto peak = StoredEvents::spikePeak(e))
     facts.append(L(QStringLiteral("up to %1 of one core")).arg(f.percent(*peak, 1)));
-  const auto duration = EventPayload::parseDecimal(e.payload.value(QStringLiteral("duration")));
-  if (duration && *duration >= 0 && *duration <= 366 * 86400.0)
+  if (const auto duration = StoredEvents::duration(e))
     facts.append(L(QStringLiteral("for %1")).arg(f.duration(*duration)));
   if (!facts.isEmpty()) detail += QStringLiteral(": ") + facts.join(u' ');
   return std::pair{L(QStringLiteral("Process spike")), detail};
@@ -256,11 +249,23 @@ QString eventKindTitle(EventKind kind) {
   return {};
 }
 
-ReportTable eventsTable(const ReportInputs& in, const ValueFormatter& f, const Localize& L) {
+// Up to 100 rows. A spike stored twice (same start, same payload: a merged or restored history) is
+// listed once, as the findings count it. Figures of the listed events that do not read are left out
+// of their rows and added to `unusable`.
+ReportTable eventsTable(const ReportInputs& in, const ValueFormatter& f, const Localize& L,
+                        std::int64_t& unusable) {
   ReportTable t{L(QStringLiteral("Events")), localized(L, {"Time", "Kind", "Event", "Detail"}), {}};
-  const std::size_t count = std::min<std::size_t>(in.events.size(), 100);
-  for (std::size_t i = 0; i < count; ++i) {
-    const StoredEvent& e = in.events[i];
+  std::vector<const StoredEvent*> spikes;
+  for (const StoredEvent& e : in.events) {
+    if (t.rows.size() >= 100) break;
+    if (e.code == QLatin1String("process.spike")) {
+      const auto same = [&e](const StoredEvent* other) {
+        return other->date == e.date && other->payload == e.payload;
+      };
+      if (std::any_of(spikes.begin(), spikes.end(), same)) continue;
+      spikes.push_back(&e);
+    }
+    unusable += StoredEvents::unusableFigures(e);
     const QString kind = L(eventKindTitle(e.kind));
     if (const auto alert = alertCells(e, f, L)) {
       t.rows.append({f.date(e.date), kind, alert->first, alert->second});
@@ -283,12 +288,13 @@ ReportTable eventsTable(const ReportInputs& in, const ValueFormatter& f, const L
   return t;
 }
 
-QStringList limitations(const ReportInputs& in, const ValueFormatter& f, const Localize& L) {
+// `unusable`: stored figures of the listed events that were left out, told with the series' own.
+QStringList limitations(const ReportInputs& in, const ValueFormatter& f, const Localize& L,
+                        std::int64_t unusable) {
   QStringList out;
   const bool anyPoint =
       std::any_of(in.series.begin(), in.series.end(), [](const Series& s) { return !s.points.empty(); });
   if (!anyPoint) out.append(L(QStringLiteral("No stored samples exist for the selected period.")));
-  std::int64_t unusable = 0;
   for (const Series& series : in.series) unusable += std::max<std::int64_t>(series.unusable, 0);
   if (unusable == 1) {
     out.append(
@@ -332,9 +338,10 @@ Report build(const ReportInputs& in, const ValueFormatter& f, const Localize& L,
     r.tables.push_back(processesTable(in, f, L));
   if (k == ReportKind::system && in.power && in.power->hasBattery)
     r.tables.push_back(batteryTable(*in.power, f, L));
-  if (!in.events.empty()) r.tables.push_back(eventsTable(in, f, L));
+  std::int64_t unusableFigures = 0;
+  if (!in.events.empty()) r.tables.push_back(eventsTable(in, f, L, unusableFigures));
 
-  r.limitations = limitations(in, f, L);
+  r.limitations = limitations(in, f, L, unusableFigures);
   r.kind = k;
   r.title = L(title(k));
   r.generated = generated;
@@ -374,13 +381,12 @@ QString alertCondition(MetricID metric, AlertComparison comparison, double thres
 
 std::optional<QString> alertCondition(const StoredEvent& e, const ValueFormatter& f, const Localize& L) {
   if (e.kind != EventKind::alert || !e.metric) return std::nullopt;
-  const auto threshold = EventPayload::parseDecimal(e.payload.value(QStringLiteral("threshold")));
+  // A threshold the metric cannot take tells no condition: the event is shown without one.
+  const auto threshold = StoredEvents::alertThreshold(e);
   const auto comparison =
       AlertComparisons::fromRawValue(QStringView(e.payload.value(QStringLiteral("comparison"))));
   if (!threshold || !comparison) return std::nullopt;
-  std::optional<double> duration = EventPayload::parseDecimal(e.payload.value(QStringLiteral("duration")));
-  if (duration && *duration < 0) duration.reset();
-  return alertCondition(*e.metric, *comparison, *threshold, duration, f, L);
+  return alertCondition(*e.metric, *comparison, *threshold, StoredEvents::duration(e), f, L);
 }
 
 QString display(double value, MetricID metric, MetricUnit unit, const ValueFormatter& formatter,

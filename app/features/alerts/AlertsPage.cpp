@@ -190,6 +190,11 @@ AlertsPage::AlertsPage(MonitorModel& model, AppSettings& settings, QWidget* pare
   topLine->addStretch(1);
   topLine->addWidget(clearHistory_);
   history->addContent(top);
+  historyUnusable_ = new ToneLabel(QString(), Typeface::caption(), Palette::textSecondary, history);
+  historyUnusable_->setObjectName(QStringLiteral("alerts.historyUnusable"));
+  historyUnusable_->setWordWrap(true);
+  historyUnusable_->hide();
+  history->addContent(historyUnusable_);
   historyEmpty_ =
       new ToneLabel(tr("No alert has fired yet."), Typeface::system(12), Palette::textSecondary, history);
   historyEmpty_->setObjectName(QStringLiteral("alerts.historyEmpty"));
@@ -304,6 +309,9 @@ void AlertsPage::refreshHistory() {
   historyCount_->setText(AlertsPresenter::historyCount(history_.size()));
   clearHistory_->setEnabled(!history_.empty());
   historyEmpty_->setVisible(history_.empty());
+  const auto unusable = AlertsPresenter::historyUnusable(history_);
+  if (unusable && historyUnusable_->text() != *unusable) historyUnusable_->setText(*unusable);
+  historyUnusable_->setVisible(unusable.has_value());
   const auto rows = AlertsPresenter::historyRows(history_, model_.format());
   syncRows(
       historyRows_, historyWidgets_, rows, [](const HistoryRowState& row) { return row.id; },

@@ -87,6 +87,7 @@ class AlertsPage : public Page {
 
   ToneLabel* historyCount_ = nullptr;
   QPushButton* clearHistory_ = nullptr;
+  ToneLabel* historyUnusable_ = nullptr;
   ToneLabel* historyEmpty_ = nullptr;
   QVBoxLayout* historyRows_ = nullptr;
   std::map<std::int64_t, AlertHistoryRow*> historyWidgets_;

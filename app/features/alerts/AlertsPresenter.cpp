@@ -1,5 +1,6 @@
 #include "features/alerts/AlertsPresenter.h"
 
+#include "analysis/StoredEvents.h"
 #include "design/MetricFamily.h"
 #include "design/SeverityLook.h"
 #include "texts/AlertText.h"
@@ -11,7 +12,6 @@
 #include <climits>
 
 #include <algorithm>
-#include <cmath>
 
 namespace kivo {
 
@@ -143,16 +143,17 @@ std::vector<HistoryRowState> historyRows(const std::vector<StoredEvent>& events,
   return rows;
 }
 
+std::optional<QString> historyUnusable(const std::vector<StoredEvent>& events) {
+  const std::size_t count = std::min<std::size_t>(events.size(), kHistoryRows);
+  qint64 unusable = 0;
+  for (std::size_t i = 0; i < count; ++i) unusable += StoredEvents::unusableFigures(events[i]);
+  if (unusable == 0) return std::nullopt;
+  return trCount("%n stored value could not be used: it is no figure its metric can take",
+                 "%n stored values could not be used: they are no figures their metrics can take", unusable);
+}
+
 std::optional<double> payloadValue(const StoredEvent& event) {
-  const auto found = event.payload.constFind(QStringLiteral("value"));
-  if (found == event.payload.constEnd()) return std::nullopt;
-  // Written with the C locale whatever the user's locale was.
-  bool ok = false;
-  const double value = QLocale::c().toDouble(found->trimmed(), &ok);
-  if (!ok || !std::isfinite(value)) return std::nullopt;
-  // A reading its metric cannot take was not written by the alert engine.
-  if (event.metric && !Metric::range(*event.metric).contains(value)) return std::nullopt;
-  return value;
+  return StoredEvents::alertValue(event);
 }
 
 }  // namespace AlertsPresenter

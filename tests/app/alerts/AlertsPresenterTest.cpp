@@ -1,5 +1,6 @@
 #include "features/alerts/AlertsPresenter.h"
 
+#include "HostileFigures.h"
 #include "LinuxNames.h"
 #include "PageShots.h"
 #include "analysis/StoredEvents.h"
@@ -278,6 +279,48 @@ TEST(AlertsPresenter, StoredValuesAreReadInTheCLocaleAndMustBeFiguresTheMetricCa
                 alertEvent(1, QStringLiteral("alert.fired"), MetricID::cpuTotal, QStringLiteral("93.5"))),
             93.5);
   QLocale::setDefault(before);
+}
+
+// Each figure an alert keeps (its value, its rule's threshold and hold) holding what no figure of
+// the metric could be: the row leaves that figure out, and the history says how many it left out.
+TEST(AlertsPresenter, HistoryLeavesOutAndCountsFiguresNoAlertCouldHold) {
+  AlertTransition transition;
+  transition.rule = RuleList::newRule();  // CPU usage above 90% for 1 min
+  transition.value = 95;
+  transition.date = QDateTime::fromSecsSinceEpoch(1'781'000'000, QTimeZone::utc());
+  const StoredEvent fired = StoredEvents::alert(transition);
+  EXPECT_EQ(AlertsPresenter::historyUnusable({fired}), std::nullopt);
+  struct Place {
+    const char* key;
+    std::optional<QString> condition;
+    std::optional<QString> value;
+  };
+  const Place places[] = {
+      {"value", QStringLiteral("above 90.0% for 1 min"), std::nullopt},
+      {"threshold", std::nullopt, QStringLiteral("95.0%")},
+      {"duration", QStringLiteral("above 90.0%"), QStringLiteral("95.0%")},
+  };
+  std::vector<StoredEvent> events;
+  for (const Place& place : places) {
+    for (const char* figure : test::kHostileFigures) {
+      SCOPED_TRACE(std::string(place.key) + "=" + figure);
+      StoredEvent event = fired;
+      event.id = static_cast<std::int64_t>(events.size());
+      event.payload.insert(QString::fromLatin1(place.key), QString::fromUtf8(figure));
+      events.push_back(event);
+      const auto rows = AlertsPresenter::historyRows({event}, kFormat);
+      ASSERT_EQ(rows.size(), 1u);
+      EXPECT_EQ(rows[0].condition, place.condition);
+      EXPECT_EQ(rows[0].value, place.value);
+    }
+  }
+  // Every figure but one is counted: "nan" is how the monitor writes the value of a rule that
+  // resolved without a reading, which leaves nothing out.
+  EXPECT_EQ(AlertsPresenter::historyUnusable(events),
+            QString::number(events.size() - 1) +
+                " stored values could not be used: they are no figures their metrics can take");
+  EXPECT_EQ(AlertsPresenter::historyUnusable({events.front(), fired}),
+            QStringLiteral("1 stored value could not be used: it is no figure its metric can take"));
 }
 
 TEST(AlertsPresenter, HistoryListsTheNewestSixty) {

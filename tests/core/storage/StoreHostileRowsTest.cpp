@@ -1,11 +1,17 @@
+#include "HostileFigures.h"
 #include "StoreTestSupport.h"
 
+#include "analysis/IntelligenceEngine.h"
+#include "analysis/StoredEvents.h"
 #include "reporting/ReportGenerator.h"
 
 #include <gtest/gtest.h>
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -171,4 +177,106 @@ TEST(StoreHostileRows, EventsOutsideTheRecordingAreNotListed) {
       store.events({EventKind::bookmark}, StoreTime::distantPast(), StoreTime::distantFuture(), 10);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].date, at(t0));
+}
+
+// Figures no spike or alert of the monitor's could hold, beside what it wrote (one spike stored
+// twice): the finding counts only what the monitor wrote, the report lists each spike once and
+// shows no such figure, and both keep to the figures' ranges; the report says how many it left out.
+TEST(StoreHostileRows, EventFiguresAreLeftOutAndCounted) {
+  QTemporaryDir dir;
+  TimeSeriesStore store(dir.path() + "/telemetry.sqlite");
+  const double t0 = recentHour();
+  // Three occasions of "xz" (peaks 80, 90, 70; one minute each), the first stored twice.
+  const auto spike = [](double start, double peak) {
+    return StoredEvents::spike({QStringLiteral("xz"), 7, at(start), 60, peak});
+  };
+  const StoredEvent first = spike(t0, 80);
+  AlertTransition transition;
+  transition.rule = AlertRule::defaults().front();  // CPU usage above 90% for 2 min
+  transition.value = 95;
+  transition.date = at(t0 + 30);
+  const StoredEvent fired = StoredEvents::alert(transition);
+  for (const StoredEvent& e : {first, first, spike(t0 + 600, 90), spike(t0 + 1200, 70), fired})
+    ASSERT_TRUE(store.record(e));
+  const auto with = [](StoredEvent e, const char* key, const char* figure, double start) {
+    e.payload.insert(QString::fromLatin1(key), QString::fromUtf8(figure));
+    e.date = at(start);
+    return e;
+  };
+  double i = 0;
+  for (const char* figure : kHostileFigures) {
+    ++i;
+    // A spike without a peak inside the second occasion; one of no length it could have between
+    // the first two.
+    ASSERT_TRUE(store.record(with(spike(t0, 90), "peak", figure, t0 + 600 + i)));
+    ASSERT_TRUE(store.record(with(spike(t0, 90), "duration", figure, t0 + 300 + i)));
+    for (const char* key : {"value", "threshold", "duration"})
+      ASSERT_TRUE(store.record(with(fired, key, figure, t0 + 40 + i)));
+  }
+  const auto hostile = static_cast<std::int64_t>(std::size(kHostileFigures));
+
+  // Insights.
+  const auto findings = IntelligenceEngine::findings(store, 86400, IntelligenceThresholds{}, at(t0 + 3600));
+  ASSERT_EQ(findings.size(), 1u);
+  const Finding& spikes = findings[0];
+  EXPECT_EQ(spikes.kind, FindingKind::processSpikes);
+  EXPECT_EQ(spikes.occurrences, 3);
+  EXPECT_EQ(spikes.sampleCount, 3 + hostile);
+  EXPECT_EQ(spikes.concurrent, std::nullopt);
+  EXPECT_EQ(spikes.end, at(t0 + 1260));
+  EXPECT_EQ(spikes.peak, 90);
+  EXPECT_EQ(spikes.mean, 80);
+
+  // The report's events.
+  const ValueFormatter format{QLocale(QLocale::English, QLocale::UnitedStates)};
+  const Localize same = [](const QString& text) { return text; };
+  ReportInputs inputs{
+      .kind = ReportKind::system,
+      .from = at(t0),
+      .to = at(t0 + 3600),
+      .samplingInterval = 2,
+      .system = {},
+      .includeHostName = false,
+      .series = {},
+      .volumes = {},
+      .interfaces = {},
+      .processes = {},
+      .power = std::nullopt,
+      .findings = {},
+      .events = store.events({EventKind::alert, EventKind::process}, at(t0), at(t0 + 3600), 300),
+      .appVersion = "1"};
+  ASSERT_EQ(inputs.events.size(), static_cast<std::size_t>(5 + 5 * hostile));
+  const Report report = ReportGenerator::build(inputs, format, same);
+  const auto table = std::find_if(report.tables.begin(), report.tables.end(),
+                                  [](const ReportTable& t) { return t.title == QStringLiteral("Events"); });
+  ASSERT_NE(table, report.tables.end());
+  const QString start = format.date(at(t0));
+  std::int64_t spikeRows = 0;
+  std::int64_t firstRows = 0;
+  for (const QStringList& row : table->rows) {
+    SCOPED_TRACE(row.join(" | ").toStdString());
+    ASSERT_EQ(row.size(), 4);
+    if (row[2] == QStringLiteral("Process spike")) {
+      ++spikeRows;
+      if (row[0] == start) ++firstRows;
+      // The name and pid, then only figures a spike can have.
+      static const QRegularExpression detail(
+          QStringLiteral("^“xz”, PID 7: (up to (80|90|70)\\.0% of one core for 1 min|up to 90\\.0% of one "
+                         "core|for 1 min)$"));
+      EXPECT_TRUE(detail.match(row[3]).hasMatch());
+      continue;
+    }
+    // An alert whose threshold is no figure of CPU usage names no condition; one whose hold is no
+    // time names its threshold alone; a value no figure of CPU usage is not shown.
+    const QStringList events = {QStringLiteral("CPU usage, above 90.0% for 2 min — Fired"),
+                                QStringLiteral("CPU usage, above 90.0% — Fired"),
+                                QStringLiteral("CPU usage — Fired")};
+    EXPECT_TRUE(events.contains(row[2]));
+    EXPECT_TRUE(row[3] == QStringLiteral("95.0%") || row[3].isEmpty());
+  }
+  EXPECT_EQ(spikeRows, 3 + 2 * hostile);
+  EXPECT_EQ(firstRows, 1) << "a spike stored twice is listed once";
+  // Five places for each figure; an alert's value "nan" is a rule resolved without a reading.
+  const QString told = QString::number(5 * hostile - 1) + " stored values could not be used";
+  EXPECT_EQ(report.limitations.filter(told).size(), 1) << report.limitations.join('\n').toStdString();
 }
