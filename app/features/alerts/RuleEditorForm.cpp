@@ -193,6 +193,11 @@ bool canStep(double value, const StepRange& range, int direction) {
   return direction > 0 ? value < range.maximum : value > range.minimum;
 }
 
+double snapped(double value, const StepRange& range) {
+  const double steps = std::round((value - range.minimum) / range.step);
+  return std::clamp(range.minimum + steps * range.step, range.minimum, range.maximum);
+}
+
 QString durationText(double seconds) {
   return wholeText(seconds) + QStringLiteral(" s");
 }

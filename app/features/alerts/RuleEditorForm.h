@@ -62,6 +62,8 @@ inline constexpr StepRange kCooldown{60, 86400, 60};
 // One press up or down, kept in the range; a stored value outside it moves into it.
 double stepped(double value, const StepRange& range, int direction);
 bool canStep(double value, const StepRange& range, int direction);
+// The step nearest a finite value, within the range.
+double snapped(double value, const StepRange& range);
 // "120 s" and "15 min" (whole minutes, the fraction dropped).
 QString durationText(double seconds);
 QString cooldownText(double seconds);

@@ -1,14 +1,96 @@
 #include "features/alerts/RuleStepper.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kivo {
+
+namespace {
+
+// A spin box to a screen reader, as the toolkit's own is, less its editable text: the text is
+// shown, never typed, and text written into it was put back without a word. Its value is read and
+// set in seconds.
+class StepperInterface : public QAccessibleWidget,
+                         public QAccessibleValueInterface,
+                         public QAccessibleTextInterface {
+ public:
+  explicit StepperInterface(RuleStepper* stepper) : QAccessibleWidget(stepper, QAccessible::SpinBox) {}
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+  QString text(QAccessible::Text kind) const override {
+    return kind == QAccessible::Value ? stepper()->text() : QAccessibleWidget::text(kind);
+  }
+
+  QVariant currentValue() const override { return stepper()->value(); }
+  void setCurrentValue(const QVariant& value) override { stepper()->setProperty("value", value); }
+  QVariant maximumValue() const override { return stepper()->maximum(); }
+  QVariant minimumValue() const override { return stepper()->minimum(); }
+  QVariant minimumStepSize() const override { return stepper()->stepSize(); }
+
+  // The shown text, read only; the cursor and selection are the line's.
+  QString text(int start, int end) const override { return shown().mid(start, end - start); }
+  int characterCount() const override { return int(shown().size()); }
+  int cursorPosition() const override { return line()->cursorPosition(); }
+  void setCursorPosition(int position) override { line()->setCursorPosition(position); }
+  int selectionCount() const override { return line()->hasSelectedText() ? 1 : 0; }
+  void selection(int index, int* start, int* end) const override {
+    const bool any = index == 0 && line()->hasSelectedText();
+    *start = any ? line()->selectionStart() : 0;
+    *end = any ? line()->selectionEnd() : 0;
+  }
+  void addSelection(int start, int end) override { line()->setSelection(start, end - start); }
+  void setSelection(int, int start, int end) override { line()->setSelection(start, end - start); }
+  void removeSelection(int) override { line()->deselect(); }
+  void scrollToSubstring(int start, int) override { line()->setCursorPosition(start); }
+  QString attributes(int, int* start, int* end) const override {
+    *start = 0;
+    *end = characterCount();
+    return {};
+  }
+  QRect characterRect(int offset) const override {
+    const QString whole = shown();
+    if (offset < 0 || offset >= whole.size()) return {};
+    const QFontMetrics metrics(line()->font());
+    const QRect room = line()->contentsRect();
+    const QPoint at(room.left() + metrics.horizontalAdvance(whole.left(offset)), room.top());
+    return {line()->mapToGlobal(at), QSize(metrics.horizontalAdvance(whole.at(offset)), room.height())};
+  }
+  int offsetAtPoint(const QPoint& point) const override {
+    return line()->cursorPositionAt(line()->mapFromGlobal(point));
+  }
+
+ private:
+  RuleStepper* stepper() const { return static_cast<RuleStepper*>(widget()); }
+  QString shown() const { return stepper()->text(); }
+  // The toolkit gives a spin box's line no interface of its own.
+  QLineEdit* line() const { return stepper()->findChild<QLineEdit*>(); }
+};
+
+QAccessibleInterface* factory(const QString& className, QObject* object) {
+  if (className != QLatin1StringView(RuleStepper::staticMetaObject.className())) return nullptr;
+  auto* stepper = qobject_cast<RuleStepper*>(object);
+  return stepper != nullptr ? new StepperInterface(stepper) : nullptr;
+}
+
+// Answers only for this class's own name, before the toolkit's answer for its base class.
+void installFactory() {
+  QAccessible::installFactory(factory);
+}
+Q_COREAPP_STARTUP_FUNCTION(installFactory)
+
+}  // namespace
 
 RuleStepper::RuleStepper(const RuleEditorForm::StepRange& range, TextOf textOf, QWidget* parent)
     : QAbstractSpinBox(parent), range_(range), textOf_(textOf) {
@@ -16,7 +98,7 @@ RuleStepper::RuleStepper(const RuleEditorForm::StepRange& range, TextOf textOf, 
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   // Shown, not typed: only the steps change it.
   lineEdit()->setReadOnly(true);
-  // Text written into the field another way (a screen reader's editable text) is not a value.
+  // Text put into the line another way is not a value.
   connect(lineEdit(), &QLineEdit::textChanged, this, [this] {
     if (lineEdit()->text() != textOf_(value_)) showValue();
   });
@@ -29,11 +111,19 @@ void RuleStepper::setValue(double seconds) {
   showValue();
 }
 
+void RuleStepper::takeValue(double seconds) {
+  if (std::isfinite(seconds)) choose(RuleEditorForm::snapped(seconds, range_));
+}
+
 void RuleStepper::stepBy(int steps) {
-  const double before = value_;
-  for (int i = 0; i < std::abs(steps); ++i)
-    value_ = RuleEditorForm::stepped(value_, range_, steps > 0 ? 1 : -1);
-  if (value_ == before) return;
+  double next = value_;
+  for (int i = 0; i < std::abs(steps); ++i) next = RuleEditorForm::stepped(next, range_, steps > 0 ? 1 : -1);
+  choose(next);
+}
+
+void RuleStepper::choose(double seconds) {
+  if (seconds == value_) return;
+  value_ = seconds;
   showValue();
   // The focused control says its new value, as a spin box does.
   QAccessibleValueChangeEvent changed(this, value_);

@@ -8,15 +8,16 @@ namespace kivo {
 
 // The hold or the cooldown of a rule: a spin box that shows the value as text ("70 s",
 // "15 min") and moves it by its step within its range, by its arrows, the keys or a screen
-// reader's actions; the text cannot be typed. It is named after its field, and a screen reader
-// hears the new value on the control itself. A stored value outside the range or off the step
-// is shown as it is until the user steps.
+// reader's actions; the text cannot be typed, and a screen reader finds it read, not editable.
+// It is named after its field, and a screen reader hears the new value on the control itself.
+// A stored value outside the range or off the step is shown as it is until the user steps.
 class RuleStepper : public QAbstractSpinBox {
   Q_OBJECT
-  // What a screen reader's value interface reads: seconds, within the range.
-  Q_PROPERTY(double value READ value)
+  // What a screen reader's value interface reads and sets: seconds, within the range.
+  Q_PROPERTY(double value READ value WRITE takeValue)
   Q_PROPERTY(double minimum READ minimum CONSTANT)
   Q_PROPERTY(double maximum READ maximum CONSTANT)
+  Q_PROPERTY(double stepSize READ stepSize CONSTANT)
 
  public:
   using TextOf = QString (*)(double seconds);
@@ -26,8 +27,12 @@ class RuleStepper : public QAbstractSpinBox {
   double value() const { return value_; }
   double minimum() const { return range_.minimum; }
   double maximum() const { return range_.maximum; }
+  double stepSize() const { return range_.step; }
   // Shows a value without announcing it as the user's.
   void setValue(double seconds);
+  // The user's value set another way than by steps (a screen reader's value interface): the
+  // nearest step within the range, taken as a step is.
+  void takeValue(double seconds);
 
   void stepBy(int steps) override;
   QSize sizeHint() const override;
@@ -43,6 +48,8 @@ class RuleStepper : public QAbstractSpinBox {
   void fixup(QString& input) const override;
 
  private:
+  // The user chose this value: shown, heard and emitted.
+  void choose(double seconds);
   void showValue();
 
   RuleEditorForm::StepRange range_;

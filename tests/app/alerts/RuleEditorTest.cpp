@@ -1,5 +1,6 @@
 #include "features/alerts/RuleEditor.h"
 #include "features/alerts/RuleEditorForm.h"
+#include "features/alerts/RuleStepper.h"
 
 #include "PageShots.h"
 #include "features/alerts/AlertsPresenter.h"
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace kivo {
 namespace {
@@ -460,18 +462,34 @@ TEST(RuleEditor, SteppersPickersAndCancel) {
 }
 
 // A screen reader finds each stepper by its field's name, hears its value on it, and its value
-// changes on the control that has the focus; text written into it is not a value.
+// changes on the control that has the focus. Its text is read, not offered for writing; the value
+// interface sets it, to the nearest step within the range, and the rule takes it.
 TEST(RuleEditor, SteppersAreSpinBoxesNamedAfterTheirField) {
+  struct Set {
+    double written;
+    QString shown;
+  };
   struct Case {
     const char* name;
     QString field;
     QString before;
     QString after;
+    std::vector<Set> sets;  // the last is what the rule keeps
+    double stored;
   };
   const Case cases[] = {
-      {"ruleEditor.duration", QStringLiteral("Must hold for"), QStringLiteral("120 s"),
-       QStringLiteral("130 s")},
-      {"ruleEditor.cooldown", QStringLiteral("Cooldown"), QStringLiteral("30 min"), QStringLiteral("31 min")},
+      {"ruleEditor.duration",
+       QStringLiteral("Must hold for"),
+       QStringLiteral("120 s"),
+       QStringLiteral("130 s"),
+       {{-40, QStringLiteral("0 s")}, {99999, QStringLiteral("3600 s")}, {184, QStringLiteral("180 s")}},
+       180},
+      {"ruleEditor.cooldown",
+       QStringLiteral("Cooldown"),
+       QStringLiteral("30 min"),
+       QStringLiteral("31 min"),
+       {{0, QStringLiteral("1 min")}, {1e9, QStringLiteral("1440 min")}, {100, QStringLiteral("2 min")}},
+       120},
   };
   EditorRig rig(base());
   rig.editor.show();
@@ -493,14 +511,24 @@ TEST(RuleEditor, SteppersAreSpinBoxesNamedAfterTheirField) {
       EXPECT_NE(widget->accessibleName(), QStringLiteral("Increment"));
       EXPECT_NE(widget->accessibleName(), QStringLiteral("Decrement"));
     }
-    if (QAccessibleEditableTextInterface* text = heard->editableTextInterface()) {
-      text->replaceText(0, c.after.size(), QStringLiteral("5"));
-      EXPECT_EQ(stepper->text(), c.after);
+    EXPECT_EQ(heard->editableTextInterface(), nullptr) << c.name;
+    QAccessibleTextInterface* text = heard->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(0, text->characterCount()), c.after);
+    int announced = 0;
+    auto counting = QObject::connect(qobject_cast<RuleStepper*>(stepper), &RuleStepper::stepped,
+                                     [&announced] { ++announced; });
+    for (const Set& set : c.sets) {
+      heard->valueInterface()->setCurrentValue(set.written);
+      EXPECT_EQ(heard->text(QAccessible::Value), set.shown) << set.written;
     }
+    EXPECT_EQ(announced, int(c.sets.size())) << c.name;
+    QObject::disconnect(counting);
+    EXPECT_EQ(heard->valueInterface()->currentValue().toDouble(), c.stored);
   }
   rig.editor.save();
-  EXPECT_EQ(rig.saved->duration, 130);
-  EXPECT_EQ(rig.saved->cooldown, 1860);
+  EXPECT_EQ(rig.saved->duration, 180);
+  EXPECT_EQ(rig.saved->cooldown, 120);
 }
 
 // Each kind of rule in light and dark, at the editor's own size: no label is cut off.
