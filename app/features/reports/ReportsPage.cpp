@@ -346,7 +346,8 @@ void ReportsPage::showChoices() {
   form_->setRowVisible(range_, !incident);
   form_->setRowVisible(incident_, incident);
   form_->setRowVisible(incidentNote_, incident);
-  form_->setRowVisible(incidentProblem_, incident && !incidentProblem_->text().isEmpty());
+  // The field shows the chosen moment again: a refused time's message is about text now gone.
+  showIncidentProblem(QString());
 }
 
 void ReportsPage::showState() {

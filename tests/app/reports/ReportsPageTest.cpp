@@ -563,6 +563,20 @@ TEST_F(ReportsPageTest, AnIncidentTimeTheClocksSkipIsRefusedWithItsReason) {
                            "that time here. The incident moment stays Mar 29, 2026, 1:30:00 AM."));
   EXPECT_EQ(QAccessible::queryAccessibleInterface(edit)->text(QAccessible::Description), problem->text());
 
+  // Another kind and back: the field shows the moment chosen, and the message has gone with the
+  // time it was about.
+  choose(*page, 0);
+  choose(*page, 6);
+  finish();
+  EXPECT_EQ(edit->dateTime(), QDateTime(QDate(2026, 3, 29), QTime(1, 30), Qt::UTC));
+  EXPECT_FALSE(problem->isVisible());
+  EXPECT_EQ(problem->text(), QString());
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(edit)->text(QAccessible::Description), QString());
+
+  write(edit, QDate(2026, 3, 29), QTime(2, 30));
+  finish();
+  EXPECT_TRUE(problem->isVisible()) << "refused again";
+
   write(edit, QDate(2026, 3, 29), QTime(3, 30));
   finish();
   EXPECT_EQ(page->report()->from, QDateTime(QDate(2026, 3, 29), QTime(1, 0), QTimeZone::utc()));
