@@ -315,8 +315,10 @@ void MenuBarPanel::apply() {
     view.cpu->setText(process.cpu);
     // Long names lose their middle, which keeps both the start and an extension or suffix.
     const int room = std::max(40, kWidth - 32 - view.cpu->sizeHint().width() - 12);
-    view.name->setText(view.name->fontMetrics().elidedText(process.name, Qt::ElideMiddle, room));
-    setPlainToolTip(view.name, process.name);
+    const QString fitted = view.name->fontMetrics().elidedText(process.name, Qt::ElideMiddle, room);
+    view.name->setText(fitted);
+    // As an elided label: the whole name only where it is cut, else a reader hears it twice.
+    setPlainToolTip(view.name, fitted != process.name ? process.name : QString());
     view.row->setAccessibleName(process.name + QStringLiteral(", ") + process.cpu);
   }
   applyColors();

@@ -102,14 +102,19 @@ TEST_F(MenuBarPanelTest, UpdatesInPlaceWhileShownAndCallsTheActions) {
                 ->text(),
             QStringLiteral("42.5%"));
 
-  // A name cut in the middle is whole in its description, as text, not as tooltip markup.
+  // A name cut in the middle is whole in its description, as text, not as tooltip markup; one
+  // shown whole has none, so a reader does not hear it twice.
   int cut = 0;
   for (int row = 0; row < 4; ++row) {
     auto* name = panel.findChild<QWidget*>(QStringLiteral("menubar.process.%1").arg(row))
                      ->findChild<QLabel*>(QStringLiteral("name"));
     const QString heard = QAccessible::queryAccessibleInterface(name)->text(QAccessible::Description);
     EXPECT_FALSE(heard.contains(u'<')) << heard.toStdString();
-    if (!name->text().contains(QStringLiteral("\u2026"))) continue;
+    if (!name->text().contains(QStringLiteral("\u2026"))) {
+      EXPECT_EQ(heard, QString()) << name->text().toStdString();
+      EXPECT_EQ(name->toolTip(), QString()) << name->text().toStdString();
+      continue;
+    }
     EXPECT_EQ(heard, QStringLiteral("a-process-with-an-unusually-long-name-for-a-row"));
     ++cut;
   }
