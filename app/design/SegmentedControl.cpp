@@ -110,7 +110,12 @@ void SegmentedControl::refreshTabStop() {
   const QList<QAbstractButton*> buttons = group_->buttons();
   QAbstractButton* stop = group_->checkedButton();
   if (stop == nullptr && !buttons.isEmpty()) stop = buttons.first();
+  const bool hadFocus =
+      std::any_of(buttons.begin(), buttons.end(), [](QAbstractButton* b) { return b->hasFocus(); });
   for (QAbstractButton* button : buttons) button->setFocusPolicy(button == stop ? Qt::TabFocus : Qt::NoFocus);
+  // The focus follows the choice (a click, a key, an action, setCurrent()), so it does not rest
+  // on a segment Tab no longer reaches, for the arrows to step from.
+  if (hadFocus && stop != nullptr && !stop->hasFocus()) stop->setFocus(Qt::OtherFocusReason);
 }
 
 void SegmentedControl::chooseBeside(QAbstractButton* from, int step) {
@@ -121,8 +126,9 @@ void SegmentedControl::chooseBeside(QAbstractButton* from, int step) {
   while (next >= 0 && next < buttons.size() && !buttons.at(next)->isEnabled()) next += step;
   if (next < 0 || next >= buttons.size()) return;
   QAbstractButton* target = buttons.at(next);
-  target->click();
+  // Focused first, as the keys move the focus: the choice then finds it there.
   target->setFocus(Qt::TabFocusReason);
+  target->click();
 }
 
 QAbstractButton* SegmentedControl::segment(int id) const {
@@ -140,12 +146,7 @@ void SegmentedControl::setCurrent(int id) {
     const QSignalBlocker blocker(group_);
     button->setChecked(true);
   }
-  const QList<QAbstractButton*> buttons = group_->buttons();
-  const bool hadFocus =
-      std::any_of(buttons.begin(), buttons.end(), [](QAbstractButton* b) { return b->hasFocus(); });
   refreshTabStop();
-  // The focus follows the choice, so it does not rest on a segment Tab no longer reaches.
-  if (hadFocus) button->setFocus(Qt::OtherFocusReason);
 }
 
 void SegmentedControl::paintEvent(QPaintEvent*) {

@@ -7,6 +7,7 @@
 #include "design/Appearance.h"
 #include "design/Card.h"
 #include "design/FocusRing.h"
+#include "design/SegmentedControl.h"
 #include "design/Tokens.h"
 #include "features/tray/MenuBarPanel.h"
 #include "settings/AppSettings.h"
@@ -22,12 +23,14 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -457,6 +460,54 @@ TEST(Keyboard, APageSwitchThatHidesTheFocusLeavesNoRing) {
   EXPECT_EQ(ring->ringed(), nullptr) << focused->objectName().toStdString();
   EXPECT_FALSE(FocusRing::keyboardFocus());
   EXPECT_FALSE(drawsFocus(focused)) << focused->objectName().toStdString();
+}
+
+// A segment chosen another way than by the keys while a segment has the focus takes the focus, so
+// the arrows step from the chosen one; with the focus elsewhere, the choice leaves it there.
+TEST(Keyboard, TheFocusFollowsASegmentChosenByThePointerOrAnAction) {
+  struct Case {
+    const char* way;
+    std::function<void(QAbstractButton*)> choose;
+  };
+  const Case cases[] = {
+      {"click", [](QAbstractButton* segment) { QTest::mouseClick(segment, Qt::LeftButton); }},
+      {"action",
+       [](QAbstractButton* segment) {
+         QAccessibleActionInterface* actions =
+             QAccessible::queryAccessibleInterface(segment)->actionInterface();
+         ASSERT_TRUE(actions);
+         ASSERT_FALSE(actions->actionNames().isEmpty());
+         actions->doAction(actions->actionNames().first());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* field = new QLineEdit(&window);
+    auto* control = new SegmentedControl(&window);
+    for (int id = 0; id < 4; ++id)
+      control->addSegment(id, QStringLiteral("Segment %1").arg(id), QStringLiteral("segment.%1").arg(id));
+    control->setCurrent(0);
+    column->addWidget(field);
+    column->addWidget(control);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    test::settle();
+
+    control->segment(0)->setFocus(Qt::TabFocusReason);
+    c.choose(control->segment(2));
+    ASSERT_EQ(control->current(), 2);
+    EXPECT_TRUE(control->segment(2)->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(control->current(), 3);
+    EXPECT_TRUE(control->segment(3)->hasFocus());
+
+    field->setFocus(Qt::TabFocusReason);
+    c.choose(control->segment(1));
+    ASSERT_EQ(control->current(), 1);
+    EXPECT_TRUE(field->hasFocus());
+  }
 }
 
 // Whether something under the widget takes Tab.
