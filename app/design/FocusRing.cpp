@@ -43,8 +43,9 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
       lostToHiding_ = false;
       break;
     case QEvent::FocusOut:
-      // A hidden widget hands the focus on with the reason Tab gives, though no key was pressed.
-      lostToHiding_ = !widget->isVisible();
+      // A hidden or disabled widget (a button that starts a task) hands the focus on with the
+      // reason Tab gives, though no key was pressed.
+      lostToHiding_ = !widget->isVisible() || !widget->isEnabled();
       break;
     case QEvent::FocusIn:
       focusIn(widget, static_cast<QFocusEvent*>(event)->reason());

@@ -12,7 +12,8 @@ namespace kivo {
 // scroll areas, tables and flat buttons draw no focus of their own or only a faint tint. Focus
 // that the pointer gave shows no ring, and a click anywhere takes the ring away until the keys
 // move the focus again; so does the focus moving on because the widget that had it was hidden
-// (a page switched by other means). One for the application, made with the style.
+// (a page switched by other means) or disabled (a clicked button that starts a task). One for
+// the application, made with the style.
 class FocusRing : public QObject {
   Q_OBJECT
 
@@ -37,7 +38,7 @@ class FocusRing : public QObject {
   QPointer<QFocusFrame> frame_;
   QMetaObject::Connection watch_;
   bool keyboard_ = false;
-  // The widget that lost the focus last was hidden: the focus moves on as if by Tab.
+  // The widget that lost the focus last was hidden or disabled: the focus moves on as if by Tab.
   bool lostToHiding_ = false;
 };
 

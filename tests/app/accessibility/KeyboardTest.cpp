@@ -3,12 +3,15 @@
 
 #include "../shell/ShellTestSupport.h"
 #include "TestSupport.h"
+#include "WaitUntil.h"
 
 #include "design/Appearance.h"
 #include "design/Card.h"
 #include "design/FocusRing.h"
 #include "design/SegmentedControl.h"
 #include "design/Tokens.h"
+#include "features/network/LatencyRunner.h"
+#include "features/network/NetworkPage.h"
 #include "features/tray/MenuBarPanel.h"
 #include "settings/AppSettings.h"
 #include "settings/AppearanceChoice.h"
@@ -29,13 +32,16 @@
 #include <QPointer>
 #include <QTabBar>
 #include <QTest>
+#include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -410,30 +416,70 @@ TEST(Keyboard, APointerClickLeavesNoRing) {
   MainWindow* window = openMain(rig);
   auto* ring = rig.shell->findChild<FocusRing*>();
   ASSERT_TRUE(ring);
-  QWidget* page = window->root()->page();
-  for (const char* name : {"reports.refresh", "reports.includeHost"}) {
-    SCOPED_TRACE(name);
-    auto* control = page->findChild<QAbstractButton*>(QLatin1String(name));
+  // Run Test is disabled by its click until the test ends, which waits here until let go.
+  auto letGo = std::make_shared<std::atomic<bool>>(false);
+  QWidget network;
+  (new QVBoxLayout(&network))
+      ->addWidget(new NetworkPage(*rig.model, *rig.settings, new LatencyRunner([letGo](const QString& host) {
+        while (!letGo->load()) QThread::msleep(1);
+        return LatencyResult{host, LatencyRunner::kPort, {4.0}, 5};
+      })));
+  network.resize(1000, 800);
+  struct Case {
+    QWidget* window;
+    const char* control;
+    const char* elsewhere;  // a stop the focus is on for the second click
+  };
+  const Case cases[] = {
+      {window, "reports.refresh", "sidebar.reports"},
+      {window, "reports.includeHost", "sidebar.reports"},
+      {&network, "network.latencyRun", "network.latencyHost"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
+    c.window->show();
+    QApplication::setActiveWindow(c.window);
+    test::settle();
+    auto* control = c.window->findChild<QAbstractButton*>(QLatin1String(c.control));
     ASSERT_TRUE(control);
     // Reached by Tab: ringed.
-    EXPECT_EQ(tabTo(window, QLatin1String(name)), QString());
+    EXPECT_EQ(tabTo(c.window, QLatin1String(c.control)), QString());
     EXPECT_EQ(ring->ringed(), control);
     EXPECT_TRUE(FocusRing::keyboardFocus());
     // Clicked where it has the focus already, and clicked from elsewhere.
     for (const bool fromElsewhere : {false, true}) {
       if (fromElsewhere)
-        window->findChild<SidebarRow*>(QStringLiteral("sidebar.reports"))->setFocus(Qt::TabFocusReason);
+        c.window->findChild<QWidget*>(QLatin1String(c.elsewhere))->setFocus(Qt::TabFocusReason);
       QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(8, control->height() / 2));
       test::settle();
+      if (!control->isEnabled()) {
+        // The toolkit moved the focus on as Tab would: still no ring.
+        QWidget* next = QApplication::focusWidget();
+        EXPECT_NE(next, control);
+        EXPECT_EQ(ring->ringed(), nullptr) << fromElsewhere;
+        EXPECT_FALSE(FocusRing::keyboardFocus()) << fromElsewhere;
+        if (next != nullptr) {
+          EXPECT_FALSE(drawsFocus(next)) << fromElsewhere;
+        }
+        letGo->store(true);
+        ASSERT_TRUE(test::waitUntil([&] { return control->isEnabled(); }));
+        letGo->store(false);
+        continue;
+      }
       ASSERT_TRUE(control->hasFocus());
       EXPECT_EQ(ring->ringed(), nullptr) << fromElsewhere;
       EXPECT_FALSE(drawsFocus(control)) << fromElsewhere;
     }
     // Tab brings the ring back.
-    QTest::keyClick(control, Qt::Key_Tab);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    if (control->hasFocus()) {
+      QTest::keyClick(control, Qt::Key_Tab);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    } else {
+      EXPECT_EQ(tabTo(c.window, QLatin1String(c.control)), QString());
+    }
     EXPECT_EQ(ring->ringed(), control);
   }
+  EXPECT_TRUE(test::waitUntil([] { return LatencyRunner::activeThreads() == 0; }));
 }
 
 // A page switched by other means than the keys (a screen reader's or voice control's action on a
