@@ -10,6 +10,8 @@ namespace kivo::FocusOrder {
 
 namespace {
 
+// Disabled stops keep their place in the chain; Tab skips them, so they do not count as the
+// page's controls.
 bool isTabStop(const QWidget* widget) {
   return (widget->focusPolicy() & Qt::TabFocus) != 0 && widget->focusProxy() == nullptr;
 }
@@ -50,7 +52,7 @@ int chain(const QWidget* parent, QWidget*& previous) {
     if (isTabStop(child)) {
       if (previous != nullptr) QWidget::setTabOrder(previous, child);
       previous = child;
-      ++stops;
+      if (child->isEnabled()) ++stops;
     }
     stops += chain(child, previous);
   }

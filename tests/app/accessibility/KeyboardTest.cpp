@@ -7,6 +7,7 @@
 
 #include "design/Appearance.h"
 #include "design/Card.h"
+#include "design/FocusOrder.h"
 #include "design/FocusRing.h"
 #include "design/SegmentedControl.h"
 #include "design/Tokens.h"
@@ -30,6 +31,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTest>
 #include <QThread>
@@ -554,6 +557,43 @@ TEST(Keyboard, TheFocusFollowsASegmentChosenByThePointerOrAnAction) {
     ASSERT_EQ(control->current(), 1);
     EXPECT_TRUE(field->hasFocus());
   }
+}
+
+// A scrolling page whose controls are all disabled is a Tab stop itself, so the keys still reach
+// it; once one is enabled, Tab goes past the page to it.
+TEST(Keyboard, APageWhoseControlsAreDisabledIsAStop) {
+  QWidget window;
+  auto* column = new QVBoxLayout(&window);
+  auto* before = new QPushButton(QStringLiteral("Before"), &window);
+  auto* page = new QScrollArea(&window);
+  page->setFocusPolicy(Qt::StrongFocus);
+  auto* content = new QWidget;
+  auto* rows = new QVBoxLayout(content);
+  auto* first = new QPushButton(QStringLiteral("First"), content);
+  auto* second = new QPushButton(QStringLiteral("Second"), content);
+  rows->addWidget(first);
+  rows->addWidget(second);
+  first->setEnabled(false);
+  second->setEnabled(false);
+  page->setWidget(content);
+  column->addWidget(before);
+  column->addWidget(page);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  test::settle();
+
+  auto tabFromBefore = [&] {
+    FocusOrder::followScreen(page);  // as the windows do before each Tab
+    before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    return QApplication::focusWidget();
+  };
+  EXPECT_EQ(tabFromBefore(), page);
+  second->setEnabled(true);
+  EXPECT_EQ(tabFromBefore(), second);
+  EXPECT_FALSE(page->focusPolicy() & Qt::TabFocus);
+  second->setEnabled(false);
+  EXPECT_EQ(tabFromBefore(), page);
 }
 
 // Whether something under the widget takes Tab.
