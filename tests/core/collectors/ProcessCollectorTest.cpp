@@ -591,8 +591,6 @@ TEST(ProcessCollector, KeptFilesFollowTheLiveProcesses) {
   }
 }
 
-// A process that did not run is not read in full; one that ran, or whose parent exited, must
-// still show it at the very next scan.
 // A stopped process sleeps as quietly as any other: its next scans still say when it was
 // stopped and when it was continued.
 TEST(ProcessCollector, ARealChildIsStoppedUntilContinued) {
@@ -622,6 +620,8 @@ TEST(ProcessCollector, ARealChildIsStoppedUntilContinued) {
   ::waitpid(child, nullptr, 0);
 }
 
+// A process that did not run is not read in full; one that ran, or whose parent exited, must
+// still show it at the very next scan.
 TEST(ProcessCollector, RealProcessesThatRunOrLoseTheirParentShowItAtTheNextScan) {
   int go[2], done[2], end[2], grandchild[2];
   ASSERT_EQ(::pipe(go), 0);
