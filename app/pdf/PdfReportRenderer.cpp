@@ -139,8 +139,8 @@ void PdfReportRenderer::draw(PdfCanvas& target) {
   for (const ReportTable& t : report.tables) {
     std::vector<double> weights(static_cast<std::size_t>(t.headers.size()), 1.0);
     if (!weights.empty()) weights.front() = 2;
-    heading(OutsideText::visible(t.title), tableStart(t.headers, t.rows, weights, 2));
-    table(t.headers, t.rows, weights);
+    heading(OutsideText::visible(t.title), tableStart(t.headers, t.rows, weights, 2, t.composed));
+    table(t.headers, t.rows, weights, t.composed);
   }
 
   if (!report.findings.empty()) {
@@ -294,12 +294,12 @@ std::vector<double> PdfReportRenderer::columnWidths(const std::vector<double>& w
   return widths;
 }
 
-QStringList PdfReportRenderer::fitted(const QStringList& cells, qsizetype count) {
+QStringList PdfReportRenderer::fitted(const QStringList& cells, qsizetype count, bool composed) {
   // Cells hold outside text (host, volume and process names): in its visible form.
   QStringList out;
   out.reserve(count);
   for (qsizetype i = 0; i < std::min(count, cells.size()); ++i)
-    out.append(OutsideText::visibleCell(cells[i]));
+    out.append(composed ? OutsideText::visibleComposedCell(cells[i]) : OutsideText::visibleCell(cells[i]));
   while (out.size() < count) out.append(QString());
   return out;
 }
@@ -315,11 +315,11 @@ double PdfReportRenderer::rowSpace(const QStringList& cells, const std::vector<d
 }
 
 double PdfReportRenderer::tableStart(const QStringList& headers, const QList<QStringList>& rows,
-                                     const std::vector<double>& weights, int bodyRows) {
+                                     const std::vector<double>& weights, int bodyRows, bool composed) {
   const std::vector<double> widths = columnWidths(weights);
   double space = rowSpace(headers, widths, true);
   for (qsizetype i = 0; i < std::min<qsizetype>(bodyRows, rows.size()); ++i)
-    space += rowSpace(fitted(rows[i], headers.size()), widths, false);
+    space += rowSpace(fitted(rows[i], headers.size(), composed), widths, false);
   return space;
 }
 
@@ -328,14 +328,14 @@ double PdfReportRenderer::blockSpace(const QString& text, const PdfFont& font, d
 }
 
 void PdfReportRenderer::table(const QStringList& headers, const QList<QStringList>& rows,
-                              const std::vector<double>& weights) {
+                              const std::vector<double>& weights, bool composed) {
   const std::vector<double> widths = columnWidths(weights);
   // The header row never ends a page alone: it starts where its first row fits beside it.
-  const double start = tableStart(headers, rows, weights, 1);
+  const double start = tableStart(headers, rows, weights, 1, composed);
   if (start <= kPageRoom && y - start < kBottomLimit) newPage();
   row(headers, widths, true);
   tableHeaders = &headers;
-  for (const QStringList& r : rows) row(fitted(r, headers.size()), widths, false);
+  for (const QStringList& r : rows) row(fitted(r, headers.size(), composed), widths, false);
   tableHeaders = nullptr;
   y -= 4;
 }

@@ -51,16 +51,18 @@ class PdfReportRenderer {
   // A finding's or a method's title in ink, on a new page unless its text (indented, in
   // textFont) starts below it on the same page.
   void titleBlock(const QString& title, const PdfFont& font, const QString& text, const PdfFont& textFont);
-  void table(const QStringList& headers, const QList<QStringList>& rows, const std::vector<double>& weights);
+  // composed: the cells were composed from names already shown (ReportTable::composed).
+  void table(const QStringList& headers, const QList<QStringList>& rows, const std::vector<double>& weights,
+             bool composed = false);
   void row(const QStringList& cells, const std::vector<double>& widths, bool header);
   // A new page inside a table, with the table's header row drawn again at its top.
   void continueTable(const std::vector<double>& widths, bool header);
   static std::vector<double> columnWidths(const std::vector<double>& weights);
-  static QStringList fitted(const QStringList& cells, qsizetype count);
+  static QStringList fitted(const QStringList& cells, qsizetype count, bool composed);
   // The vertical room a row, a table's start or a paragraph takes.
   double rowSpace(const QStringList& cells, const std::vector<double>& widths, bool header);
   double tableStart(const QStringList& headers, const QList<QStringList>& rows,
-                    const std::vector<double>& weights, int bodyRows);
+                    const std::vector<double>& weights, int bodyRows, bool composed = false);
   double blockSpace(const QString& text, const PdfFont& font, double width = kColumnWidth);
   void chart(const ReportSeriesSummary& summary);
   void footer();

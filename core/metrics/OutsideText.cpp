@@ -54,13 +54,17 @@ bool isBlank(QStringView text) {
   return true;
 }
 
-// Where an isolate that this function itself puts around a name ends: a first-strong isolate
-// at `from`, holding right-to-left text without a control or format character of its own, and
-// closed. Text once shown comes back as it is, so a title or a sentence that quotes a shown
-// name keeps the name's isolate instead of showing it as code points. Such an isolate can
-// reorder nothing outside it and hides nothing inside it. Returns the index past its PDI, or -1.
-qsizetype ownIsolateEnd(const QString& text, qsizetype from) {
-  if (text[from] != QChar(kFirstStrongIsolate)) return -1;
+// Whether the isolates that visible() puts around a right-to-left name are kept as they are: only
+// in text the monitor composed from names already shown. In raw outside text they are the name's
+// own and show as code points, so "\u2068سلام\u2069" never reads like "سلام".
+enum class Isolates { shown, kept };
+
+// Where an isolate that visible() itself puts around a name ends: a first-strong isolate at
+// `from`, holding right-to-left text without a control or format character of its own, and
+// closed. Such an isolate can reorder nothing outside it and hides nothing inside it. Returns the
+// index past its PDI, or -1 (always where the isolates are shown).
+qsizetype ownIsolateEnd(const QString& text, qsizetype from, Isolates isolates) {
+  if (isolates == Isolates::shown || text[from] != QChar(kFirstStrongIsolate)) return -1;
   bool rightToLeft = false;
   for (qsizetype i = from + 1; i < text.size();) {
     const char32_t c = nextCodePoint(text, i);
@@ -78,12 +82,10 @@ qsizetype ownIsolateEnd(const QString& text, qsizetype from) {
   return -1;
 }
 
-}  // namespace
-
-bool needsChange(const QString& text) {
+bool needsChange(const QString& text, Isolates isolates) {
   if (isBlank(text)) return true;
   for (qsizetype i = 0; i < text.size();) {
-    if (const qsizetype end = ownIsolateEnd(text, i); end > 0) {
+    if (const qsizetype end = ownIsolateEnd(text, i, isolates); end > 0) {
       i = end;
       continue;
     }
@@ -93,13 +95,13 @@ bool needsChange(const QString& text) {
   return false;
 }
 
-QString visible(const QString& text) {
-  if (!needsChange(text)) return text;
+QString visible(const QString& text, Isolates isolates) {
+  if (!needsChange(text, isolates)) return text;
   QString shown;
   shown.reserve(text.size() + 16);
   bool rightToLeft = false;
   for (qsizetype i = 0; i < text.size();) {
-    if (const qsizetype end = ownIsolateEnd(text, i); end > 0) {
+    if (const qsizetype end = ownIsolateEnd(text, i, isolates); end > 0) {
       shown += QStringView(text).sliced(i, end - i);
       i = end;
       continue;
@@ -141,6 +143,24 @@ QString visible(const QString& text) {
     shown.append(QChar(0x201D));   // ”
   }
   return shown;
+}
+
+}  // namespace
+
+bool needsChange(const QString& text) {
+  return needsChange(text, Isolates::shown);
+}
+
+QString visible(const QString& text) {
+  return visible(text, Isolates::shown);
+}
+
+QString visibleComposed(const QString& text) {
+  return visible(text, Isolates::kept);
+}
+
+QString visibleComposedCell(const QString& text) {
+  return text.isEmpty() ? text : visible(text, Isolates::kept);
 }
 
 QString visibleInQuotes(const QString& text) {

@@ -94,6 +94,11 @@ void JsonWriter::integer(std::int64_t value) {
   out_.append(buffer, end);
 }
 
+void JsonWriter::boolean(bool value) {
+  beforeValue();
+  out_ += value ? "true" : "false";
+}
+
 void JsonWriter::reserve(qsizetype bytes) {
   out_.reserve(static_cast<std::size_t>(bytes));
 }

@@ -34,6 +34,7 @@ class JsonWriter {
   // Throws JsonEncodingError for a non-finite value; `what` names the field in the message.
   void number(double value, std::string_view what = {});
   void integer(std::int64_t value);
+  void boolean(bool value);
 
   void reserve(qsizetype bytes);
   QByteArray take();

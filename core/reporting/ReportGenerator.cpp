@@ -222,10 +222,11 @@ std::optional<std::pair<QString, QString>> networkCells(const StoredEvent& e, co
   const QString change = e.payload.value(QStringLiteral("change"));
   for (const auto& [raw, title] : kChanges) {
     if (change == QLatin1String(raw))
-      return std::pair{L(QString::fromLatin1(title)), e.payload.value(QStringLiteral("interface"))};
+      return std::pair{L(QString::fromLatin1(title)),
+                       OutsideText::visibleCell(e.payload.value(QStringLiteral("interface")))};
   }
   QStringList names = e.payload.value(QStringLiteral("interfaces")).split(u',', Qt::SkipEmptyParts);
-  for (QString& name : names) name = name.trimmed();
+  for (QString& name : names) name = OutsideText::visibleCell(name.trimmed());
   return std::pair{L(online ? QStringLiteral("Connected") : QStringLiteral("Disconnected")),
                    names.join(QStringLiteral(", "))};
 }
@@ -251,10 +252,12 @@ QString eventKindTitle(EventKind kind) {
 
 // Up to 100 rows. A spike stored twice (same start, same payload: a merged or restored history) is
 // listed once, as the findings count it. Figures of the listed events that do not read are left out
-// of their rows and added to `unusable`.
+// of their rows and added to `unusable`. Every outside text in it (names, a bookmark's note) is put
+// in its visible form as the sentence is composed, so the table is shown with the isolates around
+// those names kept.
 ReportTable eventsTable(const ReportInputs& in, const ValueFormatter& f, const Localize& L,
                         std::int64_t& unusable) {
-  ReportTable t{L(QStringLiteral("Events")), localized(L, {"Time", "Kind", "Event", "Detail"}), {}};
+  ReportTable t{L(QStringLiteral("Events")), localized(L, {"Time", "Kind", "Event", "Detail"}), {}, true};
   std::vector<const StoredEvent*> spikes;
   for (const StoredEvent& e : in.events) {
     if (t.rows.size() >= 100) break;
@@ -282,8 +285,8 @@ ReportTable eventsTable(const ReportInputs& in, const ValueFormatter& f, const L
     QStringList detail;
     // QMap iterates in ascending key order.
     for (auto it = e.payload.cbegin(); it != e.payload.cend(); ++it)
-      detail.append(it.key() + u'=' + it.value());
-    t.rows.append({f.date(e.date), kind, e.code, detail.join(u' ')});
+      detail.append(OutsideText::visibleCell(it.key()) + u'=' + OutsideText::visibleCell(it.value()));
+    t.rows.append({f.date(e.date), kind, OutsideText::visibleCell(e.code), detail.join(u' ')});
   }
   return t;
 }

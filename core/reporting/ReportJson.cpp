@@ -197,6 +197,12 @@ struct J {
     return optional(object, key, path, [](const QJsonValue& v, const QString& p) { return integer(v, p); });
   }
 
+  static std::optional<bool> optionalBoolean(const QJsonObject& object, const QString& key,
+                                             const QString& path) {
+    return optional(object, key, path,
+                    [](const QJsonValue& v, const QString& p) { return take<bool>(v, p, "a boolean"); });
+  }
+
   // ISO 8601 in whole seconds with a zone, as exports write it.
   static QDateTime date(const QJsonValue& value, const QString& path) {
     const QString text = string(value, path);
@@ -317,6 +323,8 @@ ReportTable readTable(const QJsonValue& value, const QString& path) {
   table.rows.reserve(rows.size());
   for (qsizetype i = 0; i < rows.size(); ++i)
     table.rows.append(J::strings(rows.at(i), J::index(rowsPath, i)));
+  // Written only for a table of composed sentences; older reports never have it.
+  table.composed = J::optionalBoolean(o, qs("composed"), path).value_or(false);
   return table;
 }
 
@@ -430,6 +438,10 @@ QByteArray Report::toJson() const {
   w.beginArray();
   for (const auto& table : tables) {
     w.beginObject();
+    if (table.composed) {
+      w.key("composed");
+      w.boolean(true);
+    }
     w.key("headers");
     writeStrings(w, table.headers);
     w.key("rows");

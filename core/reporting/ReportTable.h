@@ -12,6 +12,10 @@ struct ReportTable {
   QStringList headers;
   // A row may hold a different number of cells than there are headers; writers keep it as it is.
   QList<QStringList> rows;
+  // Its cells are sentences the monitor composed from names already in their visible form (the
+  // events): shown with the isolates around those names kept. The other tables hold outside text
+  // as it came (process, volume and host names), every character of it shown.
+  bool composed = false;
 
   bool operator==(const ReportTable&) const = default;
 };

@@ -39,9 +39,10 @@ bool isCodeSpan(const QString& text) {
 
 // Every cell, heading and item in its visible form: outside text (a process or host name, a
 // title read back from a file) may hold anything. Its line breaks show as marks, so a table
-// cell, a heading or a list item stays on its line.
-void appendFlat(QString& out, const QString& text) {
-  const QString cell = OutsideText::visibleCell(text);
+// cell, a heading or a list item stays on its line. composed: the text was composed from names
+// already shown (a finding, an event), whose isolates stay.
+void appendFlat(QString& out, const QString& text, bool composed = false) {
+  const QString cell = composed ? OutsideText::visibleComposedCell(text) : OutsideText::visibleCell(text);
   const bool code = isCodeSpan(cell);
   for (qsizetype i = 0; i < cell.size(); ++i) {
     const QChar c = cell[i];
@@ -55,13 +56,25 @@ void appendFlat(QString& out, const QString& text) {
   }
 }
 
-void appendLine(QString& out, const QStringList& cells) {
+void appendLine(QString& out, const QStringList& cells, bool composed = false) {
   out += QStringLiteral("| ");
   for (qsizetype i = 0; i < cells.size(); ++i) {
     if (i > 0) out += QStringLiteral(" | ");
-    appendFlat(out, cells[i]);
+    appendFlat(out, cells[i], composed);
   }
   out += QStringLiteral(" |\n");
+}
+
+// Header line, a "---" line of as many cells as headers, then every row as it stands.
+QString markdownTable(const QStringList& headers, const QList<QStringList>& rows, bool composed) {
+  QString out;
+  appendLine(out, headers);
+  QStringList rule;
+  rule.reserve(headers.size());
+  for (qsizetype i = 0; i < headers.size(); ++i) rule.append(QStringLiteral("---"));
+  appendLine(out, rule);
+  for (const auto& row : rows) appendLine(out, row, composed);
+  return out;
 }
 
 QString heading(const QString& text) {
@@ -139,7 +152,7 @@ QString markdown(const Report& report, const ValueFormatter& f, const Localize& 
 
   for (const auto& t : report.tables) {
     md += QStringLiteral("\n## ") + heading(t.title) + QStringLiteral("\n\n");
-    md += table(t.headers, t.rows);
+    md += markdownTable(t.headers, t.rows, t.composed);
   }
 
   if (!report.findings.empty()) {
@@ -151,10 +164,12 @@ QString markdown(const Report& report, const ValueFormatter& f, const Localize& 
                    QString::number(finding.sampleCount), words.explanation(finding)});
     }
     md += QStringLiteral("\n## ") + L(QStringLiteral("Findings")) + QStringLiteral("\n\n");
-    md += table({L(QStringLiteral("Finding")), L(QStringLiteral("Severity")), L(QStringLiteral("Start")),
-                 L(QStringLiteral("Duration")), L(QStringLiteral("Peak")), L(QStringLiteral("Threshold")),
-                 L(QStringLiteral("Samples")), L(QStringLiteral("Details"))},
-                rows);
+    // A finding's title quotes its process's name in its visible form.
+    md += markdownTable(
+        {L(QStringLiteral("Finding")), L(QStringLiteral("Severity")), L(QStringLiteral("Start")),
+         L(QStringLiteral("Duration")), L(QStringLiteral("Peak")), L(QStringLiteral("Threshold")),
+         L(QStringLiteral("Samples")), L(QStringLiteral("Details"))},
+        rows, true);
   }
 
   QList<QStringList> methods;
@@ -257,14 +272,7 @@ QString line(const QStringList& cells) {
 }
 
 QString table(const QStringList& headers, const QList<QStringList>& rows) {
-  QString out;
-  appendLine(out, headers);
-  QStringList rule;
-  rule.reserve(headers.size());
-  for (qsizetype i = 0; i < headers.size(); ++i) rule.append(QStringLiteral("---"));
-  appendLine(out, rule);
-  for (const auto& row : rows) appendLine(out, row);
-  return out;
+  return markdownTable(headers, rows, false);
 }
 
 QString field(const QString& text) {

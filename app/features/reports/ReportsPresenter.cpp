@@ -22,11 +22,12 @@ QString figure(const std::optional<double>& value, MetricID metric, const ValueF
 }
 
 // A report's texts may come from a file, and its tables hold host, volume and process names:
-// every cell in its visible form.
+// every cell in its visible form (a composed table's sentences keep the isolates of their names).
 ReportTable visibleTable(ReportTable table) {
   table.title = OutsideText::visible(table.title);
   for (QStringList& row : table.rows) {
-    for (QString& cell : row) cell = OutsideText::visibleCell(cell);
+    for (QString& cell : row)
+      cell = table.composed ? OutsideText::visibleComposedCell(cell) : OutsideText::visibleCell(cell);
   }
   return table;
 }

@@ -386,6 +386,8 @@ TEST(ProcessEntries, APidBesideAHostileNameReadsInItsOwnOrder) {
       QStringLiteral("\u05E9\u05DC\u05D5\u05DD"),
       QStringLiteral("\u0645\u0631\u062D\u0628\u0627 12"),
       QStringLiteral("\u2067x\u2066"),
+      // Its own isolate around right-to-left letters, shown so it does not pass for "سلام".
+      QStringLiteral("\u2068\u0633\u0644\u0627\u0645\u2069"),
       QStringLiteral("   "),
       QString(),
   };
@@ -406,6 +408,16 @@ TEST(ProcessEntries, APidBesideAHostileNameReadsInItsOwnOrder) {
     EXPECT_EQ(ProcessRows::cellText(record, ProcessColumn::name, ValueFormatter(QLocale::c()), false),
               OutsideText::visible(name));
   }
+  const auto cell = [](const QString& name) {
+    return ProcessRows::cellText(process(26663, name), ProcessColumn::name, ValueFormatter(QLocale::c()),
+                                 false);
+  };
+  EXPECT_NE(cell(QStringLiteral("\u2068\u0633\u0644\u0627\u0645\u2069")),
+            cell(QStringLiteral("\u0633\u0644\u0627\u0645")));
+  EXPECT_NE(ProcessEntries::confirmationTitle(
+                ProcessAction::quit, process(26663, QStringLiteral("\u2068\u0633\u0644\u0627\u0645\u2069"))),
+            ProcessEntries::confirmationTitle(ProcessAction::quit,
+                                              process(26663, QStringLiteral("\u0633\u0644\u0627\u0645"))));
   // Without the visible form the title is the spoof the user would have read.
   const QString spoof = QStringLiteral("Quit \u201Crtl\u202Etxt.exe\u201D (PID 26663)?");
   const auto xs = positions(spoof);

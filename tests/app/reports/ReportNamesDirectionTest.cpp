@@ -1,6 +1,7 @@
 #include "design/ToneLabel.h"
 #include "features/reports/ReportTableView.h"
 #include "features/reports/ReportsPresenter.h"
+#include "metrics/OutsideText.h"
 #include "pdf/PdfReportRenderer.h"
 #include "pdf/PdfWriterCanvas.h"
 #include "reporting/ReportGenerator.h"
@@ -67,9 +68,10 @@ class DrawnLines final : public PdfCanvas {
   PdfWriterCanvas pdf;
 };
 
-// A process spike of the name and a finding about it, in an incident report.
+// A process spike of the name, a finding about it and the process itself, in an incident report.
 Report reportAbout(const QString& name) {
   ReportInputs inputs = test::incidentInputs();
+  inputs.processes = {test::process(3049, name, 96.2, 800'000'000, 40)};
   inputs.events = {test::event(test::kEnd - 5, EventKind::process, QStringLiteral("process.spike"),
                                {{QStringLiteral("name"), name},
                                 {QStringLiteral("pid"), QStringLiteral("3049")},
@@ -84,7 +86,8 @@ Report reportAbout(const QString& name) {
 
 // A right-to-left process name in a sentence: the isolate holds the name alone, so the PID and
 // the figures after it keep the sentence's own order in the preview, the Markdown and the PDF,
-// and no mark the monitor adds itself shows as a code point.
+// and no mark the monitor adds itself shows as a code point. A name's own marks always do, in the
+// sentences and in the table of processes alike.
 TEST(ReportNamesDirectionTest, TheSentenceAfterANameLiesOutsideEveryIsolate) {
   const struct {
     const char* what;
@@ -94,6 +97,9 @@ TEST(ReportNamesDirectionTest, TheSentenceAfterANameLiesOutsideEveryIsolate) {
       {"Arabic", QStringLiteral("\u0633\u0644\u0627\u0645"), QStringLiteral("\u0633\u0644\u0627\u0645")},
       {"Hebrew", QStringLiteral("\u05E9\u05DC\u05D5\u05DD"), QStringLiteral("\u05E9\u05DC\u05D5\u05DD")},
       {"override", QStringLiteral("\u202Eevil.exe"), QStringLiteral("\u2039U+202E\u203Aevil.exe")},
+      // Its own isolate around Arabic: shown, so it never reads like the Arabic name alone.
+      {"own isolate", QStringLiteral("\u2068\u0633\u0644\u0627\u0645\u2069"),
+       QStringLiteral("\u2039U+2068\u203A\u0633\u0644\u0627\u0645\u2039U+2069\u203A")},
       {"Latin", QStringLiteral("ffmpeg"), QStringLiteral("ffmpeg")},
       // Long enough to be broken across lines of a narrow PDF column.
       {"Arabic, long",
@@ -110,7 +116,8 @@ TEST(ReportNamesDirectionTest, TheSentenceAfterANameLiesOutsideEveryIsolate) {
 
   for (const auto& n : names) {
     SCOPED_TRACE(n.what);
-    const bool override = n.name.contains(QChar(0x202E));
+    // A name that brings controls of its own shows them as code points.
+    const bool override = n.name.contains(QChar(0x202E)) || n.name.contains(QChar(0x2068));
     const Report report = reportAbout(n.name);
     // Each text that tells of the name, with what must follow it.
     const auto check = [&](const char* where, const QString& text, const QString& after) {
@@ -135,6 +142,15 @@ TEST(ReportNamesDirectionTest, TheSentenceAfterANameLiesOutsideEveryIsolate) {
     check("preview event", events->rows.front().back(), spikeAfter);
     ASSERT_EQ(preview.findings.size(), 1u);
     check("preview finding", preview.findings.front().text, findingAfter);
+    // The table of processes holds the name as it came: every mark of it shown.
+    const QString shownAlone = OutsideText::visible(n.name);
+    EXPECT_TRUE(shownAlone.contains(n.shownName));
+    const ReportTable* processes = nullptr;
+    for (const ReportTable& table : preview.tables)
+      if (table.title == QStringLiteral("Top processes by CPU")) processes = &table;
+    ASSERT_TRUE(processes);
+    ASSERT_EQ(processes->rows.size(), 1);
+    EXPECT_EQ(processes->rows.front().front(), shownAlone);
 
     const QString md = ReportGenerator::markdown(report, englishFormatter(), identity(),
                                                  FindingText::words(englishFormatter()));
@@ -145,9 +161,15 @@ TEST(ReportNamesDirectionTest, TheSentenceAfterANameLiesOutsideEveryIsolate) {
     };
     check("Markdown event", lineWith(QStringLiteral("PID 3049")), spikeAfter);
     check("Markdown finding", lineWith(findingAfter), findingAfter);
+    EXPECT_TRUE(md.contains(QStringLiteral("| ") + shownAlone + QStringLiteral(" | 3049 |")))
+        << md.toStdString();
 
     DrawnLines pdf;
     PdfReportRenderer(report, englishFormatter()).draw(pdf);
+    // On a line of its own where it fits the column (the long name is broken across lines).
+    if (!n.name.contains(u' ')) {
+      EXPECT_TRUE(pdf.lines.contains(shownAlone)) << pdf.lines.join('\n').toStdString();
+    }
     // Every line stands alone: none leaves an isolate open for the lines drawn after it.
     for (const QString& line : pdf.lines) {
       EXPECT_EQ(openAt(line, line.size()), 0) << line.toStdString();

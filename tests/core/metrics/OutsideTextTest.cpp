@@ -82,6 +82,11 @@ TEST(OutsideText, HostileNamesShowEveryCharacterAndReorderNothingAfterThem) {
        isolateStart + QStringLiteral("\u0645\u0631\u062D\u0628\u0627 1") + isolateEnd},
       {QStringLiteral("\u05D0\u202C"),
        isolateStart + QStringLiteral("\u05D0\u2039U+202C\u203A") + isolateEnd},
+      // A name that brings its own isolate around right-to-left letters shows it, so it never
+      // reads like the name without it.
+      {QStringLiteral("\u2068\u0633\u0644\u0627\u0645\u2069"),
+       isolateStart + QStringLiteral("\u2039U+2068\u203A\u0633\u0644\u0627\u0645\u2039U+2069\u203A") +
+           isolateEnd},
       // Nothing, or only blanks, is shown quoted.
       {QString(), QStringLiteral("\u201C\u201D")},
       {QStringLiteral("   "), QStringLiteral("\u201C   \u201D")},
@@ -114,6 +119,44 @@ TEST(OutsideText, HostileNamesShowEveryCharacterAndReorderNothingAfterThem) {
   // The raw names themselves would leave overrides open: the table is not trivially true.
   EXPECT_GT(openAtEnd(QStringLiteral("rtl\u202Etxt.exe")), 0);
   EXPECT_GT(openAtEnd(many), 0);
+}
+
+// A sentence the monitor composed from names already shown keeps the isolates put around them, so
+// it is not shown as "‹U+2068›"; every other control in it still shows, and raw outside text
+// keeps none of its own.
+TEST(OutsideText, ComposedTextKeepsTheIsolatesOfTheNamesItQuotes) {
+  const QString arabic = QStringLiteral("\u0633\u0644\u0627\u0645");
+  const QString ownIsolate = QChar(0x2068) + arabic + QChar(0x2069);
+  const auto sentence = [](const QString& name) {
+    return QStringLiteral("\u201C") + OutsideText::visible(name) + QStringLiteral("\u201D, PID 3049");
+  };
+  EXPECT_EQ(OutsideText::visibleComposed(sentence(arabic)), sentence(arabic));
+  EXPECT_EQ(OutsideText::visibleComposed(sentence(ownIsolate)), sentence(ownIsolate));
+  EXPECT_NE(sentence(ownIsolate), sentence(arabic));
+  EXPECT_EQ(OutsideText::visibleComposedCell(QString()), QString());
+  // visible() is for raw outside text: given the composed sentence, it shows the isolates.
+  EXPECT_TRUE(OutsideText::visible(sentence(arabic)).contains(QStringLiteral("\u2039U+2068\u203A")));
+
+  const QString isolateStart(QChar(0x2068));
+  const QString isolateEnd(QChar(0x2069));
+  const struct {
+    QString composed;
+    QString shown;
+  } others[] = {
+      {QStringLiteral("a\u202Eb"), QStringLiteral("a\u2039U+202E\u203Ab")},
+      // Not closed, holding a control, or with no right-to-left letter: not an isolate of ours.
+      {isolateStart + arabic, isolateStart + QStringLiteral("\u2039U+2068\u203A") + arabic + isolateEnd},
+      {isolateStart + QStringLiteral("\u0633\u202E\u0644") + isolateEnd,
+       isolateStart + QStringLiteral("\u2039U+2068\u203A\u0633\u2039U+202E\u203A\u0644\u2039U+2069\u203A") +
+           isolateEnd},
+      {isolateStart + QStringLiteral("abc") + isolateEnd,
+       QStringLiteral("\u2039U+2068\u203Aabc\u2039U+2069\u203A")},
+      {QStringLiteral("line\nbreak"), QStringLiteral("line\u21B5break")},
+  };
+  for (const auto& c : others) {
+    EXPECT_EQ(OutsideText::visibleComposed(c.composed), c.shown) << c.composed.toStdString();
+    EXPECT_EQ(openAtEnd(OutsideText::visibleComposed(c.composed)), 0) << c.composed.toStdString();
+  }
 }
 
 TEST(OutsideText, PlainTextIsSharedNotCopied) {

@@ -114,6 +114,7 @@ TEST(ReportBuild, SystemTables) {
                                        {"systemd", "1", "0.0%", "12.4 MiB", "12 s"}};
   EXPECT_EQ(processes.rows, processRows);
 
+  EXPECT_FALSE(processes.composed) << "names as they came";
   EXPECT_EQ(report.tables[3].rows, (QList<QStringList>{{"Charge", "88%"},
                                                        {"Power source", "battery"},
                                                        {"Cycle count (best effort)", "123"},
@@ -126,6 +127,34 @@ TEST(ReportBuild, SystemTables) {
   EXPECT_EQ(events.rows[0],
             (QStringList{englishFormatter().date(utc(kEnd - 200)), "Alert", "CPU usage — Fired", "91.1%"}));
   EXPECT_EQ(events.rows[1][3], QStringLiteral("note=build started, fans loud"));
+  EXPECT_TRUE(events.composed);
+}
+
+// The events are sentences composed for reading: every outside text in them (a process or an
+// interface name, a note) is already in its visible form, right-to-left names isolated alone.
+TEST(ReportBuild, EventsHoldOutsideTextInItsVisibleForm) {
+  const QString arabic = QStringLiteral("\u0633\u0644\u0627\u0645");
+  const QString isolated = QChar(0x2068) + arabic + QChar(0x2069);
+  ReportInputs inputs = systemInputs();
+  inputs.events = {
+      event(kEnd - 30, EventKind::bookmark, QStringLiteral("bookmark"),
+            {{QStringLiteral("note"), QStringLiteral("two\nlines \u202Eevil")}}),
+      event(kEnd - 20, EventKind::network, QStringLiteral("network.online"),
+            {{QStringLiteral("change"), QStringLiteral("linkUp")}, {QStringLiteral("interface"), arabic}}),
+      event(kEnd - 10, EventKind::network, QStringLiteral("network.offline"),
+            {{QStringLiteral("interfaces"), QStringLiteral("eth0, ") + isolated}}),
+      event(kEnd - 5, EventKind::process, QStringLiteral("process.spike"),
+            {{QStringLiteral("name"), isolated}}),
+  };
+  const Report report = buildReport(inputs);
+  const ReportTable& events = report.tables.back();
+  ASSERT_EQ(events.rows.size(), 4);
+  EXPECT_EQ(events.rows[0][3], QStringLiteral("note=two\u21B5lines \u2039U+202E\u203Aevil"));
+  EXPECT_EQ(events.rows[1][3], isolated);
+  EXPECT_EQ(events.rows[2][3], QStringLiteral("eth0, \u2068\u2039U+2068\u203A") + arabic +
+                                   QStringLiteral("\u2039U+2069\u203A\u2069"));
+  EXPECT_EQ(events.rows[3][3], QStringLiteral("\u201C\u2068\u2039U+2068\u203A") + arabic +
+                                   QStringLiteral("\u2039U+2069\u203A\u2069\u201D"));
 }
 
 TEST(ReportBuild, TablesByKind) {

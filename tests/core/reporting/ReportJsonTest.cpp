@@ -166,6 +166,7 @@ TEST(ReportJson, StrictRejection) {
       {{"system"}, set(QJsonObject{}), "system"},
       {{"tables", 0, "rows", 1}, set("row"), "tables[0].rows[1]"},
       {{"tables", 0, "headers"}, set(QJsonArray{QJsonValue::Null}), "tables[0].headers[0]"},
+      {{"tables", 4, "composed"}, set("yes"), "tables[4].composed"},
       {{"limitations"}, set(QJsonArray{QJsonArray{}}), "limitations[0]"},
       {{"series", 1}, set(QJsonArray{}), "series[1]"},
       {{"findings"}, set("none"), "findings"},
