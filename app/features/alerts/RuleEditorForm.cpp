@@ -16,6 +16,18 @@ constexpr double kGiB = 1024.0 * 1024.0 * 1024.0;
 constexpr double kPressureWarning = 0.5;
 constexpr double kPressureCritical = 1.5;
 
+// How many fraction digits the field shows of a figure in its unit: one, two below one unit (so
+// 0.05 GiB is not shown as 0.1).
+int shownDigits(double shown) {
+  return std::abs(shown) < 1 ? 2 : 1;
+}
+
+// The figure as the field shows it, rounded to those digits.
+double asShown(double shown) {
+  const double scale = std::pow(10, shownDigits(shown));
+  return std::round(shown * scale) / scale;
+}
+
 // A whole number of a non-negative finite figure, without an out-of-range conversion.
 QString wholeText(double value) {
   if (!std::isfinite(value)) return QStringLiteral("—");
@@ -126,9 +138,8 @@ QString thresholdText(double threshold, MetricID metric, const QLocale& locale) 
   // A stored figure far beyond any reading (from a file written by hand) in a few digits, not
   // hundreds.
   if (std::abs(shown) >= 1e15) return locale.toString(shown, 'g', 3);
-  // One fraction digit at most (two below one unit, so 0.05 GiB is not shown as 0.1);
-  // trailing zeros dropped.
-  int digits = std::abs(shown) < 1 ? 2 : 1;
+  // Its digits as shown, trailing zeros dropped.
+  int digits = shownDigits(shown);
   const double units = std::round(shown * std::pow(10, digits));  // in the last digit shown
   for (double last = units; digits > 0 && std::fmod(last, 10) == 0; last /= 10) --digits;
   return locale.toString(shown, 'f', digits);
@@ -171,8 +182,16 @@ ThresholdEntry readThreshold(const QString& text, MetricID metric, const QLocale
   // A threshold the metric never reaches would never fire, and beyond what is shown it could not
   // be read back.
   const ValueFormatter format(locale);
-  if (metric == MetricID::memUsed && installedMemory > 0 && stored > installedMemory)
-    return {std::nullopt, tr("This computer has %1 of memory.").arg(format.bytes(installedMemory, true))};
+  // The installed memory is named as the field shows a figure (23.47 GiB as "23.5 GiB"), and a
+  // threshold up to the figure named is taken, so the message never refuses what it names.
+  if (metric == MetricID::memUsed && installedMemory > 0) {
+    const double installed = installedMemory / thresholdScale(metric);
+    if (value > asShown(installed)) {
+      return {std::nullopt,
+              tr("This computer has %1 %2 of memory.")
+                  .arg(thresholdText(installedMemory, metric, locale), thresholdSuffix(metric))};
+    }
+  }
   if ((unit == MetricUnit::bytes || unit == MetricUnit::bytesPerSecond) && stored > kLargestShownBytes) {
     const QString largest = unit == MetricUnit::bytesPerSecond
                                 ? format.rate(kLargestShownBytes)
