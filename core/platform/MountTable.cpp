@@ -175,7 +175,8 @@ std::vector<std::string> memoryFolders(const std::vector<MountEntry>& entries) {
   std::vector<std::string> folders;
   for (const auto& entry : entries) {
     std::erase(folders, entry.mountPoint);
-    if (entry.fsType == "tmpfs" || entry.fsType == "ramfs") folders.push_back(entry.mountPoint);
+    // ramfs is RAM-backed too, but its pages count as cached, not as shared memory.
+    if (entry.fsType == "tmpfs") folders.push_back(entry.mountPoint);
   }
   return folders;
 }

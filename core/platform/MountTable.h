@@ -41,8 +41,8 @@ MountKind kind(const MountEntry& entry);
 // are file systems of their own), and only the topmost mount on a mount point.
 std::vector<MountEntry> volumes(const std::vector<MountEntry>& entries);
 
-// Mount points of RAM-backed file systems (tmpfs, ramfs), whose files are shared memory, in mount
-// order, each once; a point another file system was mounted over later is left out.
+// Mount points of tmpfs file systems, whose files are shared memory, in mount order, each once; a
+// point another file system was mounted over later is left out.
 std::vector<std::string> memoryFolders(const std::vector<MountEntry>& entries);
 }  // namespace MountTable
 

@@ -42,8 +42,8 @@ QString rate(const std::optional<double>& pagesPerSecond, const ValueFormatter& 
 QString appMemoryDefinition(const QStringList& memoryFolders) {
   if (memoryFolders.isEmpty()) {
     return tr(
-        "Memory processes allocated themselves, plus all shared memory. No RAM-backed folder "
-        "(tmpfs) is mounted on this computer. Files the kernel caches are not included.");
+        "Memory processes allocated themselves, plus all shared memory. No RAM-backed tmpfs "
+        "folder is mounted on this computer. Files the kernel caches are not included.");
   }
   constexpr qsizetype kNamed = 6;
   QStringList named;

@@ -109,7 +109,7 @@ TEST(MemoryPagePresenter, AppMemoryNamesTheTmpfsMountsFound) {
     std::vector<const char*> absent;
   } cases[] = {
       {"/tmp on the root disk", {"/dev/shm", "/run"}, {"tmpfs: /dev/shm, /run)"}, {"/tmp", "No RAM-backed"}},
-      {"none mounted", {}, {"No RAM-backed folder (tmpfs) is mounted"}, {"/tmp", "/dev/shm"}},
+      {"none mounted", {}, {"No RAM-backed tmpfs folder is mounted"}, {"/tmp", "/dev/shm"}},
       {"many mounts",
        {"/dev/shm", "/run", "/run/lock", "/tmp", "/run/user/1000", "/run/credentials/a", "/run/credentials/b",
         "/run/credentials/c"},

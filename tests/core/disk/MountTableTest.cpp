@@ -72,8 +72,9 @@ TEST(MountTable, PrefersTheOriginalOverAnEarlierBindAndTheTopmostMount) {
   EXPECT_EQ(volumes[3].mountPoint, "/mnt/nfs2") << "two exports are two volumes";
 }
 
-// The folders whose files live in RAM are the tmpfs and ramfs mounts actually there: /tmp only
-// where it is one, /dev/shm once however often it was mounted, and none hidden by a later mount.
+// The folders whose files count as shared memory are the tmpfs mounts actually there: /tmp only
+// where it is one, /dev/shm once however often it was mounted, none hidden by a later mount, and
+// no ramfs (its pages count as cached).
 TEST(MountTable, MemoryFoldersAreTheRamBackedMountsFound) {
   const KernelFiles files(test::fixture("disk-desktop"));
   EXPECT_EQ(MountTable::memoryFolders(MountTable::parse(*files.readText("/proc/self/mountinfo"))),
@@ -88,6 +89,6 @@ TEST(MountTable, MemoryFoldersAreTheRamBackedMountsFound) {
                                                   "25 20 0:28 / /mnt/ram rw - ramfs ramfs rw\n"
                                                   "26 20 0:29 / /mnt/scratch rw - tmpfs tmpfs rw\n"
                                                   "27 20 8:2 / /mnt/scratch rw - ext4 /dev/sda2 rw\n"));
-  EXPECT_EQ(folders, (std::vector<std::string>{"/tmp", "/dev/shm", "/mnt/ram"}));
+  EXPECT_EQ(folders, (std::vector<std::string>{"/tmp", "/dev/shm"}));
   EXPECT_TRUE(MountTable::memoryFolders({}).empty());
 }
