@@ -17,10 +17,11 @@ QFont makeFont(const PdfFont& font) {
   f.setPointSizeF(font.size);
   f.setHintingPreference(QFont::PreferNoHinting);
   // No typographic ligatures: the text copied or searched in the PDF is the text written ("files",
-  // not "ﬁles"). Text set with letter spacing is not ligated, while scripts that need their
-  // letters joined (Arabic) are still shaped; a spacing of next to nothing changes no width
-  // that shows. (Turning shaping off altogether would leave Arabic letters unjoined.)
-  f.setLetterSpacing(QFont::PercentageSpacing, 100.001);
+  // not "ﬁles"). Qt turns the optional ligatures off wherever a letter spacing is set, that is,
+  // stored as anything but 0; a percentage spacing of 100 is set and widens nothing. Scripts
+  // that need their letters joined (Arabic) keep their shaping, which turning shaping off would
+  // lose.
+  f.setLetterSpacing(QFont::PercentageSpacing, 100);
   switch (font.weight) {
     case PdfWeight::regular:
       f.setWeight(QFont::Normal);
