@@ -35,6 +35,8 @@ QString title(ProcessEntry entry) {
 
 std::optional<QString> ownerNote(const ProcessRecord& record, std::uint32_t uid, bool mask) {
   if (record.uid == uid) return std::nullopt;
+  // No one can end a process that has exited, its owner and an administrator included.
+  if (record.ended) return tr("It has already ended; it goes away once its parent collects it or quits.");
   if (mask) return tr("Owned by another user, so only they or an administrator can end it.");
   if (record.uid == 0) return tr("Owned by root, so only an administrator can end it.");
   // A uid the user database does not know is named by its number.

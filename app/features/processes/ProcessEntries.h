@@ -24,8 +24,9 @@ namespace ProcessEntries {
 // for a process that has exited and waits for its parent.
 std::vector<ProcessEntry> entries(const ProcessRecord& record, std::uint32_t uid, std::int32_t ownPID);
 QString title(ProcessEntry entry);
-// Said where Quit… would be for another user's process: who owns it, so who can end it. Absent
-// for the user's own processes. mask: the privacy mask, under which the owner is not named.
+// Said where Quit… would be for another user's process: who owns it, so who can end it, or, once
+// it has exited and waits for its parent, that it has ended. Absent for the user's own processes.
+// mask: the privacy mask, under which the owner is not named.
 std::optional<QString> ownerNote(const ProcessRecord& record, std::uint32_t uid, bool mask);
 // The object name of the entry's button in the inspector.
 QString objectName(ProcessEntry entry);

@@ -320,6 +320,19 @@ TEST(ProcessesPage, EntriesDependOnOwnerAndTheMonitorItself) {
   };
   for (const auto& [record, mask, expected] : notes)
     EXPECT_EQ(ProcessEntries::ownerNote(record, 1000, mask), expected) << record.user.toStdString();
+  // Another user's process that has exited: no one can end it, so no owner is said to.
+  for (const auto& [uid, user] : {std::pair{1001u, "bob"}, std::pair{0u, "root"}}) {
+    for (const bool mask : {false, true}) {
+      ProcessRecord zombie = owned(uid, user);
+      zombie.ended = true;
+      EXPECT_EQ(ProcessEntries::ownerNote(zombie, 1000, mask),
+                QStringLiteral("It has already ended; it goes away once its parent collects it or quits."))
+          << user;
+    }
+  }
+  ProcessRecord ownZombie = owned(1000, "ada");
+  ownZombie.ended = true;
+  EXPECT_EQ(ProcessEntries::ownerNote(ownZombie, 1000, false), std::nullopt) << "Quit… says it";
 }
 
 TEST(ProcessesPage, QuitIsConfirmedAndFailureNamesTheProcessAsPlainText) {
