@@ -88,7 +88,7 @@ bool TimeSeriesStore::prune(const QDateTime& now) {
   const double n = StoreTime::seconds(now);
   if (!std::isfinite(n)) return false;
   std::lock_guard connection(d->connectionMutex);
-  return d->pruneLocked(n);
+  return d->keepLock() && d->pruneLocked(n);
 }
 
 bool TimeSeriesStore::eraseAll() {
@@ -101,6 +101,8 @@ bool TimeSeriesStore::eraseAll() {
     d->closedBuckets.clear();
     d->pendingEvents.clear();
   }
+  // The history is another instance's now: not this one's to erase.
+  if (!d->keepLock()) return false;
 
   if (d->connection().exec("BEGIN IMMEDIATE") != SQLITE_OK) {
     d->failSql("cannot erase history");

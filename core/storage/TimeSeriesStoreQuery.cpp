@@ -245,8 +245,11 @@ bool TimeSeriesStore::Impl::writePendingEventsLocked() {
   return false;
 }
 
+// Every write first sees that this instance still holds the history (a stat of the lock file):
+// after giving way to another instance, the events that one logs too are dropped here.
 std::optional<std::int64_t> TimeSeriesStore::record(const StoredEvent& event) {
   std::lock_guard connection(d->connectionMutex);
+  if (!d->keepLock()) return std::nullopt;
   d->writePendingEventsLocked();
   bool busy = false;
   const auto id = d->insertEventLocked(event, busy);
@@ -257,6 +260,7 @@ std::optional<std::int64_t> TimeSeriesStore::record(const StoredEvent& event) {
 void TimeSeriesStore::recordUnlessBusy(const StoredEvent& event) {
   std::unique_lock connection(d->connectionMutex, std::try_to_lock);
   if (connection.owns_lock()) {
+    if (!d->keepLock()) return;
     // Another program holding the write lock would make the insert wait out the busy timeout.
     sqlite3_busy_timeout(d->db(), 0);
     bool busy = false;
@@ -286,7 +290,7 @@ std::vector<StoredEvent> TimeSeriesStore::events(const std::vector<EventKind>& k
   const double e = std::min(StoreTime::seconds(to), latestRecordable(std::nan("")));
 
   std::lock_guard connection(d->connectionMutex);
-  d->writePendingEventsLocked();
+  if (d->keepLock()) d->writePendingEventsLocked();
   SQLiteStatement query(d->db(), sql);
   if (!query.ok()) {
     d->failSql("cannot list events");
@@ -323,6 +327,7 @@ std::vector<StoredEvent> TimeSeriesStore::events(const std::vector<EventKind>& k
 
 bool TimeSeriesStore::deleteEvent(std::int64_t id) {
   std::lock_guard connection(d->connectionMutex);
+  if (!d->keepLock()) return false;
   d->writePendingEventsLocked();
   SQLiteStatement remove(d->db(), "DELETE FROM events WHERE id=?");
   remove.bind(1, id);
@@ -336,6 +341,7 @@ bool TimeSeriesStore::deleteEvent(std::int64_t id) {
 bool TimeSeriesStore::deleteEvents(const std::vector<EventKind>& kinds) {
   if (kinds.empty()) return true;
   std::lock_guard connection(d->connectionMutex);
+  if (!d->keepLock()) return false;
   d->writePendingEventsLocked();
   SQLiteStatement remove(d->db(), "DELETE FROM events WHERE kind=?");
   bool ok = remove.ok();
