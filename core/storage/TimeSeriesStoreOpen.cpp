@@ -108,7 +108,11 @@ InstanceLock::~InstanceLock() {
 }
 
 std::optional<QString> InstanceLock::acquire(const QString& databasePath) {
-  lockPath_ = QFile::encodeName(databasePath + QStringLiteral(".lock"));
+  // Beside the file SQLite works on: two instances reaching one history, one through a link and
+  // one by its real path, meet at the same lock file.
+  const QByteArray named = QFile::encodeName(databasePath);
+  const SharedFolderLinks::Resolved resolved = SharedFolderLinks::resolve(named);
+  lockPath_ = (resolved.error == 0 && resolved.refusedLink.isEmpty() ? resolved.path : named) + ".lock";
   fd_ = ::open(lockPath_.constData(), O_RDWR | O_CLOEXEC);
   bool existed = fd_ >= 0 || errno != ENOENT;
   if (fd_ < 0 && errno == ENOENT) {
@@ -164,7 +168,7 @@ std::optional<QString> refusedLinkOnTheWay(const QString& path) {
   // SQLite keeps its log and shared-memory files beside the file a link of ours leads to.
   const SharedFolderLinks::Resolved resolved = SharedFolderLinks::resolve(QFile::encodeName(path));
   if (resolved.refusedLink.isEmpty() && resolved.error == 0 && resolved.path != QFile::encodeName(path)) {
-    for (const char* suffix : {"-wal", "-shm"})
+    for (const char* suffix : {"-wal", "-shm", ".lock"})
       names << QFile::decodeName(resolved.path) + QLatin1String(suffix);
   }
   for (const QString& name : names) {
