@@ -296,7 +296,8 @@ bool AppSettings::rereadStored() {
 
 template <typename T, typename Own, typename Store>
 void AppSettings::assign(T& field, const T& value, Signal signal, Own own, Store store) {
-  if (field == value) return;
+  // The file is read first: a value set back to what is shown here may differ from a hand edit
+  // read only now, and then it is written.
   const T before = field;
   QList<Signal> changed = takeStored();
   const bool engine = touchesEngine(changed);

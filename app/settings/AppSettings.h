@@ -24,7 +24,8 @@ namespace kivo {
 // every real change. The key of each setting is its name. Lives on the GUI thread.
 //
 // Values another program stored meanwhile (a hand edit of the settings file) are read again
-// before each change and by rereadStored(), and taken as if set here; a change then writes only
+// whenever a setting is set (first, so that a value set back to what was shown still differs
+// from a hand edit) and by rereadStored(), and taken as if set here; a change then writes only
 // what it changes: in the sampling, retention and threshold objects the fields it changed, in the
 // rules the rules it changed, added or removed, on top of what was stored.
 //

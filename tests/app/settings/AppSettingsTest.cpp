@@ -781,6 +781,7 @@ TEST(AppSettingsHandEdits, AnEditInsideAGroupSurvivesTheNextChangeOfThatGroup) {
     std::function<void(AppSettings&, const AppSettings&)> change;
     std::function<void(const AppSettings&)> check;
     const char* signal;
+    int engineRereads = 1;
   } cases[] = {
       {"two sampling fields, then the battery saver",
        [](QJsonObject& root) {
@@ -831,6 +832,17 @@ TEST(AppSettingsHandEdits, AnEditInsideAGroupSurvivesTheNextChangeOfThatGroup) {
          EXPECT_EQ(settings.rules()[1].isEnabled, !AlertRule::defaults()[1].isEnabled);
        },
        "rules"},
+      // Set back to what the window shows: the file held something else, and takes this.
+      {"a choice set to what the window shows",
+       [](QJsonObject& root) { root.insert(QStringLiteral("appearance"), QStringLiteral("dark")); },
+       [](AppSettings& settings, const AppSettings& stale) { settings.setAppearance(stale.appearance()); },
+       [](const AppSettings& settings) { EXPECT_EQ(settings.appearance(), AppearanceChoice::system); },
+       "appearance", 0},
+      // Which field a group set unchanged means is unknown: the hand edit stays, and is shown.
+      {"a sampling group set to what the window shows",
+       [](QJsonObject& root) { setField(root, "telemetry", "processInterval", 2); },
+       [](AppSettings& settings, const AppSettings& stale) { settings.setTelemetry(stale.telemetry()); },
+       [](const AppSettings& settings) { EXPECT_EQ(settings.telemetry().processInterval, 2); }, "telemetry"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -861,7 +873,7 @@ TEST(AppSettingsHandEdits, AnEditInsideAGroupSurvivesTheNextChangeOfThatGroup) {
     c.change(settings, stale);
     c.check(settings);
     EXPECT_EQ(counter.fired, QStringList{QLatin1String(c.signal)});
-    EXPECT_EQ(engine, 1);
+    EXPECT_EQ(engine, c.engineRereads);
     // The file holds the same: a change wrote only what it changed.
     JsonFilePreferences reread(path);
     AppSettings next(reread);
