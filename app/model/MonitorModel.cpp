@@ -140,7 +140,12 @@ void MonitorModel::shutdown() {
     subscription_.reset();
   }
   historyRetry_.stop();
-  if (engine_->stop()) return;
+  if (engine_->stop()) {
+    // All else went in, but what a full disk made drop earlier is still said.
+    if (const auto store = engine_->store(); store && store->droppedRows() > 0)
+      environment_.log(HistoryText::droppedBeforeQuit(store->droppedRows()));
+    return;
+  }
   // The last flush failed (a full disk, say): once more, then say what is lost.
   const auto store = engine_->store();
   if (store && !store->flush(environment_.now())) {

@@ -60,4 +60,9 @@ QString HistoryText::lostAtQuit(const StoreWriteStatus& status) {
   return line;
 }
 
+QString HistoryText::droppedBeforeQuit(std::uint64_t rows) {
+  return QStringLiteral("KIVO Monitor: %1 queued rows were dropped while the history could not be written")
+      .arg(rows);
+}
+
 }  // namespace kivo

@@ -14,6 +14,8 @@ namespace HistoryText {
 QString writeFailure(const StoreWriteStatus& status);
 // The line written to standard error when samples are lost at quit.
 QString lostAtQuit(const StoreWriteStatus& status);
+// The line written at quit when everything else was written but rows had been dropped before.
+QString droppedBeforeQuit(std::uint64_t rows);
 
 }  // namespace HistoryText
 

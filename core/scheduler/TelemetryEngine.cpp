@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <utility>
 
 namespace kivo {
 
@@ -93,13 +94,17 @@ void TelemetryEngine::keep(const std::vector<MetricValue>& values, const QDateTi
 
 void TelemetryEngine::appendKept(TimeSeriesStore& store) {
   std::deque<KeptTick> kept;
+  std::uint64_t dropped = 0;
   {
     std::lock_guard lock(keptMutex_);
-    if (kept_.empty()) return;
+    if (kept_.empty() && keptDropped_ == 0) return;
     kept.swap(kept_);
     keptValues_ = 0;
+    dropped = std::exchange(keptDropped_, 0);
   }
   for (const KeptTick& tick : kept) store.append(tick.values, tick.date);
+  // Said with the store's own losses, in its status and at quit.
+  if (dropped > 0) store.countDropped(dropped);
 }
 
 void TelemetryEngine::start() {

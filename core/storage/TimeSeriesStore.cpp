@@ -59,4 +59,9 @@ std::uint64_t TimeSeriesStore::droppedRows() const {
   return d->dropped;
 }
 
+void TimeSeriesStore::countDropped(std::uint64_t rows) {
+  std::lock_guard state(d->stateMutex);
+  d->dropped += rows;
+}
+
 }  // namespace kivo

@@ -110,6 +110,9 @@ class TimeSeriesStore {
   std::optional<QString> lastError() const;
   // Queued rows (raw rows and summaries) dropped because flushes kept failing.
   std::uint64_t droppedRows() const;
+  // Counts rows dropped before they reached this store (samples kept for a history that could
+  // not open yet) among its own.
+  void countDropped(std::uint64_t rows);
   // Both of the above with the failure's result code and what still waits to be written, read
   // at once.
   StoreWriteStatus writeStatus() const;

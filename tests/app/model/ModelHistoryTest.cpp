@@ -131,6 +131,18 @@ TEST(ModelHistory, SamplesThatCannotBeWrittenAtQuitAreReportedOnStandardError) {
   }
 }
 
+// Rows dropped earlier (kept past the bound while the disk was full) are said at quit, though the
+// last flush wrote everything else.
+TEST(ModelHistory, RowsDroppedEarlierAreSaidAtQuit) {
+  ModelRig rig;
+  ASSERT_TRUE(rig.model->hasHistory());
+  test::store(*rig.model)->countDropped(7);
+  rig.model->shutdown();
+  ASSERT_EQ(rig.probe.logged->size(), 1);
+  EXPECT_TRUE(rig.probe.logged->first().contains(QStringLiteral("7 queued rows were dropped")))
+      << qPrintable(rig.probe.logged->first());
+}
+
 // A disk already full at start keeps the history closed until an attempt opens it: the samples
 // of that time wait in memory as they do when the disk fills while running, go into the history
 // when it opens, and are said to be lost at quit if it never does.

@@ -334,6 +334,32 @@ TEST(EngineTick, RunsWithoutAStore) {
   h.engine->stop();
 }
 
+// Samples kept while no history could open are bounded like the store's own queue; those
+// dropped past the bound count among the history's losses once it opens, so quit says them.
+TEST(EngineTick, SamplesDroppedBeforeTheHistoryOpensCountAmongItsLosses) {
+  Harness h(false);
+  std::uint64_t sampled = 0;
+  double t = 0;
+  auto tick = [&] {
+    const auto snapshot = h.tick(t, t);
+    t += 2;
+    if (snapshot) sampled += snapshot->values.size();
+  };
+  // Past the bound by a few ticks.
+  while (h.engine->keptSamples().droppedRows == 0) tick();
+  tick();
+  ASSERT_GE(sampled, TimeSeriesStore::kMaxPendingRaw);
+
+  RetentionPolicy keepAll;
+  keepAll.raw = keepAll.hour;  // the first ticks are more than the default six hours old
+  h.store = std::make_shared<TimeSeriesStore>(std::nullopt, keepAll);
+  h.engine->attachStore(h.store);
+  tick();  // appends what was kept, and flushes at once
+  EXPECT_EQ(h.engine->keptSamples().droppedRows, 0u) << "counted twice";
+  // Every sample is either in the history or counted as dropped.
+  EXPECT_EQ(static_cast<std::uint64_t>(h.rawRows()) + h.store->droppedRows(), sampled);
+}
+
 TEST(EngineCommands, ApplyInOrderAtTheNextTick) {
   Harness h;
   h.engine->setForeground(false);
