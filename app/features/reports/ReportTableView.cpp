@@ -6,9 +6,11 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextOption>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kivo {
 
@@ -24,7 +26,6 @@ class CellLabel final : public ToneLabel {
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setTextInteractionFlags(Qt::TextSelectableByMouse);
     setCursor(Qt::IBeamCursor);
-    setMaximumHeight(QFontMetrics(font()).lineSpacing() * ReportTableView::kMaxLines);
     // A selectable label lays its text out as a document, which takes its direction from the
     // first letter even inside an isolate: a cell that begins with a quoted right-to-left name
     // would read right to left, PID and figures reordered. The report's sentences run left to
@@ -36,15 +37,16 @@ class CellLabel final : public ToneLabel {
     }
   }
 
-  // Two lines at most, also when the layout measures a narrow column.
+  // Two lines at most, also when the layout measures a narrow column. The lines are measured as
+  // laid out: a line that holds a name in another script is taller than the font's own line.
   int heightForWidth(int width) const override {
-    return std::min(ToneLabel::heightForWidth(width), maximumHeight());
+    return std::min(ToneLabel::heightForWidth(width), linesHeight(width));
   }
 
   QSize sizeHint() const override {
     const QFontMetrics metrics(font());
     const int width = std::min(metrics.horizontalAdvance(text()) + 1, ReportTableView::kMaxCellWidth);
-    return {width, std::min(heightForWidth(width), maximumHeight())};
+    return {width, heightForWidth(width)};
   }
   QSize minimumSizeHint() const override {
     const QFontMetrics metrics(font());
@@ -52,7 +54,27 @@ class CellLabel final : public ToneLabel {
     for (const QString& part : text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
       word = std::max(word, metrics.horizontalAdvance(part) + 1);
     const int width = std::min(word, ReportTableView::kMaxCellWidth);
-    return {width, std::min(heightForWidth(width), maximumHeight())};
+    return {width, heightForWidth(width)};
+  }
+
+ private:
+  // The height of the first kMaxLines lines of the text at this width, wrapped as the label wraps.
+  int linesHeight(int width) const {
+    QTextLayout layout(text(), font());
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal height = 0;
+    for (int n = 0; n < ReportTableView::kMaxLines; ++n) {
+      QTextLine line = layout.createLine();
+      if (!line.isValid()) break;
+      line.setLineWidth(std::max(width, 1));
+      height += line.height();
+    }
+    layout.endLayout();
+    return static_cast<int>(std::ceil(height));
   }
 };
 

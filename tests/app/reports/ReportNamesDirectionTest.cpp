@@ -14,6 +14,8 @@
 #include <QBuffer>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QtMath>
 
 #include <vector>
 
@@ -202,6 +204,31 @@ TEST(ReportNamesDirectionTest, APreviewCellThatBeginsWithARightToLeftNameReadsLe
   const auto* document = view.cell(0, 3)->findChild<QTextDocument*>();
   ASSERT_TRUE(document);
   EXPECT_EQ(document->firstBlock().textDirection(), Qt::LeftToRight);
+}
+
+// A line that holds a name in another script is laid out taller than the font's own line (the
+// script's font is taller): a cell of two such lines is as tall as they are, not cut through its
+// second line.
+TEST(ReportNamesDirectionTest, APreviewCellIsAsTallAsItsLinesWhateverScriptItHolds) {
+  for (const QString& name :
+       {QStringLiteral("\u0633\u0644\u0627\u0645"), QStringLiteral("\u2068\u0633\u0644\u0627\u0645\u2069"),
+        QStringLiteral("\u05E9\u05DC\u05D5\u05DD"), QStringLiteral("ffmpeg")}) {
+    const ReportPreview preview =
+        ReportsPresenter::preview(reportAbout(name), englishFormatter(), identity());
+    QWidget host;
+    auto* view = new ReportTableView(&host);
+    view->setTable(preview.tables.back());
+    host.resize(1000, 400);
+    view->resize(1000, 400);
+    host.show();
+    QCoreApplication::processEvents();
+    const ToneLabel* cell = view->cell(0, 3);
+    ASSERT_TRUE(cell);
+    const auto* document = cell->findChild<QTextDocument*>();
+    ASSERT_TRUE(document);
+    ASSERT_LE(document->firstBlock().layout()->lineCount(), ReportTableView::kMaxLines) << name.toStdString();
+    EXPECT_GE(cell->height(), qCeil(document->size().height())) << name.toStdString();
+  }
 }
 
 }  // namespace
