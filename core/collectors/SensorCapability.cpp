@@ -39,4 +39,34 @@ std::optional<SensorCapability> SensorCapability::fromJson(const QJsonObject& o)
                           *present.value, *source.value, *note.value};
 }
 
+bool producible(MetricID metric, std::span<const SensorCapability> capabilities) {
+  const char* id = nullptr;
+  switch (metric) {
+    case MetricID::batteryCharge:
+      id = "power.battery";
+      break;
+    case MetricID::batteryPower:
+      id = "power.flow";
+      break;
+    case MetricID::batteryTemperature:
+      id = "battery.temperature";
+      break;
+    case MetricID::thermalState:
+      id = "thermal.state";
+      break;
+    case MetricID::gpuUtilization:
+      id = "gpu.utilization";
+      break;
+    case MetricID::memPressure:
+      id = "memory.pressure";
+      break;
+    default:
+      return true;
+  }
+  for (const SensorCapability& capability : capabilities) {
+    if (capability.id == QLatin1String(id)) return capability.present;
+  }
+  return true;
+}
+
 }  // namespace kivo

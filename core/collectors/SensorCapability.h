@@ -1,5 +1,6 @@
 #pragma once
 
+#include "metrics/Metric.h"
 #include "metrics/RawValueTable.h"
 
 #include <QJsonObject>
@@ -49,5 +50,9 @@ struct SensorCapability {
   // Every key is required.
   static std::optional<SensorCapability> fromJson(const QJsonObject& object);
 };
+
+// Whether this computer can produce the metric at all, by its capability row (battery,
+// thermal state, GPU utilisation, ...). Metrics without such a row always can.
+bool producible(MetricID metric, std::span<const SensorCapability> capabilities);
 
 }  // namespace kivo

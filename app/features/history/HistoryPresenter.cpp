@@ -150,36 +150,6 @@ QString summary(const Series& series, const ValueFormatter& format, bool produci
          value(*maximum) + QStringLiteral(". ") + gaps + QLatin1Char('.');
 }
 
-bool producible(MetricID metric, const std::vector<SensorCapability>& capabilities) {
-  const char* id = nullptr;
-  switch (metric) {
-    case MetricID::batteryCharge:
-      id = "power.battery";
-      break;
-    case MetricID::batteryPower:
-      id = "power.flow";
-      break;
-    case MetricID::batteryTemperature:
-      id = "battery.temperature";
-      break;
-    case MetricID::thermalState:
-      id = "thermal.state";
-      break;
-    case MetricID::gpuUtilization:
-      id = "gpu.utilization";
-      break;
-    case MetricID::memPressure:
-      id = "memory.pressure";
-      break;
-    default:
-      return true;
-  }
-  for (const SensorCapability& capability : capabilities) {
-    if (capability.id == QLatin1String(id)) return capability.present;
-  }
-  return true;
-}
-
 QString emptyText(bool producible) {
   return producible ? tr("No stored sample in this range yet.") : tr("Not available on this computer.");
 }

@@ -87,9 +87,6 @@ struct Readout {
 Readout readout(const Series& series, std::optional<double> hover, const ValueFormatter& format);
 // The chart's spoken value; emptyText(...) when the series has no point.
 QString summary(const Series& series, const ValueFormatter& format, bool producible = true);
-// Whether this computer can produce the metric at all, by its capability row (battery,
-// thermal state, GPU utilisation, ...). Metrics without such a row always can.
-bool producible(MetricID metric, const std::vector<SensorCapability>& capabilities);
 // What an empty chart says: no sample in the range yet, or a figure this computer never has.
 QString emptyText(bool producible);
 

@@ -94,12 +94,16 @@ ReportInputs gather(const MonitorModel& model, const AppSettings& settings, Repo
   return inputs;
 }
 
-void queryHistory(TimeSeriesStore& store, ReportInputs& inputs, const QDateTime& now) {
+void queryHistory(TimeSeriesStore& store, ReportInputs& inputs, const QDateTime& now,
+                  std::span<const SensorCapability> capabilities) {
   const auto metrics = ReportKinds::metrics(inputs.kind);
   inputs.series.clear();
   inputs.series.reserve(metrics.size());
-  for (MetricID metric : metrics)
-    inputs.series.push_back(store.series(metric, inputs.from, inputs.to, kMaxPoints, std::nullopt, now));
+  for (MetricID metric : metrics) {
+    Series series = store.series(metric, inputs.from, inputs.to, kMaxPoints, std::nullopt, now);
+    if (series.points.empty() && !producible(metric, capabilities)) series.gaps.clear();
+    inputs.series.push_back(std::move(series));
+  }
   inputs.events.clear();
   if (inputs.kind == ReportKind::system || inputs.kind == ReportKind::incident)
     inputs.events =

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "collectors/SensorCapability.h"
 #include "metrics/ValueFormatter.h"
 #include "model/HistoryRange.h"
 #include "reporting/Report.h"
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace kivo {
@@ -66,7 +68,10 @@ ReportInputs gather(const MonitorModel& model, const AppSettings& settings, Repo
 
 // The history queries of one build, one after another: a series per metric of the kind in its
 // order, then (system and incident only) the newest 100 alert, system, bookmark and process events.
-void queryHistory(TimeSeriesStore& store, ReportInputs& inputs, const QDateTime& now);
+// A metric this computer never produces has no gap while it has no sample: the monitor was not
+// away, there was nothing to record.
+void queryHistory(TimeSeriesStore& store, ReportInputs& inputs, const QDateTime& now,
+                  std::span<const SensorCapability> capabilities);
 
 // The page's localisation function: the translated text of a key, or the key itself.
 const Localize& localize();

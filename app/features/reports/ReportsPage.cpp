@@ -310,8 +310,9 @@ void ReportsPage::build() {
   showState();
   model_.query(
       this,
-      [inputs = std::move(inputs), formatter = model_.format(), number, now](TimeSeriesStore& store) mutable {
-        ReportBuilding::queryHistory(store, inputs, now);
+      [inputs = std::move(inputs), formatter = model_.format(), capabilities = model_.capabilities(), number,
+       now](TimeSeriesStore& store) mutable {
+        ReportBuilding::queryHistory(store, inputs, now, capabilities);
         ReportBuild result;
         result.number = number;
         result.report = ReportGenerator::build(inputs, formatter, ReportBuilding::localize(), now);

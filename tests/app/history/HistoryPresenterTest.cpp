@@ -163,8 +163,8 @@ TEST(HistoryPresenter, AnEmptyChartSaysWhetherThisComputerCanEverFillIt) {
       {MetricID::batteryPower, true},  // no row to judge by: assumed possible
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(P::producible(c.metric, desktop), c.producible) << Metric::key(c.metric);
-    EXPECT_EQ(P::emptyText(P::producible(c.metric, desktop)),
+    EXPECT_EQ(producible(c.metric, desktop), c.producible) << Metric::key(c.metric);
+    EXPECT_EQ(P::emptyText(producible(c.metric, desktop)),
               c.producible ? QStringLiteral("No stored sample in this range yet.")
                            : QStringLiteral("Not available on this computer."));
   }

@@ -2,6 +2,7 @@
 #include "features/reports/ReportFormat.h"
 #include "features/reports/ReportsPresenter.h"
 #include "reporting/ReportGenerator.h"
+#include "storage/TimeSeriesStore.h"
 #include "texts/FindingText.h"
 
 #include "LocalZone.h"
@@ -397,6 +398,37 @@ TEST(ReportPeriodTest, ATypedIncidentMomentOnTheNightsTheClocksChange) {
   EXPECT_FALSE(ReportBuilding::skippedByClocks(QDate(2026, 3, 29), QTime(3, 0)));
   EXPECT_FALSE(ReportBuilding::skippedByClocks(QDate(2026, 10, 25), QTime(2, 30)));
   EXPECT_FALSE(ReportBuilding::skippedByClocks(QDate(), QTime(2, 30)));
+}
+
+// A metric this computer never produces has no sample and no gap in the report: the monitor was
+// not away. One it can produce but has not recorded keeps its gap.
+TEST(ReportBuilding, AMetricThisComputerNeverProducesHasNoGap) {
+  QTemporaryDir dir;
+  TimeSeriesStore store(dir.path() + QStringLiteral("/telemetry.sqlite"));
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  for (int i = 1; i <= 30; ++i)
+    store.append(std::vector<MetricValue>{{MetricID::cpuTotal, 20.0}}, now.addSecs(-600 + 10 * i));
+  ASSERT_TRUE(store.flush(now));
+  const auto row = [](const char* id, bool present) {
+    SensorCapability capability;
+    capability.id = QString::fromLatin1(id);
+    capability.present = present;
+    return capability;
+  };
+  for (const bool present : {false, true}) {
+    const std::vector<SensorCapability> capabilities = {row("gpu.utilization", present),
+                                                        row("thermal.state", present)};
+    ReportInputs inputs = test::incidentInputs();
+    inputs.kind = ReportKind::system;
+    inputs.from = now.addSecs(-3600);
+    inputs.to = now;
+    ReportBuilding::queryHistory(store, inputs, now, capabilities);
+    for (const Series& series : inputs.series) {
+      if (series.metric != MetricID::gpuUtilization && series.metric != MetricID::thermalState) continue;
+      EXPECT_TRUE(series.points.empty());
+      EXPECT_EQ(series.gaps.empty(), !present) << Metric::key(series.metric);
+    }
+  }
 }
 
 }  // namespace
