@@ -14,7 +14,7 @@ struct AlertTransition {
   Kind kind = Kind::fired;
   double value = 0;  // NaN when a disabled rule resolves without a value
   QDateTime date;    // the wall-clock date of the evaluation
-  double held = 0;  // seconds since the breach began, on the monotonic clock; 0 when unknown
+  double held = 0;   // seconds since the breach began, on the monotonic clock; 0 when unknown
 
   bool operator==(const AlertTransition&) const = default;
 };
