@@ -66,6 +66,7 @@ Report weekReport() {
                             std::nullopt,
                             {},
                             {},
+                            0,
                             QStringLiteral("0.1.0")};
   const ValueFormatter f{QLocale(QLocale::English, QLocale::UnitedStates)};
   return ReportGenerator::build(

@@ -94,6 +94,7 @@ ReportInputs weekInputs(TimeSeriesStore& store) {
                       std::nullopt,
                       {},
                       std::move(events),
+                      0,
                       QStringLiteral("0.1.0")};
 }
 

@@ -1,7 +1,5 @@
 #include "analysis/AlertEngine.h"
 
-#include "storage/StoreTime.h"
-
 #include <cmath>
 #include <limits>
 
@@ -19,27 +17,26 @@ std::vector<AlertRule> AlertEngine::firing() const {
 }
 
 std::vector<AlertTransition> AlertEngine::evaluate(const std::unordered_map<MetricID, double>& values,
-                                                   const QDateTime& date) {
+                                                   double now, const QDateTime& date) {
   Lookup lookup{};
   for (const auto& [metric, value] : values) lookup[static_cast<std::size_t>(Metric::index(metric))] = value;
-  return step(lookup, date);
+  return step(lookup, now, date);
 }
 
-std::vector<AlertTransition> AlertEngine::evaluate(std::span<const MetricValue> values,
+std::vector<AlertTransition> AlertEngine::evaluate(std::span<const MetricValue> values, double now,
                                                    const QDateTime& date) {
   Lookup lookup{};
   for (const MetricValue& value : values)
     lookup[static_cast<std::size_t>(Metric::index(value.metric))] = value.value;
-  return step(lookup, date);
+  return step(lookup, now, date);
 }
 
-std::vector<AlertTransition> AlertEngine::step(const Lookup& values, const QDateTime& date) {
+std::vector<AlertTransition> AlertEngine::step(const Lookup& values, double now, const QDateTime& date) {
   std::vector<AlertTransition> transitions;
-  if (!date.isValid()) return transitions;
-  const double now = StoreTime::seconds(date);
+  if (!date.isValid() || !std::isfinite(now)) return transitions;
   // A NaN or infinite gap would never compare; fall back to the engine's default.
   const double gap = std::isfinite(maxGap) ? maxGap : 30.0;
-  const bool snoozed = snoozedUntil && snoozedUntil->isValid() && date < *snoozedUntil;
+  const bool snoozed = snoozedUntil && now < *snoozedUntil;
 
   for (const AlertRule& rule : rules) {
     State& state = states_[rule.id];

@@ -15,27 +15,31 @@
 
 namespace kivo {
 
-// Evaluates the alert rules once per tick. Pure state machine: every time it
-// uses is the date handed to evaluate.
+// Evaluates the alert rules once per tick. Pure state machine with no clock of its own: holds,
+// cooldowns, holes and the snooze are measured on the monotonic seconds handed to evaluate, so a
+// step of the wall clock neither fires a rule early nor delays or silences it; the wall-clock date
+// only stamps the transitions.
 class AlertEngine {
  public:
   explicit AlertEngine(std::vector<AlertRule> rules = {});
 
-  std::vector<AlertRule> rules;           // the user's order; replaced wholesale
-  std::optional<QDateTime> snoozedUntil;  // no rule fires before this
-  double maxGap = 30;                     // seconds; a later value starts a new breach
+  std::vector<AlertRule> rules;        // the user's order; replaced wholesale
+  std::optional<double> snoozedUntil;  // monotonic seconds; no rule fires before this
+  double maxGap = 30;                  // seconds; a later value starts a new breach
 
   // Current rules, in order, whose state is firing.
   std::vector<AlertRule> firing() const;
 
-  // Advances every rule by one step; at most one transition per rule, in rule
-  // order. An invalid date changes nothing.
-  std::vector<AlertTransition> evaluate(const std::unordered_map<MetricID, double>& values,
+  // Advances every rule by one step at monotonic time `now`; at most one transition per rule, in
+  // rule order, each dated `date`. A non-finite `now` or an invalid date changes nothing.
+  std::vector<AlertTransition> evaluate(const std::unordered_map<MetricID, double>& values, double now,
                                         const QDateTime& date);
   // Same, from one tick's metric values (each metric at most once).
-  std::vector<AlertTransition> evaluate(std::span<const MetricValue> values, const QDateTime& date);
+  std::vector<AlertTransition> evaluate(std::span<const MetricValue> values, double now,
+                                        const QDateTime& date);
 
  private:
+  // Times in monotonic seconds.
   struct State {
     std::optional<double> breachStart;
     std::optional<double> lastSeen;
@@ -44,7 +48,7 @@ class AlertEngine {
   };
 
   using Lookup = std::array<std::optional<double>, kMetricCount>;
-  std::vector<AlertTransition> step(const Lookup& values, const QDateTime& date);
+  std::vector<AlertTransition> step(const Lookup& values, double now, const QDateTime& date);
 
   QHash<QUuid, State> states_;
 };

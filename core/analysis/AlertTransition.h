@@ -13,8 +13,8 @@ struct AlertTransition {
   AlertRule rule;  // the rule as it was at the change
   Kind kind = Kind::fired;
   double value = 0;  // NaN when a disabled rule resolves without a value
-  QDateTime date;
-  double held = 0;  // seconds since the breach began; 0 when unknown
+  QDateTime date;    // the wall-clock date of the evaluation
+  double held = 0;   // seconds since the breach began, on the monotonic clock; 0 when unknown
 
   bool operator==(const AlertTransition&) const = default;
 };

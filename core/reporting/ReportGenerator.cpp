@@ -341,7 +341,8 @@ Report build(const ReportInputs& in, const ValueFormatter& f, const Localize& L,
     r.tables.push_back(processesTable(in, f, L));
   if (k == ReportKind::system && in.power && in.power->hasBattery)
     r.tables.push_back(batteryTable(*in.power, f, L));
-  std::int64_t unusableFigures = 0;
+  // Events not listed at all (dated before the history began) are told with the figures left out.
+  std::int64_t unusableFigures = std::max<std::int64_t>(in.eventsLeftOut, 0);
   if (!in.events.empty()) r.tables.push_back(eventsTable(in, f, L, unusableFigures));
 
   r.limitations = limitations(in, f, L, unusableFigures);

@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -34,6 +35,8 @@ struct ReportInputs {
   std::optional<PowerSample> power;
   std::vector<Finding> findings;
   std::vector<StoredEvent> events;  // newest first
+  std::int64_t eventsLeftOut;       // stored events of the period not listed: dated before the history
+                                    // began (written by another program), told with unusable figures
   QString appVersion;
 };
 

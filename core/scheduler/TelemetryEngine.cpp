@@ -211,7 +211,14 @@ void TelemetryEngine::setRules(std::vector<AlertRule> rules) {
 }
 
 void TelemetryEngine::snooze(std::optional<QDateTime> until) {
-  post([this, until = std::move(until)] { alerts_.snoozedUntil = until; });
+  // The snooze lasts as long as asked whatever the wall clock does meanwhile: its end is put on
+  // the monotonic clock the ticks read, from both clocks read now.
+  std::optional<double> end;
+  if (until && until->isValid()) {
+    end =
+        MonotonicClock::now() + static_cast<double>(QDateTime::currentDateTimeUtc().msecsTo(*until)) / 1000.0;
+  }
+  post([this, end] { alerts_.snoozedUntil = end; });
 }
 
 void TelemetryEngine::setForeground(bool foreground) {
@@ -345,7 +352,8 @@ double TelemetryEngine::tick(double now, const QDateTime& date) {
   Normalizer::values(readings, values_);
 
   // Alert rules against the new values; their transitions become events.
-  snapshot->alerts = alerts_.evaluate(values_, date);
+  // Held, cooled and snoozed on the monotonic clock; the transitions carry the wall date.
+  snapshot->alerts = alerts_.evaluate(values_, now, date);
   for (const auto& transition : snapshot->alerts) recordUnlessBusy(StoredEvents::alert(transition));
 
   // History: every tick is appended, written out on the flush interval; while an erase, a

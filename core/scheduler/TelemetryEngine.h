@@ -69,6 +69,8 @@ class TelemetryEngine {
   // Takes effect at the next tick; the store's raw interval changes at once.
   void update(const TelemetryConfiguration& configuration);
   void setRules(std::vector<AlertRule> rules);
+  // No rule fires until then (absent: at once); measured as the time from now to `until` on the
+  // monotonic clock, so a step of the wall clock neither lengthens nor shortens it.
   void snooze(std::optional<QDateTime> until);
   void setForeground(bool foreground);
   void setPaused(bool paused);
@@ -82,7 +84,8 @@ class TelemetryEngine {
                                 const QDateTime& now) const;
 
   // One collection cycle; returns the seconds to wait before the next. Called by the loop;
-  // tests call it directly with a scripted clock and sources, without the loop.
+  // tests call it directly with a scripted clock and sources, without the loop. `now` is
+  // MonotonicClock seconds (every duration is measured on it), `date` the wall clock (what is stored).
   double tick(double now, const QDateTime& date);
 
  private:

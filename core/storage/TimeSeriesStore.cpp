@@ -13,6 +13,7 @@ TimeSeriesStore::TimeSeriesStore(const std::optional<QString>& path, const Reten
   if (path && !path->isEmpty()) d->path = *path;
   d->retention = retention;
   d->database = StoreDetail::openDatabase(d->path, d->lock);
+  d->loadBegan(static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
   d->pendingRaw.reserve(1024);
   d->writingRaw.reserve(1024);
   d->writingSummaries.reserve(2 * kMetricCount);

@@ -100,9 +100,11 @@ class TimeSeriesStore {
   void recordUnlessBusy(const StoredEvent& event);
 
   // Events of the given kinds with from <= date <= to, newest first, at most limit.
-  // Use StoreTime::distantPast() and distantFuture() for all time.
+  // Use StoreTime::distantPast() and distantFuture() for all time. Rows dated before the history
+  // began or far ahead of the clock were not recorded by the monitor: they are left out, and
+  // counted in leftOut when given.
   std::vector<StoredEvent> events(const std::vector<EventKind>& kinds, const QDateTime& from,
-                                  const QDateTime& to, int limit);
+                                  const QDateTime& to, int limit, std::int64_t* leftOut = nullptr);
   bool deleteEvent(std::int64_t id);
   bool deleteEvents(const std::vector<EventKind>& kinds);
 

@@ -158,6 +158,12 @@ struct TimeSeriesStore::Impl {
   std::unique_ptr<StoreDetail::InstanceLock> lock;  // declared first: released after the connection closes
   std::unique_ptr<StoreDetail::Database> database;
   double lastPrune = 0;
+  // When this history began, seconds since 1970 in whole minutes (kept in the file's user_version):
+  // stamped when the file holds no row yet, and moved back by any earlier sample or event this
+  // store writes (a clock set back, samples kept while the file could not open), so rows dated
+  // before it were not written by the monitor. Absent for a history from before it was kept:
+  // nothing but 1970 bounds that one.
+  std::optional<double> began;
   bool yielded = false;  // another instance took the history: nothing is written meanwhile
   bool lockProblemSaid = false;
   // The rows of the flush under way, taken from the queue; their buffers are kept.
@@ -204,8 +210,20 @@ struct TimeSeriesStore::Impl {
   bool flushLocked(double now);
   bool pruneLocked(double now);
   std::vector<std::int64_t> metricsIn(const char* nextMetricSql);
-  // Seconds since 1970 of the oldest usable sample; `now` as for latestRecordable.
-  std::optional<double> earliestSample(double now);
+  // Reads when the history began, after each open; a history without any row begins at `now`.
+  void loadBegan(double now);
+  // Stamps the history as begun at `t` (floored to the minute).
+  void stampBegan(double t);
+  // Moves the beginning back to `t` when this store writes something older.
+  void beganNoLaterThan(double t) {
+    if (began && t < *began) stampBegan(t);
+  }
+  // The earliest time a stored row of this tier may hold: when the history began, down to the
+  // start of the tier's period (a summary is dated by its period); 0 when not known.
+  double usableFrom(StoreTier tier) const;
+  // Seconds since 1970 of the oldest usable sample, of one metric or of any; `now` as for
+  // latestRecordable.
+  std::optional<double> earliestSample(double now, std::optional<MetricID> metric = std::nullopt);
   void dropOldest();
   // Inserts one event; absent when it failed, with `busy` set (and no error kept) when only
   // another holder of the write lock stood in the way.

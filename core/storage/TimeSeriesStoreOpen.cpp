@@ -369,6 +369,7 @@ bool TimeSeriesStore::Impl::replaceIfDeleted() {
     return false;
   }
   lastPrune = 0;
+  loadBegan(static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
   if (database->newFile) {
     qCWarning(storeLog,
               "The history database %s was moved or deleted while running; recording continues in a new "

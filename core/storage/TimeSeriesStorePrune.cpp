@@ -116,6 +116,8 @@ bool TimeSeriesStore::eraseAll() {
       return false;
     }
   }
+  // An erased history begins anew.
+  d->stampBegan(static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
   if (d->connection().exec("COMMIT") != SQLITE_OK) {
     d->failSql("cannot erase history");
     d->rollback();

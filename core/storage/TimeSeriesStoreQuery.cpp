@@ -79,7 +79,7 @@ Series TimeSeriesStore::series(MetricID metric, const QDateTime& from, const QDa
     query.bind(4, truncated(e * scale));
     query.bind(5, range.low);
     query.bind(6, range.high);
-    query.bind(7, std::int64_t{0});
+    query.bind(7, truncated(std::ceil(d->usableFrom(result.tier) * scale)));
     query.bind(8, truncated(latest * scale));
     int rc = SQLITE_ROW;
     while ((rc = query.step()) == SQLITE_ROW) {
@@ -98,9 +98,12 @@ Series TimeSeriesStore::series(MetricID metric, const QDateTime& from, const QDa
     }
   }
 
-  // Time before the history's first sample is not a gap: the monitor was not away, it had not yet
-  // begun. A history without any sample (new, or just erased) has no gap at all.
-  const auto began = d->earliestSample(n);
+  // Time before the metric's first value is not a gap: the monitor was not away, the metric had not
+  // yet come (an interface added later), or the history had not yet begun. A metric without any
+  // value starts with the history's first sample; a history without any sample (new, or just
+  // erased) has no gap at all.
+  auto began = d->earliestSample(n, metric);
+  if (!began) began = d->earliestSample(n);
   result.start = began ? std::max(f, std::min(*began, e)) : f;
   if (!result.points.empty()) result.start = std::min(result.start, std::max(f, result.points.front().time));
   if (began || !result.points.empty())
@@ -137,20 +140,25 @@ StoreStatistics TimeSeriesStore::statistics() {
 // The time of the oldest sample still known: the oldest hour summary says only its hour, so
 // it is narrowed to the oldest minute summary, then the oldest raw sample, as long as they
 // fall within it (the finer tiers are pruned sooner). Only rows of known metrics, with a value
-// the metric can take and a time the recording can hold, count.
-std::optional<double> TimeSeriesStore::Impl::earliestSample(double now) {
+// the metric can take and a time the recording can hold (from when the history began), count.
+std::optional<double> TimeSeriesStore::Impl::earliestSample(double now, std::optional<MetricID> only) {
   const double latest = latestRecordable(now);
-  auto oldest = [this, latest](int tier) -> std::optional<double> {
+  auto oldest = [this, latest, only](int tier) -> std::optional<double> {
     SQLiteStatement first(db(), kFirstOfMetric[tier]);
     if (!first.ok()) return std::nullopt;
     const double scale = tier == 0 ? 1000.0 : 1.0;
+    const double from = usableFrom(tier == 0   ? StoreTier::raw
+                                   : tier == 1 ? StoreTier::minute
+                                               : StoreTier::hour);
     std::optional<std::int64_t> found;
-    for (std::int64_t raw : metricsIn(kNextMetric[tier])) {
+    const std::vector<std::int64_t> metrics =
+        only ? std::vector<std::int64_t>{Metric::rawValue(*only)} : metricsIn(kNextMetric[tier]);
+    for (std::int64_t raw : metrics) {
       const auto metric = Metric::fromRawValue(raw);
       if (!metric) continue;
       const Metric::ValueRange range = Metric::range(*metric);
       first.bind(1, raw);
-      first.bind(2, std::int64_t{0});
+      first.bind(2, truncated(std::ceil(from * scale)));
       first.bind(3, truncated(latest * scale));
       first.bind(4, range.low);
       first.bind(5, range.high);
@@ -199,7 +207,13 @@ std::optional<std::int64_t> TimeSeriesStore::Impl::insertEventLocked(const Store
   insert.bind(5, code);
   insert.bind(6, payload);
   const int rc = insert.step();
-  if (rc == SQLITE_DONE) return sqlite3_last_insert_rowid(db());
+  if (rc == SQLITE_DONE) {
+    const std::int64_t id = sqlite3_last_insert_rowid(db());
+    // An event dated before the history began (a clock set back, a bookmark placed earlier) is the
+    // monitor's own: the beginning moves back to it.
+    if (std::isfinite(ts)) beganNoLaterThan(ts);
+    return id;
+  }
   busy = (rc & 0xff) == SQLITE_BUSY;
   if (!busy) failSql("cannot record the event");
   return std::nullopt;
@@ -272,25 +286,39 @@ void TimeSeriesStore::recordUnlessBusy(const StoredEvent& event) {
 }
 
 std::vector<StoredEvent> TimeSeriesStore::events(const std::vector<EventKind>& kinds, const QDateTime& from,
-                                                 const QDateTime& to, int limit) {
+                                                 const QDateTime& to, int limit, std::int64_t* leftOut) {
   std::vector<StoredEvent> result;
+  if (leftOut) *leftOut = 0;
   if (kinds.empty() || limit <= 0) return result;
   // The kinds are our own fixed names, so they can stand in the statement text.
-  QByteArray sql = "SELECT id, ts, kind, severity, metric, code, payload FROM events WHERE kind IN (";
+  QByteArray where = "FROM events WHERE kind IN (";
   for (std::size_t i = 0; i < kinds.size(); ++i) {
-    if (i > 0) sql += ',';
+    if (i > 0) where += ',';
     const std::string_view name = EventKinds::rawValue(kinds[i]);
-    sql += '\'';
-    sql.append(name.data(), static_cast<qsizetype>(name.size()));
-    sql += '\'';
+    where += '\'';
+    where.append(name.data(), static_cast<qsizetype>(name.size()));
+    where += '\'';
   }
-  sql += ") AND ts>=? AND ts<=? ORDER BY ts DESC LIMIT ?";
-  // An event dated before 1970 or far ahead of the clock was not recorded by this monitor.
-  const double f = std::max(StoreTime::seconds(from), 0.0);
-  const double e = std::min(StoreTime::seconds(to), latestRecordable(std::nan("")));
+  where += ") AND ts>=?1 AND ts<=?2";
+  const QByteArray sql =
+      "SELECT id, ts, kind, severity, metric, code, payload " + where + " ORDER BY ts DESC LIMIT ?3";
 
   std::lock_guard connection(d->connectionMutex);
   if (d->keepLock()) d->writePendingEventsLocked();
+  // An event dated before the history began (1970 among them) or far ahead of the clock was not
+  // recorded by this monitor.
+  const double asked = StoreTime::seconds(from);
+  const double until = StoreTime::seconds(to);
+  const double f = std::max(asked, d->usableFrom(StoreTier::raw));
+  const double e = std::min(until, latestRecordable(std::nan("")));
+  if (leftOut) {
+    SQLiteStatement count(d->db(), "SELECT COUNT(*) " + where + " AND NOT (ts>=?3 AND ts<=?4)");
+    count.bind(1, asked);
+    count.bind(2, until);
+    count.bind(3, f);
+    count.bind(4, e);
+    if (count.step() == SQLITE_ROW) *leftOut = count.columnInt64(0);
+  }
   SQLiteStatement query(d->db(), sql);
   if (!query.ok()) {
     d->failSql("cannot list events");

@@ -122,6 +122,13 @@ bool TimeSeriesStore::Impl::writeQueued() {
     }
   }
 
+  // A sample older than the history's beginning (the clock was set back) moves it back with it.
+  if (began) {
+    std::int64_t earliest = std::numeric_limits<std::int64_t>::max();
+    for (const PendingRaw& row : writingRaw) earliest = std::min(earliest, row.ms);
+    if (!writingRaw.empty()) beganNoLaterThan(static_cast<double>(earliest) / 1000.0);
+  }
+
   if (connection().exec("COMMIT") != SQLITE_OK) return abort("cannot commit history");
   writingRaw.clear();
   writingSummaries.clear();

@@ -216,6 +216,7 @@ inline ReportInputs systemInputs() {
              {{QStringLiteral("note"), QStringLiteral("build started, fans loud")}}),
        event(kEnd - 2700, EventKind::system, QStringLiteral("system.gap"),
              {{QStringLiteral("seconds"), QStringLiteral("2700")}})},
+      0,
       QStringLiteral("0.1.0")};
 }
 
@@ -252,6 +253,7 @@ inline ReportInputs incidentInputs() {
       {event(kEnd - 5, EventKind::process, QStringLiteral("process.spike"),
              {{QStringLiteral("name"), QStringLiteral("cc1plus")},
               {QStringLiteral("peak"), QStringLiteral("99.5")}})},
+      0,
       QStringLiteral("0.1.0")};
 }
 
@@ -273,6 +275,7 @@ inline ReportInputs emptyInputs() {
                       std::nullopt,
                       {},
                       {},
+                      0,
                       QStringLiteral("—")};
 }
 

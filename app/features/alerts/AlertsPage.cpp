@@ -12,6 +12,8 @@
 #include "features/alerts/RuleEditor.h"
 #include "model/MonitorModel.h"
 #include "settings/AppSettings.h"
+#include "storage/StoreTime.h"
+#include "storage/TimeSeriesStore.h"
 #include "texts/AlertText.h"
 #include "texts/Localized.h"
 
@@ -309,7 +311,7 @@ void AlertsPage::refreshHistory() {
   historyCount_->setText(AlertsPresenter::historyCount(history_.size()));
   clearHistory_->setEnabled(!history_.empty());
   historyEmpty_->setVisible(history_.empty());
-  const auto unusable = AlertsPresenter::historyUnusable(history_);
+  const auto unusable = AlertsPresenter::historyUnusable(history_, historyLeftOut_);
   if (unusable && historyUnusable_->text() != *unusable) historyUnusable_->setText(*unusable);
   historyUnusable_->setVisible(unusable.has_value());
   const auto rows = AlertsPresenter::historyRows(history_, model_.format());
@@ -320,14 +322,26 @@ void AlertsPage::refreshHistory() {
 
 void AlertsPage::loadHistory() {
   const std::uint64_t request = ++historyRequest_;
-  model_.events({EventKind::alert}, AlertsPresenter::kHistoryLoad, this,
-                [this, request](std::vector<StoredEvent> events) {
-                  // An older load that finishes late must not replace a newer one.
-                  if (request != historyRequest_) return;
-                  history_ = std::move(events);
-                  refreshHistory();
-                  emit historyLoaded();
-                });
+  struct Loaded {
+    std::vector<StoredEvent> events;
+    std::int64_t leftOut = 0;
+  };
+  model_.query(
+      this,
+      [](TimeSeriesStore& store) {
+        Loaded loaded;
+        loaded.events = store.events({EventKind::alert}, StoreTime::distantPast(), StoreTime::distantFuture(),
+                                     AlertsPresenter::kHistoryLoad, &loaded.leftOut);
+        return loaded;
+      },
+      [this, request](Loaded loaded) {
+        // An older load that finishes late must not replace a newer one.
+        if (request != historyRequest_) return;
+        history_ = std::move(loaded.events);
+        historyLeftOut_ = loaded.leftOut;
+        refreshHistory();
+        emit historyLoaded();
+      });
 }
 
 void AlertsPage::setRules(const std::vector<AlertRule>& rules) {

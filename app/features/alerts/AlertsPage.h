@@ -63,6 +63,7 @@ class AlertsPage : public Page {
   MonitorModel& model_;
   AppSettings& settings_;
   std::vector<StoredEvent> history_;
+  std::int64_t historyLeftOut_ = 0;  // stored alerts not listed: dated before the history began
   // Loads are numbered; only the newest one's result is applied.
   std::uint64_t historyRequest_ = 0;
 

@@ -143,9 +143,9 @@ std::vector<HistoryRowState> historyRows(const std::vector<StoredEvent>& events,
   return rows;
 }
 
-std::optional<QString> historyUnusable(const std::vector<StoredEvent>& events) {
+std::optional<QString> historyUnusable(const std::vector<StoredEvent>& events, std::int64_t leftOut) {
   const std::size_t count = std::min<std::size_t>(events.size(), kHistoryRows);
-  qint64 unusable = 0;
+  qint64 unusable = std::max<qint64>(leftOut, 0);
   for (std::size_t i = 0; i < count; ++i) unusable += StoredEvents::unusableFigures(events[i]);
   if (unusable == 0) return std::nullopt;
   return trCount("%n stored value could not be used: it is no figure its metric can take",

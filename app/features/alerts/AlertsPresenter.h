@@ -99,8 +99,9 @@ QString historyCount(std::size_t events);
 std::vector<HistoryRowState> historyRows(const std::vector<StoredEvent>& events,
                                          const ValueFormatter& format);
 // "3 stored values could not be used…" while figures of the listed events were left out of their
-// rows (a value or a condition no figure of the metric, written by another program).
-std::optional<QString> historyUnusable(const std::vector<StoredEvent>& events);
+// rows (a value or a condition no figure of the metric, written by another program), or `leftOut`
+// stored events were not listed at all (dated before the history began).
+std::optional<QString> historyUnusable(const std::vector<StoredEvent>& events, std::int64_t leftOut = 0);
 // The stored "value" of an alert event: decimal text in the C locale; absent when missing, not a
 // number, or no figure the event's metric can take.
 std::optional<double> payloadValue(const StoredEvent& event);

@@ -89,6 +89,7 @@ ReportInputs gather(const MonitorModel& model, const AppSettings& settings, Repo
       .power = snapshot ? std::optional<PowerSample>(snapshot->power) : std::nullopt,
       .findings = findingsIn(model.findings(), period),
       .events = {},
+      .eventsLeftOut = 0,
       .appVersion = version.isEmpty() ? QStringLiteral("—") : version,
   };
   return inputs;
@@ -105,10 +106,11 @@ void queryHistory(TimeSeriesStore& store, ReportInputs& inputs, const QDateTime&
     inputs.series.push_back(std::move(series));
   }
   inputs.events.clear();
+  inputs.eventsLeftOut = 0;
   if (inputs.kind == ReportKind::system || inputs.kind == ReportKind::incident)
     inputs.events =
         store.events({EventKind::alert, EventKind::system, EventKind::bookmark, EventKind::process},
-                     inputs.from, inputs.to, kMaxEvents);
+                     inputs.from, inputs.to, kMaxEvents, &inputs.eventsLeftOut);
 }
 
 const Localize& localize() {

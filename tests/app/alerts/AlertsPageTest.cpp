@@ -7,6 +7,7 @@
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -17,6 +18,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 #include <map>
 #include <string>
@@ -250,6 +253,33 @@ TEST(AlertsPage, HistoryLoadsClearsAndAppliesOnlyTheNewestLoad) {
             1u);
   EXPECT_EQ(rig.visibleText("alerts.historyCount"), QStringLiteral("0 events"));
   EXPECT_TRUE(rig.find<QLabel>("alerts.historyEmpty")->isVisibleTo(&rig.page));
+}
+
+// Another program wrote a plausible "fired" an hour before this history began: it is not listed
+// (the incident report would show no firing without its resolution the other way round), and the
+// history says it left one stored value out.
+TEST(AlertsPage, AnAlertDatedBeforeTheHistoryBeganIsLeftOutAndCounted) {
+  AlertsPageRig rig;
+  TimeSeriesStore& store = *test::store(*rig.model);
+  StoredEvent own = alertEvent(0, QStringLiteral("alert.fired"), 95);
+  own.date = QDateTime::currentDateTimeUtc();
+  ASSERT_TRUE(store.record(own));
+  ASSERT_TRUE(store.path());
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(QFile::encodeName(*store.path()).constData(), &db), SQLITE_OK);
+  const QByteArray planted = "INSERT INTO events(ts, kind, severity, metric, code, payload) VALUES(" +
+                             QByteArray::number(QDateTime::currentSecsSinceEpoch() - 3600) +
+                             ", 'alert', 1, 1, 'alert.fired', '{\"value\":\"97\"}')";
+  EXPECT_EQ(sqlite3_exec(db, planted.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+
+  emit rig.model->eventsRevisionChanged(1);
+  rig.model->waitForWorker();
+  ASSERT_EQ(rig.page.history().size(), 1u);
+  EXPECT_EQ(rig.page.history()[0].payload.value(QStringLiteral("value")), QStringLiteral("95"));
+  EXPECT_TRUE(rig.find<QLabel>("alerts.historyUnusable")->isVisibleTo(&rig.page));
+  EXPECT_EQ(rig.visibleText("alerts.historyUnusable"),
+            QStringLiteral("1 stored value could not be used: it is no figure its metric can take"));
 }
 
 TEST(AlertsPage, FiringRulesAndTheirCurrentValues) {

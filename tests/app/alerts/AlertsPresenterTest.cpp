@@ -321,6 +321,11 @@ TEST(AlertsPresenter, HistoryLeavesOutAndCountsFiguresNoAlertCouldHold) {
                 " stored values could not be used: they are no figures their metrics can take");
   EXPECT_EQ(AlertsPresenter::historyUnusable({events.front(), fired}),
             QStringLiteral("1 stored value could not be used: it is no figure its metric can take"));
+  // Stored alerts not listed at all (dated before the history began) are told with them.
+  EXPECT_EQ(AlertsPresenter::historyUnusable({fired}, 1),
+            QStringLiteral("1 stored value could not be used: it is no figure its metric can take"));
+  EXPECT_EQ(AlertsPresenter::historyUnusable({events.front(), fired}, 2),
+            QStringLiteral("3 stored values could not be used: they are no figures their metrics can take"));
 }
 
 TEST(AlertsPresenter, HistoryListsTheNewestSixty) {

@@ -144,7 +144,7 @@ TEST(AlertEngine, SequenceTable) {
         case Op::none:
           break;
         case Op::snooze:
-          engine.snoozedUntil = at(step.arg);
+          engine.snoozedUntil = step.arg;
           break;
         case Op::unsnooze:
           engine.snoozedUntil.reset();
@@ -174,7 +174,7 @@ TEST(AlertEngine, SequenceTable) {
       const auto evaluate = [&](double t) {
         std::unordered_map<MetricID, double> values{{MetricID::memUsed, 1}};
         if (step.value) values[MetricID::cpuTotal] = *step.value;
-        return engine.evaluate(values, at(t));
+        return engine.evaluate(values, t, at(t));
       };
       for (double t = step.t; t < step.until; t += 2) {
         EXPECT_EQ(describe(evaluate(t)), "") << "at " << t;
@@ -191,12 +191,103 @@ TEST(AlertEngine, SequenceTable) {
   }
 }
 
+// The wall clock stepped (by hand, an NTP correction, a resume) while CPU sat above the threshold:
+// every firing falls at the same monotonic second as without the step, held as long as it really
+// was, and each transition carries the wall date of its reading. Readings every 2 s up to `end`.
+TEST(AlertEngine, ClockStepsTable) {
+  struct From {
+    double t;  // monotonic seconds from which this holds
+    std::optional<double> value;
+  };
+  struct Row {
+    const char* name;
+    double duration, cooldown;
+    std::vector<std::pair<double, double>> wall;  // (monotonic from, wall offset)
+    std::vector<From> values;
+    std::optional<double> snooze;  // monotonic end, set before the first reading
+    double end;
+    const char* expect;  // "kind at held" per transition, at monotonic seconds
+  };
+  const Row rows[] = {
+      {"+1 h in the hold", 60, 120, {{0, 0}, {20, 3600}}, {{0, 95}}, {}, 100, "fired@60 held 60"},
+      {"+25 s in the hold", 60, 120, {{0, 0}, {14, 25}}, {{0, 95}}, {}, 100, "fired@60 held 60"},
+      {"-10 min 8 s in the hold", 20, 120, {{0, 0}, {8, -608}}, {{0, 95}}, {}, 100, "fired@20 held 20"},
+      {"-1 h in the cooldown",
+       0,
+       120,
+       {{0, 0}, {12, -3600}},
+       {{0, 95}, {10, 30}, {20, 95}},
+       {},
+       200,
+       "fired@0 held 0; resolved@10 held 10; fired@120 held 100"},
+      {"+1 h in the cooldown",
+       0,
+       120,
+       {{0, 0}, {12, 3600}},
+       {{0, 95}, {10, 30}, {20, 95}},
+       {},
+       200,
+       "fired@0 held 0; resolved@10 held 10; fired@120 held 100"},
+      {"a snooze across a step back",
+       10,
+       120,
+       {{0, 0}, {50, -3600}},
+       {{0, 95}},
+       100,
+       150,
+       "fired@100 held 100"},
+      {"a snooze across a step forward",
+       10,
+       120,
+       {{0, 0}, {50, 3600}},
+       {{0, 95}},
+       100,
+       150,
+       "fired@100 held 100"},
+      {"a real hole still restarts the hold whatever the wall clock says",
+       20,
+       120,
+       {{0, 0}, {10, -40}},
+       {{0, 95}, {10, std::nullopt}, {50, 95}},
+       {},
+       100,
+       "fired@70 held 20"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const AlertRule rule = cpuRule(row.duration, row.cooldown, 40);
+    AlertEngine engine({rule});
+    engine.snoozedUntil = row.snooze;
+    std::string fired;
+    for (double t = 0; t <= row.end; t += 2) {
+      double offset = 0;
+      for (const auto& [from, by] : row.wall) {
+        if (t >= from) offset = by;
+      }
+      std::optional<double> value;
+      for (const From& from : row.values) {
+        if (t >= from.t) value = from.value;
+      }
+      std::unordered_map<MetricID, double> values;
+      if (value) values[MetricID::cpuTotal] = *value;
+      for (const AlertTransition& transition : engine.evaluate(values, t, at(t + offset))) {
+        if (!fired.empty()) fired += "; ";
+        fired += transition.kind == AlertTransition::Kind::fired ? "fired@" : "resolved@";
+        fired += std::to_string(static_cast<int>(t)) + " held " +
+                 std::to_string(static_cast<int>(transition.held));
+        EXPECT_EQ(transition.date, at(t + offset)) << "stamped with the wall date at " << t;
+      }
+    }
+    EXPECT_EQ(fired, row.expect);
+  }
+}
+
 TEST(AlertEngine, FiringListsCurrentRulesInOrder) {
   AlertRule a = cpuRule(0, 0);
   AlertRule b = cpuRule(0, 0, 50);
   AlertRule c = cpuRule(0, 0, 99);
   AlertEngine engine({a, b, c});
-  const auto transitions = engine.evaluate({{MetricID::cpuTotal, 95}}, at(0));
+  const auto transitions = engine.evaluate({{MetricID::cpuTotal, 95}}, 0, at(0));
   ASSERT_EQ(transitions.size(), 2u);
   EXPECT_EQ(transitions[0].rule.id, a.id);
   EXPECT_EQ(transitions[1].rule.id, b.id);
@@ -210,22 +301,22 @@ TEST(AlertEngine, FiringListsCurrentRulesInOrder) {
 TEST(AlertEngine, EmptyRulesYieldNothingAndPruneStates) {
   AlertRule a = cpuRule(0, 900);
   AlertEngine engine({a});
-  EXPECT_EQ(engine.evaluate({{MetricID::cpuTotal, 95}}, at(0)).size(), 1u);
+  EXPECT_EQ(engine.evaluate({{MetricID::cpuTotal, 95}}, 0, at(0)).size(), 1u);
   engine.rules = {};
-  EXPECT_TRUE(engine.evaluate({{MetricID::cpuTotal, 95}}, at(2)).empty());
+  EXPECT_TRUE(engine.evaluate({{MetricID::cpuTotal, 95}}, 2, at(2)).empty());
   engine.rules = {a};
   // The state (and its cooldown) was dropped: the rule fires again at once.
-  EXPECT_EQ(engine.evaluate({{MetricID::cpuTotal, 95}}, at(4)).size(), 1u);
+  EXPECT_EQ(engine.evaluate({{MetricID::cpuTotal, 95}}, 4, at(4)).size(), 1u);
 }
 
 TEST(AlertEngine, NonFiniteMaxGapFallsBackToThirtySeconds) {
   for (const double gap : {kNaN, std::numeric_limits<double>::infinity()}) {
     AlertEngine engine({cpuRule(20, 0)});
     engine.maxGap = gap;
-    engine.evaluate({{MetricID::cpuTotal, 95}}, at(0));
-    EXPECT_TRUE(engine.evaluate({{MetricID::cpuTotal, 95}}, at(31)).empty());  // restarted at 31
-    EXPECT_TRUE(engine.evaluate({{MetricID::cpuTotal, 95}}, at(50)).empty());
-    EXPECT_EQ(engine.evaluate({{MetricID::cpuTotal, 95}}, at(51)).size(), 1u);
+    engine.evaluate({{MetricID::cpuTotal, 95}}, 0, at(0));
+    EXPECT_TRUE(engine.evaluate({{MetricID::cpuTotal, 95}}, 31, at(31)).empty());  // restarted at 31
+    EXPECT_TRUE(engine.evaluate({{MetricID::cpuTotal, 95}}, 50, at(50)).empty());
+    EXPECT_EQ(engine.evaluate({{MetricID::cpuTotal, 95}}, 51, at(51)).size(), 1u);
   }
 }
 
@@ -237,7 +328,7 @@ TEST(AlertEngine, BuiltInPressureRulesAreIndependent) {
   std::vector<std::string> fired;
   for (double t = 0; t <= 60; t += 2) {
     const MetricValue values[] = {{MetricID::memPressure, 2}};
-    for (const auto& transition : engine.evaluate(values, at(t))) {
+    for (const auto& transition : engine.evaluate(values, t, at(t))) {
       fired.push_back(std::to_string(static_cast<int>(t)) + ":" +
                       std::to_string(static_cast<int>(transition.rule.severity)));
     }

@@ -3,6 +3,7 @@
 #include "SQLiteHold.h"
 #include "TestSupport.h"
 
+#include "metrics/MonotonicClock.h"
 #include "scheduler/TelemetryEngine.h"
 #include "storage/StoreTime.h"
 #include "storage/TimeSeriesStore.h"
@@ -286,6 +287,31 @@ TEST(EngineTick, SpikeDurationIgnoresStepsOfTheWallClock) {
   ASSERT_EQ(spikes.size(), 1u);
   EXPECT_EQ(spikes[0].date, kStart);
   EXPECT_EQ(spikes[0].payload.value(QStringLiteral("duration")), QStringLiteral("116"));
+}
+
+// Snoozed for 100 s, then the wall clock is set back an hour: the snooze still ends 100 s later
+// on the monotonic clock the ticks read, and the alert is stored at the wall date of its tick.
+TEST(EngineTick, SnoozeLastsItsLengthAcrossAStepOfTheWallClock) {
+  AlertRule rule;
+  rule.id = QUuid::createUuid();
+  rule.metric = MetricID::cpuTotal;
+  rule.comparison = AlertComparison::above;
+  rule.threshold = 90;
+  rule.duration = 0;
+  rule.cooldown = 0;
+  rule.severity = Severity::warning;
+  Harness h(true, {}, {rule});
+  h.script->cpu = cpuSample(0.6, 0.325);  // 92.5 %
+  const double start = MonotonicClock::now();
+  h.engine->snooze(QDateTime::currentDateTimeUtc().addSecs(100));
+  for (const double t : {0.0, 30.0, 60.0, 90.0}) {
+    EXPECT_TRUE(h.tick(start + t, t - 3600)->alerts.empty()) << "snoozed at " << t;
+  }
+  const auto snapshot = h.tick(start + 110, 110 - 3600);
+  ASSERT_EQ(snapshot->alerts.size(), 1u);
+  const auto alerts = h.events(EventKind::alert);
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0].date, kStart.addSecs(110 - 3600));
 }
 
 TEST(EngineTick, BestEffortOffLeavesOutTheGpu) {

@@ -81,7 +81,8 @@ TEST(StoreEvents, ListingFiltersByKindAndInclusiveRangeWithALimit) {
 
 TEST(StoreEvents, BadStoredRowsTakeTheirFallbacks) {
   FileStore s;
-  const double t = recentHour();
+  // After the history began, so that only their other faults count.
+  const double t = std::ceil(StoreTime::seconds(QDateTime::currentDateTimeUtc()));
   ASSERT_EQ(s.db.exec("INSERT INTO events(ts, kind, severity, metric, code, payload) VALUES"
                       "(" +
                       std::to_string(t) +

@@ -139,6 +139,7 @@ TEST(StoreHostileRows, AreLeftOutOfEveryFigureAndCounted) {
                         .power = std::nullopt,
                         .findings = {},
                         .events = {},
+                        .eventsLeftOut = 0,
                         .appVersion = "1"};
     const Report report = ReportGenerator::build(inputs, format, same);
     for (const ReportSeriesSummary& summary : report.series) {
@@ -244,6 +245,7 @@ TEST(StoreHostileRows, EventFiguresAreLeftOutAndCounted) {
       .power = std::nullopt,
       .findings = {},
       .events = store.events({EventKind::alert, EventKind::process}, at(t0), at(t0 + 3600), 300),
+      .eventsLeftOut = 0,
       .appVersion = "1"};
   ASSERT_EQ(inputs.events.size(), static_cast<std::size_t>(5 + 5 * hostile));
   const Report report = ReportGenerator::build(inputs, format, same);
@@ -279,4 +281,116 @@ TEST(StoreHostileRows, EventFiguresAreLeftOutAndCounted) {
   // Five places for each figure; an alert's value "nan" is a rule resolved without a reading.
   const QString told = QString::number(5 * hostile - 1) + " stored values could not be used";
   EXPECT_EQ(report.limitations.filter(told).size(), 1) << report.limitations.join('\n').toStdString();
+}
+
+// Another program planted plausible rows two hours and ten minutes before the monitor's first
+// sample: in a history that keeps when it began they are no samples of it (its oldest sample is the
+// monitor's; the chart of the hour starts at the first sample with no hole before it, and counts the
+// planted row in its range) and no events of it (left out and counted). A history from before that
+// was kept reads as it always did; a clock set back after the file was made moves the beginning
+// back with the monitor's own samples.
+TEST(StoreHostileRows, RowsFromBeforeTheHistoryBeganAreNoPartOfIt) {
+  struct Case {
+    const char* name;
+    bool legacy;       // the file was written before the beginning was kept
+    double clockBack;  // the monitor's samples are dated this long before the file was made
+    bool plantedCount;
+    std::int64_t unusable, listed, leftOut;
+    std::size_t gaps;
+  };
+  const Case cases[] = {
+      {"a new history", false, 0, false, 1, 1, 2, 0},
+      {"a history from before its beginning was kept", true, 0, true, 0, 3, 0, 2},
+      {"a clock set back two hours after the file was made", false, 7200, false, 1, 1, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/telemetry.sqlite";
+    const double now = std::floor(StoreTime::seconds(QDateTime::currentDateTimeUtc()));
+    const double first = std::floor((now - 120 - c.clockBack) / 60) * 60;
+    const double planted = first - 7200;
+    {
+      TimeSeriesStore store(path);
+      for (double t = first; t < first + 60; t += 2)
+        store.append(std::vector<MetricValue>{{MetricID::cpuTotal, 50}}, at(t));
+      ASSERT_TRUE(store.record(
+          {0, at(first + 10), EventKind::alert, Severity::warning, MetricID::cpuTotal, "alert.fired", {}}));
+      ASSERT_TRUE(store.flush(at(now)));
+    }
+    {
+      RawDatabase db(path);
+      if (c.legacy) {
+        ASSERT_EQ(db.exec("PRAGMA user_version=0"), "");
+      }
+      const auto text = [](double t) { return std::to_string(static_cast<long long>(t)); };
+      const std::string fired = ", 'alert', 1, 1, 'alert.fired', '{}')";
+      for (const std::string& statement :
+           {"INSERT INTO raw VALUES(1, " + text(planted * 1000) + ", 50)",
+            "INSERT INTO minute VALUES(1, " + text(planted) + ", 50, 50, 50, 1)",
+            "INSERT INTO hour VALUES(1, " + text(std::floor(planted / 3600) * 3600) + ", 50, 50, 50, 1)",
+            "INSERT INTO raw VALUES(1, " + text((first - 600) * 1000) + ", 50)",
+            "INSERT INTO events(ts, kind, severity, metric, code, payload) VALUES(" + text(planted) + fired,
+            "INSERT INTO events(ts, kind, severity, metric, code, payload) VALUES(" + text(first - 600) +
+                fired})
+        ASSERT_EQ(db.exec(statement), "") << statement;
+    }
+    TimeSeriesStore store(path);
+    EXPECT_EQ(store.statistics().earliest, at(c.plantedCount ? planted : first));
+
+    const double end = first + 60;
+    const Series hour =
+        store.series(MetricID::cpuTotal, at(end - 3600), at(end), 480, StoreTier::raw, at(end));
+    EXPECT_EQ(hour.unusable, c.unusable);
+    EXPECT_EQ(hour.gaps.size(), c.gaps);
+    if (!c.plantedCount) {
+      EXPECT_LE(hour.start, first);
+      EXPECT_GT(hour.start, first - hour.step);
+    }
+
+    std::int64_t leftOut = -1;
+    const auto alerts =
+        store.events({EventKind::alert}, StoreTime::distantPast(), StoreTime::distantFuture(), 10, &leftOut);
+    EXPECT_EQ(static_cast<std::int64_t>(alerts.size()), c.listed);
+    EXPECT_EQ(leftOut, c.leftOut);
+
+    // The incident report of that hour tells the planted sample and events it left out.
+    ReportInputs inputs{.kind = ReportKind::incident,
+                        .from = at(end - 3600),
+                        .to = at(end),
+                        .samplingInterval = 2,
+                        .system = {},
+                        .includeHostName = false,
+                        .series = {hour},
+                        .volumes = {},
+                        .interfaces = {},
+                        .processes = {},
+                        .power = std::nullopt,
+                        .findings = {},
+                        .events = {},
+                        .eventsLeftOut = 0,
+                        .appVersion = "1"};
+    inputs.events = store.events({EventKind::alert}, inputs.from, inputs.to, 10, &inputs.eventsLeftOut);
+    const Report report = ReportGenerator::build(inputs, ValueFormatter{QLocale(QLocale::English)},
+                                                 [](const QString& text) { return text; });
+    const QString told = QString::number(c.unusable + inputs.eventsLeftOut) + " stored value";
+    EXPECT_EQ(report.limitations.filter(told).size(), c.plantedCount ? 0 : 1)
+        << report.limitations.join('\n').toStdString();
+  }
+}
+
+// Erasing begins the history anew: a row planted at an earlier time afterwards is no part of it.
+TEST(StoreHostileRows, AnErasedHistoryBeginsWhenErased) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/telemetry.sqlite";
+  TimeSeriesStore store(path);
+  const double t0 = recentHour();
+  store.append(std::vector<MetricValue>{{MetricID::cpuTotal, 50}}, at(t0));
+  ASSERT_TRUE(store.flush(at(t0 + 1)));
+  EXPECT_EQ(store.statistics().earliest, at(t0));
+  ASSERT_TRUE(store.eraseAll());
+  RawDatabase db(path);
+  ASSERT_EQ(db.exec("INSERT INTO raw VALUES(1, " + std::to_string(static_cast<long long>(t0)) + "000, 50)"),
+            "");
+  EXPECT_FALSE(store.statistics().earliest);
 }

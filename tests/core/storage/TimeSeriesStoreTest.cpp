@@ -43,8 +43,9 @@ TEST(TimeSeriesStore, InMemoryStoreTakesSamplesAndAnswersQueries) {
 }
 
 // A history begun a minute ago, seen over the last hour: the time before its first sample is no
-// gap, and its series start there; a metric that came later still has its hole after that start.
-// Before the first sample (a new or erased history) there is no gap at all.
+// gap, and its series start there; a metric that came later (an interface added) starts at its own
+// first value, with no hole before it. Before the first sample (a new or erased history) there is
+// no gap at all.
 TEST(TimeSeriesStore, TimeBeforeTheFirstSampleIsNoGap) {
   TimeSeriesStore store(std::nullopt);
   const double now = std::floor(StoreTime::seconds(QDateTime::currentDateTimeUtc()));
@@ -65,7 +66,8 @@ TEST(TimeSeriesStore, TimeBeforeTheFirstSampleIsNoGap) {
   EXPECT_GT(cpu.start, first - cpu.step);
 
   const Series memory = store.series(MetricID::memUsed, at(now - 3600), at(now), 480, std::nullopt, at(now));
-  ASSERT_EQ(memory.gaps.size(), 1u);
-  EXPECT_DOUBLE_EQ(memory.gaps[0].start, first);
-  EXPECT_DOUBLE_EQ(memory.gaps[0].end, memory.points.front().time);
+  ASSERT_FALSE(memory.points.empty());
+  EXPECT_TRUE(memory.gaps.empty()) << memory.gaps.front().start << " " << memory.gaps.front().end;
+  EXPECT_DOUBLE_EQ(memory.start, memory.points.front().time);
+  EXPECT_GE(memory.start, first + 40 - memory.step);
 }
