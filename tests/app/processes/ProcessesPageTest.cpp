@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
@@ -209,9 +210,9 @@ TEST(ProcessesPage, SelectionAndScrollSurviveEverySample) {
   rig.page->setSearch(QString());
   EXPECT_EQ(rig.viewSelection(), 250);
 
-  // A process that ends leaves the inspector with nothing to show.
+  // A process that ends is no longer selected: the inspector has nothing to show.
   rig.ingest(sampleWith(99, 251, 400));
-  EXPECT_EQ(rig.page->selection(), 250);
+  EXPECT_EQ(rig.page->selection(), std::nullopt);
   EXPECT_TRUE(rig.child<QWidget>("processes.inspector.empty")->isVisibleTo(rig.page.get()));
 
   // A click on a header sorts by that column, keeping the selection.
@@ -245,6 +246,16 @@ TEST(ProcessesPage, TableModelMovesPersistentIndexesByPid) {
     EXPECT_EQ(model.data(model.index(row, 1), Qt::DisplayRole).toString(),
               QString::number(model.rowAt(row)->record.pid));
   }
+  // Pid 3 given to another process: its row is another row, and what held the old one lets go.
+  const ProcessIdentity oldThree = model.rowAt(2)->record.identity();
+  next = rows({5, 6, 3, 1});
+  next[2].record = test::reused(next[2].record);
+  model.apply(next);
+  EXPECT_FALSE(three.isValid());
+  EXPECT_EQ(five.row(), 0);
+  EXPECT_EQ(model.rowOf(3), 2);
+  EXPECT_FALSE(model.rowOf(oldThree));
+  EXPECT_EQ(model.rowOf(model.rowAt(2)->record.identity()), 2);
   next = rows({});
   model.apply(next);
   EXPECT_EQ(model.rowCount(), 0);
@@ -255,6 +266,10 @@ TEST(ProcessesPage, EntriesDependOnOwnerAndTheMonitorItself) {
   const std::int32_t self = static_cast<std::int32_t>(::getpid());
   ProcessRecord withPath = mine(10, QStringLiteral("tool"));
   withPath.path = QStringLiteral("/usr/bin/tool");
+  // Removed by an upgrade since it started: nothing left to show in a file manager.
+  ProcessRecord deleted = withPath;
+  deleted.pid = 13;
+  deleted.pathDeleted = true;
   using E = ProcessEntry;
   struct Case {
     ProcessRecord record;
@@ -262,6 +277,7 @@ TEST(ProcessesPage, EntriesDependOnOwnerAndTheMonitorItself) {
   };
   const std::vector<Case> cases = {
       {withPath, {E::showInFileManager, E::copyPID, E::quit, E::forceQuit}},
+      {deleted, {E::copyPID, E::quit, E::forceQuit}},
       {mine(11, QStringLiteral("no path")), {E::copyPID, E::quit, E::forceQuit}},
       {theirs(12, QStringLiteral("daemon")), {E::copyPID}},
       {mine(self, QStringLiteral("kivo-monitor")), {E::copyPID}},
@@ -287,6 +303,11 @@ TEST(ProcessesPage, EntriesDependOnOwnerAndTheMonitorItself) {
        {"processes.showInFileManager", "processes.copyPID", "processes.quit", "processes.forceQuit"}) {
     EXPECT_TRUE(rig.child<QPushButton>(name)->isVisibleTo(rig.page.get())) << name;
   }
+  rig.ingest(sampleOf({withPath, deleted, theirs(12, QStringLiteral("daemon"))}));
+  rig.page->select(13);
+  EXPECT_FALSE(rig.child<QPushButton>("processes.showInFileManager")->isVisibleTo(rig.page.get()));
+  EXPECT_EQ(rig.child<QWidget>("processes.inspector.executable")->property("plainText").toString(),
+            QStringLiteral("/usr/bin/tool (deleted)"));
   rig.page->setScope(ProcessScope::all);
   rig.page->select(12);
   EXPECT_TRUE(rig.child<QPushButton>("processes.copyPID")->isVisibleTo(rig.page.get()));
@@ -371,6 +392,7 @@ TEST(ProcessesPage, QuitIsConfirmedAndFailureNamesTheProcessAsPlainText) {
 
   // Refused: the failure box names the process, literally.
   rig.ingest(sampleOf({target}));
+  rig.page->select(4242);
   rig.actions->result = false;
   bool failed = false;
   whenShown(rig.page.get(), QStringLiteral("processes.confirm"), [&](QMessageBox* box) {
@@ -400,6 +422,83 @@ TEST(ProcessesPage, QuitIsConfirmedAndFailureNamesTheProcessAsPlainText) {
   auto* name = rig.child<ElidedLabel>("processes.inspector.name");
   EXPECT_EQ(name->textFormat(), Qt::PlainText);
   EXPECT_EQ(name->fullText(), cell.data().toString());
+}
+
+TEST(ProcessesPage, APidTakenByAnotherProcessIsNotTheSelectedOne) {
+  // A busy process, selected and charted, ends; the kernel gives its pid to another process.
+  const ProcessRecord busy = mine(31, QStringLiteral("busy"), 65.0);
+  const ProcessRecord successor = test::reused(mine(31, QStringLiteral("successor"), 3.0));
+  const ProcessRecord bystander = mine(40, QStringLiteral("bystander"), 1.0);
+  enum class While { shown, filteredOut, quitDialogOpen };
+  for (const While when : {While::shown, While::filteredOut, While::quitDialogOpen}) {
+    SCOPED_TRACE(static_cast<int>(when));
+    ProcessesPageRig rig;
+    rig.page->show();
+    rig.ingest(sampleOf({busy, bystander}));
+    rig.page->select(31);
+    rig.ingest(sampleOf({busy, bystander}));
+    rig.ingest(sampleOf({busy, bystander}));
+    ASSERT_EQ(rig.page->history().cpu().size(), 2u);
+    const ProcessSample next = sampleOf({successor, bystander});
+    switch (when) {
+      case While::shown:
+        rig.ingest(next);
+        break;
+      case While::filteredOut:
+        rig.page->setSearch(QStringLiteral("bystander"));
+        rig.ingest(next);
+        rig.page->setSearch(QString());
+        break;
+      case While::quitDialogOpen:
+        whenShown(rig.page.get(), QStringLiteral("processes.confirm"), [&](QMessageBox* box) {
+          rig.ingest(next);
+          click(box, "processes.confirm.end");
+        });
+        rig.child<QPushButton>("processes.forceQuit")->click();
+        // Asked of the process the box named: its start, which the new one's is not.
+        ASSERT_EQ(rig.actions->calls.size(), 1u);
+        EXPECT_EQ(rig.actions->calls[0].pid, 31);
+        EXPECT_EQ(rig.actions->calls[0].start, busy.startTime);
+        break;
+    }
+    EXPECT_EQ(rig.page->selectedProcess(), std::nullopt);
+    EXPECT_EQ(rig.viewSelection(), std::nullopt);
+    EXPECT_TRUE(rig.page->history().cpu().empty());
+    EXPECT_TRUE(rig.child<QWidget>("processes.inspector.empty")->isVisibleTo(rig.page.get()));
+    // The new process's figures go to no chart until it is chosen, and then start its own.
+    rig.ingest(next);
+    EXPECT_TRUE(rig.page->history().cpu().empty());
+    rig.page->select(31);
+    EXPECT_EQ(rig.page->selectedProcess(), successor.identity());
+    rig.ingest(next);
+    ASSERT_EQ(rig.page->history().cpu().size(), 1u);
+    EXPECT_EQ(rig.page->history().cpu().front().value, 3.0);
+  }
+}
+
+TEST(ProcessesPage, TheRowUnderThePressIsSelectedThoughTheRowsMoveBeforeTheRelease) {
+  ProcessesPageRig rig;
+  rig.page->show();
+  rig.ingest(
+      sampleOf({mine(23048, QStringLiteral("clicked"), 50.0), mine(25716, QStringLiteral("other"), 10.0)}));
+  QTableView* view = rig.page->tableView();
+  ASSERT_EQ(rig.page->tableModel().rowAt(0)->record.pid, 23048);
+  const QPoint point = view->visualRect(rig.page->tableModel().index(0, 0)).center();
+  QWidget* viewport = view->viewport();
+  QTest::mousePress(viewport, Qt::LeftButton, {}, point);
+  EXPECT_EQ(rig.page->selection(), 23048);
+  // The figures change between press and release: the other process now sorts first, under the
+  // pointer, which jitters a pixel while the button is held.
+  rig.ingest(
+      sampleOf({mine(23048, QStringLiteral("clicked"), 5.0), mine(25716, QStringLiteral("other"), 90.0)}));
+  ASSERT_EQ(rig.page->tableModel().rowAt(0)->record.pid, 25716);
+  for (const QPoint at : {point + QPoint(1, 0), point}) {
+    QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &move);
+  }
+  QTest::mouseRelease(viewport, Qt::LeftButton, {}, point);
+  EXPECT_EQ(rig.page->selection(), 23048);
+  EXPECT_EQ(rig.viewSelection(), 23048);
 }
 
 TEST(ProcessesPage, PageClosedWhileTheBoxIsOpenIsNotTouched) {
@@ -487,10 +586,10 @@ TEST(ProcessesPage, EndsARealChildThroughTheStartTimeCheck) {
   EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
   EXPECT_EQ(child.exitCode(), SIGTERM);
 
-  // The next sample has no such process: the page keeps its pid, and the view highlights no
+  // The next sample has no such process: it is no longer selected, and the view highlights no
   // row rather than the next process, agreeing with the inspector.
   ingest(siblings, 3);
-  EXPECT_EQ(page.selection(), pid);
+  EXPECT_EQ(page.selection(), std::nullopt);
   EXPECT_TRUE(highlighted().empty());
   EXPECT_TRUE(nothingInspected->isVisibleTo(&page));
 
