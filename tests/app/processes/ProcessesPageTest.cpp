@@ -63,10 +63,10 @@ class FakeActions final : public ProcessActions {
   struct Call {
     ProcessAction action;
     std::int32_t pid;
-    std::optional<QDateTime> start;
+    std::uint64_t startTicks;
   };
-  bool perform(ProcessAction action, std::int32_t pid, const std::optional<QDateTime>& start) override {
-    calls.push_back({action, pid, start});
+  bool perform(ProcessAction action, std::int32_t pid, std::uint64_t startTicks) override {
+    calls.push_back({action, pid, startTicks});
     return result;
   }
   bool result = true;
@@ -387,7 +387,7 @@ TEST(ProcessesPage, QuitIsConfirmedAndFailureNamesTheProcessAsPlainText) {
   ASSERT_EQ(rig.actions->calls.size(), 1u);
   EXPECT_EQ(rig.actions->calls[0].action, ProcessAction::forceQuit);
   EXPECT_EQ(rig.actions->calls[0].pid, 4242);
-  EXPECT_EQ(rig.actions->calls[0].start, target.startTime);
+  EXPECT_EQ(rig.actions->calls[0].startTicks, target.startTicks);
   EXPECT_FALSE(rig.page->findChild<QMessageBox*>(QStringLiteral("processes.failure")));
 
   // Refused: the failure box names the process, literally.
@@ -458,7 +458,7 @@ TEST(ProcessesPage, APidTakenByAnotherProcessIsNotTheSelectedOne) {
         // Asked of the process the box named: its start, which the new one's is not.
         ASSERT_EQ(rig.actions->calls.size(), 1u);
         EXPECT_EQ(rig.actions->calls[0].pid, 31);
-        EXPECT_EQ(rig.actions->calls[0].start, busy.startTime);
+        EXPECT_EQ(rig.actions->calls[0].startTicks, busy.startTicks);
         break;
     }
     EXPECT_EQ(rig.page->selectedProcess(), std::nullopt);
@@ -533,6 +533,7 @@ TEST(ProcessesPage, EndsARealChildThroughTheStartTimeCheck) {
   ASSERT_TRUE(start);
   ProcessRecord record = mine(pid, QStringLiteral("qqzeta"));
   record.startTime = start;
+  record.startTicks = actions.startTicks(pid).value_or(0);
   // Its siblings in the table, by pid: the next one takes its row once it has ended.
   std::vector<ProcessRecord> siblings;
   for (std::int32_t other : {pid - 2, pid - 1, pid + 1})
@@ -570,6 +571,7 @@ TEST(ProcessesPage, EndsARealChildThroughTheStartTimeCheck) {
   // The same pid with another start time (a reused pid) is refused and left running.
   ProcessRecord reused = record;
   reused.startTime = start->addSecs(-5);
+  reused.startTicks -= 500;
   std::vector<ProcessRecord> all = siblings;
   all.push_back(reused);
   ingest(all, 1);
@@ -581,6 +583,7 @@ TEST(ProcessesPage, EndsARealChildThroughTheStartTimeCheck) {
 
   all.back() = record;
   ingest(all, 2);
+  page.select(pid);  // another process than the one selected before
   EXPECT_FALSE(quitThroughPage());
   ASSERT_TRUE(child.waitForFinished(10'000));
   EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
@@ -636,6 +639,7 @@ TEST(ProcessesPage, QuitIgnoredIsToldAndForceQuitOffered) {
   ProcessRecord record = mine(pid, QStringLiteral("stubborn"));
   record.startTime = actions.startTime(pid);
   ASSERT_TRUE(record.startTime);
+  record.startTicks = *actions.startTicks(pid);
   TelemetrySnapshot snapshot = test::snapshotAt(1);
   snapshot.processes = sampleOf({record});
   model.model->ingest(snapshot);
@@ -708,7 +712,8 @@ TEST(ProcessesPage, AStoppedProcessGetsQuitOnlyWhenContinued) {
   record.stopped = entry.stopped;
   record.startTime = actions.startTime(child.pid());
   ASSERT_TRUE(record.startTime);
-  EXPECT_EQ(actions.fate(child.pid(), record.startTime).kind, ProcessFate::Kind::stopped);
+  record.startTicks = *actions.startTicks(child.pid());
+  EXPECT_EQ(actions.fate(child.pid(), record.startTicks).kind, ProcessFate::Kind::stopped);
   TelemetrySnapshot snapshot = test::snapshotAt(1);
   snapshot.processes = sampleOf({record});
   model.model->ingest(snapshot);
@@ -727,7 +732,7 @@ TEST(ProcessesPage, AStoppedProcessGetsQuitOnlyWhenContinued) {
     whenShown(&page, QStringLiteral("processes.stillRunning"), [&](QMessageBox* still) {
       title = still->text();
       told = still->informativeText();
-      stillStopped = actions.fate(child.pid(), record.startTime).kind == ProcessFate::Kind::stopped;
+      stillStopped = actions.fate(child.pid(), record.startTicks).kind == ProcessFate::Kind::stopped;
       click(still, "processes.stillRunning.forceQuit");
     });
     click(box, "processes.confirm.end");
@@ -813,8 +818,9 @@ TEST(ProcessesPage, AZombieIsSaidToHaveEndedAndItsParentNamed) {
   record.parentPID = self;
   record.startTime = actions.startTime(zombie.pid());
   ASSERT_TRUE(record.startTime);
-  EXPECT_EQ(actions.fate(zombie.pid(), record.startTime).kind, ProcessFate::Kind::uncollected);
-  EXPECT_EQ(actions.fate(zombie.pid(), record.startTime).parentPID, self);
+  record.startTicks = *actions.startTicks(zombie.pid());
+  EXPECT_EQ(actions.fate(zombie.pid(), record.startTicks).kind, ProcessFate::Kind::uncollected);
+  EXPECT_EQ(actions.fate(zombie.pid(), record.startTicks).parentPID, self);
   EXPECT_FALSE(actions.perform(ProcessAction::forceQuit, record)) << "nothing to signal";
   record.ended = true;
   record.memory.reset();
@@ -863,6 +869,7 @@ TEST(ProcessesPage, AZombieIsSaidToHaveEndedAndItsParentNamed) {
     running.parentPID = self;
     ASSERT_TRUE(
         test::waitUntil([&] { return (running.startTime = actions.startTime(late.pid())).has_value(); }));
+    running.startTicks = *actions.startTicks(late.pid());
     ingest({parent, running}, 3);
     QString text;
     bool asked = false;
