@@ -89,7 +89,7 @@ NetworkPath NetworkPath::fromState(const RtnetlinkState& state, bool expensive) 
     // Netlink gives the link type and a virtual link's kind; Wi-Fi is told by its name.
     const auto kind = NetworkMath::kind(
         link.name, link.type, link.kind.empty() ? std::nullopt : std::optional<std::string_view>(link.kind));
-    path.links.push_back({name, index, kind, up});
+    path.links.push_back({name, kind, up, index});
     if (!up) continue;
     anyUsable = true;
     if (state.addressed.count(index)) path.interfaces.append(name);

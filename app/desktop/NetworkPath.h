@@ -19,9 +19,9 @@ struct RtnetlinkState;
 // created again under the same name is another link (with a new index).
 struct NetworkLink {
   QString name;
-  int index = 0;  // ifindex
   InterfaceKind kind = InterfaceKind::other;
   bool up = false;  // up with a carrier
+  int index = 0;    // ifindex
   bool operator==(const NetworkLink&) const = default;
 };
 
