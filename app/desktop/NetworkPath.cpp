@@ -46,6 +46,10 @@ std::vector<NetworkChange> NetworkPath::changesSince(const NetworkPath& before) 
   std::vector<NetworkChange> changes;
   for (const NetworkLink& link : links) {
     const NetworkLink* was = find(before.links, link.name);
+    if (was && was->index != link.index) {
+      changes.push_back({Kind::removed, was->name, was->kind});
+      was = nullptr;
+    }
     if (!was)
       changes.push_back({Kind::added, link.name, link.kind});
     else if (was->up != link.up)
@@ -85,7 +89,7 @@ NetworkPath NetworkPath::fromState(const RtnetlinkState& state, bool expensive) 
     // Netlink gives the link type and a virtual link's kind; Wi-Fi is told by its name.
     const auto kind = NetworkMath::kind(
         link.name, link.type, link.kind.empty() ? std::nullopt : std::optional<std::string_view>(link.kind));
-    path.links.push_back({name, kind, up});
+    path.links.push_back({name, kind, up, index});
     if (!up) continue;
     anyUsable = true;
     if (state.addressed.count(index)) path.interfaces.append(name);

@@ -15,11 +15,13 @@ namespace kivo {
 
 struct RtnetlinkState;
 
-// One network link as the path sees it.
+// One network link as the path sees it: its name and its index, since a link deleted and
+// created again under the same name is another link (with a new index).
 struct NetworkLink {
   QString name;
   InterfaceKind kind = InterfaceKind::other;
   bool up = false;  // up with a carrier
+  int index = 0;    // ifindex
   bool operator==(const NetworkLink&) const = default;
 };
 
@@ -56,7 +58,8 @@ struct NetworkPath {
   // "network.offline" (warning), with the interface names still listed.
   StoredEvent event(const QDateTime& date) const;
   // Links that came, went, lost or regained their carrier since `before`: this path's links in
-  // order, then the ones that went.
+  // order, then the ones that went. A link known by the same name under another index was
+  // replaced: "removed", then "added", in its place.
   std::vector<NetworkChange> changesSince(const NetworkPath& before) const;
   // Whether going from `before` to this path is a change a person is told of: a link came, went,
   // lost or regained its carrier, or the key moved. Only what a link's addresses or routes did

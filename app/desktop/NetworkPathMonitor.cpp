@@ -44,19 +44,35 @@ bool request(int fd, std::uint16_t type, std::uint32_t sequence) {
                   sizeof kernel) >= 0;
 }
 
+class QtPathTimer final : public PathTimer {
+ public:
+  QtPathTimer() {
+    timer_.setSingleShot(true);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (onTimeout) onTimeout();
+    });
+  }
+  void start(std::chrono::milliseconds delay) override { timer_.start(delay); }
+  bool isActive() const override { return timer_.isActive(); }
+
+ private:
+  QTimer timer_;
+};
+
 }  // namespace
 
 NetworkPathMonitor::NetworkPathMonitor(QObject* parent)
     : NetworkPathMonitor(QDBusConnection::systemBus(), parent) {}
 
 NetworkPathMonitor::NetworkPathMonitor(const QDBusConnection& systemBus, QObject* parent,
-                                       std::chrono::milliseconds debounce)
+                                       std::chrono::milliseconds debounce, std::unique_ptr<PathTimer> timer,
+                                       DumpSource dumpSource)
     : QObject(parent),
       metered_(new NetworkManagerMetered(systemBus, this)),
       debounce_(debounce),
-      timer_(new QTimer(this)) {
-  timer_->setSingleShot(true);
-  connect(timer_, &QTimer::timeout, this, &NetworkPathMonitor::refresh);
+      timer_(timer ? std::move(timer) : std::make_unique<QtPathTimer>()),
+      dumpSource_(std::move(dumpSource)) {
+  timer_->onTimeout = [this] { refresh(); };
   connect(metered_, &NetworkManagerMetered::ready, this, &NetworkPathMonitor::report);
   connect(metered_, &NetworkManagerMetered::changed, this, &NetworkPathMonitor::report);
 }
@@ -123,12 +139,18 @@ void NetworkPathMonitor::onReadable() {
     if (got > 0 || (got < 0 && (errno == EINTR || errno == ENOBUFS))) continue;
     break;
   }
-  timer_->start(debounce_);
+  announced();
+}
+
+void NetworkPathMonitor::announced() {
+  // A read already due stays due when it was: restarting the wait on every message would let a
+  // steady stream put it off for ever.
+  if (!timer_->isActive()) timer_->start(debounce_);
 }
 
 void NetworkPathMonitor::refresh() {
   RtnetlinkState fresh;
-  if (!dump(fresh, buffer_)) {
+  if (!(dumpSource_ ? dumpSource_(fresh) : dump(fresh, buffer_))) {
     // Try again later rather than report a half-read picture.
     timer_->start(std::max(debounce_, std::chrono::milliseconds(1000)));
     return;

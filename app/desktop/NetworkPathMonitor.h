@@ -7,25 +7,40 @@
 #include <QObject>
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class QSocketNotifier;
-class QTimer;
 
 namespace kivo {
 
 class NetworkManagerMetered;
 
+// The monitor's one-shot timer; tests run one on a fake clock.
+class PathTimer {
+ public:
+  virtual ~PathTimer() = default;
+  virtual void start(std::chrono::milliseconds delay) = 0;
+  virtual bool isActive() const = 0;
+  std::function<void()> onTimeout;
+};
+
 // Watches links, addresses and routes through an rtnetlink socket and reads the whole picture
-// again (a dump) a short while after the last change. The first path is only the baseline;
-// after it, every path that differs from the previous one is a change.
+// again (a dump) a short while after a change is announced. The first path is only the
+// baseline; after it, every path that differs from the previous one is a change.
 class NetworkPathMonitor : public QObject {
   Q_OBJECT
  public:
+  // Reads links, addresses and routes into the state; false when they could not be read.
+  using DumpSource = std::function<bool(RtnetlinkState& state)>;
+
   explicit NetworkPathMonitor(QObject* parent = nullptr);
+  // timer: a Qt timer when null; dumpSource: dump() when empty.
   NetworkPathMonitor(const QDBusConnection& systemBus, QObject* parent = nullptr,
-                     std::chrono::milliseconds debounce = std::chrono::milliseconds(250));
+                     std::chrono::milliseconds debounce = std::chrono::milliseconds(250),
+                     std::unique_ptr<PathTimer> timer = nullptr, DumpSource dumpSource = {});
   ~NetworkPathMonitor() override;
 
   // Opens the socket and takes the baseline (once NetworkManager has answered, if it is there).
@@ -38,6 +53,10 @@ class NetworkPathMonitor : public QObject {
   static bool dump(RtnetlinkState& state, std::vector<unsigned char>& buffer);
   // Takes a freshly read state and reports the path it gives (what each dump ends in).
   void apply(const RtnetlinkState& state);
+  // The kernel announced a change: the picture is read `debounce` after the first announcement
+  // not yet read. Later ones do not put it off, so a steady stream of them (an address renewed
+  // every 100 ms) cannot delay a link going down for ever.
+  void announced();
 
  signals:
   // Every path read, the baseline included.
@@ -54,7 +73,8 @@ class NetworkPathMonitor : public QObject {
   std::chrono::milliseconds debounce_;
   int listenFd_ = -1;
   QSocketNotifier* notifier_ = nullptr;
-  QTimer* timer_ = nullptr;
+  std::unique_ptr<PathTimer> timer_;
+  DumpSource dumpSource_;
   bool started_ = false;
   RtnetlinkState state_;
   bool haveState_ = false;

@@ -35,12 +35,19 @@ std::optional<ProcessActions::Read> ProcessActions::read(std::int32_t pid) const
   const bool read = reader.open(pid) && reader.readStat(entry);
   reader.close();
   if (!read) return std::nullopt;
-  const auto bootTime = CPUStatReader::readBootTime(files);
-  if (!bootTime) return std::nullopt;
-  return Read{QDateTime::fromMSecsSinceEpoch(
-                  ProcessMath::startMillis(*bootTime, entry.startTicks, ProcessMath::ticksPerSecond()),
-                  QTimeZone::utc()),
-              entry.ended, entry.stopped, entry.parentPID};
+  Read found{entry.startTicks, std::nullopt, entry.ended, entry.stopped, entry.parentPID};
+  if (const auto bootTime = CPUStatReader::readBootTime(files)) {
+    found.start = QDateTime::fromMSecsSinceEpoch(
+        ProcessMath::startMillis(*bootTime, entry.startTicks, ProcessMath::ticksPerSecond()),
+        QTimeZone::utc());
+  }
+  return found;
+}
+
+std::optional<std::uint64_t> ProcessActions::startTicks(std::int32_t pid) const {
+  const auto found = read(pid);
+  if (!found) return std::nullopt;
+  return found->startTicks;
 }
 
 std::optional<QDateTime> ProcessActions::startTime(std::int32_t pid) const {
@@ -49,32 +56,29 @@ std::optional<QDateTime> ProcessActions::startTime(std::int32_t pid) const {
   return found->start;
 }
 
-ProcessFate ProcessActions::fate(std::int32_t pid, const std::optional<QDateTime>& startTime) const {
+ProcessFate ProcessActions::fate(std::int32_t pid, std::uint64_t startTicks) const {
   const auto found = read(pid);
-  if (!found || !startTime || found->start.toMSecsSinceEpoch() != startTime->toMSecsSinceEpoch()) return {};
+  if (!found || found->startTicks != startTicks) return {};
   if (found->ended) return {ProcessFate::Kind::uncollected, found->parentPID};
   if (found->stopped) return {ProcessFate::Kind::stopped, 0};
   return {ProcessFate::Kind::running, 0};
 }
 
 bool ProcessActions::perform(ProcessAction action, const ProcessRecord& record) {
-  return perform(action, record.pid, record.startTime);
+  return perform(action, record.pid, record.startTicks);
 }
 
-bool ProcessActions::perform(ProcessAction action, std::int32_t pid,
-                             const std::optional<QDateTime>& expected) {
+bool ProcessActions::perform(ProcessAction action, std::int32_t pid, std::uint64_t expected) {
   // The kernel, init and the monitor itself are never ended from here.
   if (pid < 2 || pid == ::getpid()) return false;
-  if (!expected || !expected->isValid()) return false;
 
   // Pin the process first: a check made before opening the pidfd could be about another process.
   const int pidfd = openPidfd(pid);
   if (pidfd < 0) return false;
   bool sent = false;
-  // Both sides come from the same kernel figures through the same arithmetic, so a process is
-  // itself only when the milliseconds match; any difference is a pid given to another process.
+  // The kernel's own count: any difference is a pid given to another process.
   const auto actual = read(pid);
-  if (actual && !actual->ended && actual->start.toMSecsSinceEpoch() == expected->toMSecsSinceEpoch()) {
+  if (actual && !actual->ended && actual->startTicks == expected) {
     const int signal = action == ProcessAction::forceQuit ? SIGKILL : SIGTERM;
     sent = sendThroughPidfd(pidfd, signal);
   }

@@ -27,10 +27,12 @@ struct ProcessFate {
   std::int32_t parentPID = 0;  // of an uncollected process
 };
 
-// Ends processes for the processes page. The target is named by its pid and the start time the
-// process collector saw, so that a pid the kernel has since given to another process is never
-// signalled: the pid is pinned with a pidfd, its start time is checked through /proc, and only
-// then is the signal sent through the pidfd.
+// Ends processes for the processes page. The target is named by its pid and the start the
+// process collector saw (the kernel's starttime, in clock ticks after boot), so that a pid the
+// kernel has since given to another process is never signalled: the pid is pinned with a pidfd,
+// its start is checked through /proc, and only then is the signal sent through the pidfd. The
+// ticks are compared, not dates made of them: the boot time those add stays put only while the
+// wall clock is not stepped.
 class ProcessActions {
  public:
   // procRoot: the folder that holds proc/ ("/" except in tests).
@@ -38,23 +40,27 @@ class ProcessActions {
   virtual ~ProcessActions() = default;
 
   // quit sends SIGTERM, forceQuit SIGKILL. False when the pid is below 2 or this process, the
-  // start time is absent or is not the process's start time to the millisecond, the process has
-  // exited (a zombie, which the kernel would let us signal to no effect), or the signal could not
-  // be sent. True says only that the signal was delivered.
-  virtual bool perform(ProcessAction action, std::int32_t pid, const std::optional<QDateTime>& startTime);
-  // The same for a row of the process table: its pid and start time.
+  // start is not the process's, the process has exited (a zombie, which the kernel would let us
+  // signal to no effect), or the signal could not be sent. True says only that the signal was
+  // delivered.
+  virtual bool perform(ProcessAction action, std::int32_t pid, std::uint64_t startTicks);
+  // The same for a row of the process table: its pid and start.
   bool perform(ProcessAction action, const ProcessRecord& record);
 
-  // Start time of a running process, read and computed exactly as the process collector does
+  // The kernel's starttime of a running process (clock ticks after boot), as the process
+  // collector reads it; absent when the process is gone or its files cannot be read.
+  std::optional<std::uint64_t> startTicks(std::int32_t pid) const;
+  // Start time of a running process, computed exactly as the process collector does
   // (ProcessReader, the boot time of /proc/stat, ProcessMath::startMillis); absent when the
-  // process is gone or its files cannot be read.
+  // process is gone or its files or the boot time cannot be read.
   std::optional<QDateTime> startTime(std::int32_t pid) const;
-  // The process with that pid and start time now.
-  ProcessFate fate(std::int32_t pid, const std::optional<QDateTime>& startTime) const;
+  // The process with that pid and start now.
+  ProcessFate fate(std::int32_t pid, std::uint64_t startTicks) const;
 
  private:
   struct Read {
-    QDateTime start;
+    std::uint64_t startTicks = 0;
+    std::optional<QDateTime> start;
     bool ended = false;
     bool stopped = false;
     std::int32_t parentPID = 0;

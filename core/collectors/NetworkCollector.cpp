@@ -32,7 +32,7 @@ struct NetworkCollector::Hardware {
   std::optional<unsigned> flagsAtRefresh;  // link flags when read: a change (cable in) re-reads speed
 };
 
-NetworkCollector::NetworkCollector() : NetworkCollector(Options{}) {}
+NetworkCollector::NetworkCollector() : NetworkCollector(Options{.linkKinds = readLinkKinds}) {}
 
 NetworkCollector::NetworkCollector(Options options)
     : options_(std::move(options)),
@@ -61,13 +61,18 @@ bool NetworkCollector::hardwareIsStale(double now) const {
 
 void NetworkCollector::refreshHardware(double now) {
   hardware_.clear();
+  const LinkKindMap kinds = options_.linkKinds ? options_.linkKinds() : LinkKindMap{};
   for (const auto& line : lines_) {
     Hardware entry;
     entry.name = std::string(line.name);
     entry.displayName = toQString(line.name);
     const LinkAttributes link = sysfs_.attributes(entry.name);
+    // Netlink's kind first: sysfs says nothing of a veth, and its name may be anything.
+    const std::string* linkKind = findLinkKind(kinds, line.name);
     const std::optional<std::string_view> hardwareType =
-        link.hardwareType ? std::optional<std::string_view>(*link.hardwareType) : std::nullopt;
+        linkKind            ? std::optional<std::string_view>(*linkKind)
+        : link.hardwareType ? std::optional<std::string_view>(*link.hardwareType)
+                            : std::nullopt;
     entry.kind = NetworkMath::kind(line.name, link.type, hardwareType);
     entry.mtu = link.mtu;
     entry.speed = link.speed;

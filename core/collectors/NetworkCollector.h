@@ -23,6 +23,9 @@ class NetworkCollector {
     std::string root = "/";  // a fixture tree in tests
     // Addresses and link flags; getifaddrs by default.
     InterfaceAddressReader addressReader = readInterfaceAddresses;
+    // Each virtual link's kind from netlink, which decides the kind before sysfs and the name;
+    // none by default (a fixture tree has no netlink of its own), readLinkKinds on this machine.
+    LinkKindReader linkKinds = nullptr;
   };
 
   NetworkCollector();

@@ -190,7 +190,7 @@ ProcessSample ProcessCollector::sample(double now) {
       Known created;
       created.start = entry_.startTicks;
       created.comm = entry_.comm;
-      created.path = pathText(reader_.readExe());
+      created.path = pathText(reader_.readExe(&created.pathDeleted));
       created.name = ProcessMath::displayName(entry_.comm, created.path);
       if (bootTime_) {
         created.startTime = QDateTime::fromMSecsSinceEpoch(
@@ -203,7 +203,7 @@ ProcessSample ProcessCollector::sample(double now) {
       // first seen between fork and exec must not keep its parent's executable.
       Known& known = found->second;
       known.comm = entry_.comm;
-      known.path = pathText(reader_.readExe());
+      known.path = pathText(reader_.readExe(&known.pathDeleted));
       known.name = ProcessMath::displayName(entry_.comm, known.path);
     }
     Known& known = found->second;
@@ -220,6 +220,15 @@ ProcessSample ProcessCollector::sample(double now) {
     if (due) {
       known.uid = entry_.uid;
       known.refreshed = now;
+      // An executable removed or replaced while the process runs (an upgrade) is seen at the
+      // refresh.
+      if (!fresh && !renamed) {
+        bool deleted = false;
+        if (auto path = pathText(reader_.readExe(&deleted))) {
+          known.path = std::move(path);
+          known.pathDeleted = deleted;
+        }
+      }
     }
     reader_.readResident(entry_);
     reader_.close();
@@ -321,7 +330,9 @@ void ProcessCollector::appendRecord(ProcessSample& sample, std::int32_t pid, Kno
   record.uid = known.uid;
   record.user = userName(known.uid);
   record.startTime = known.startTime;
+  record.startTicks = known.start;
   record.path = known.path;
+  record.pathDeleted = known.pathDeleted;
   record.hasStatistics = true;
   record.cpuTime = static_cast<double>(cpuNanos) / 1e9;
   if (known.lastScan == previousScan && previousScan != 0) {

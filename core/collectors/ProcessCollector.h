@@ -75,6 +75,7 @@ class ProcessCollector {
     std::string comm;         // raw name the cached text was made from
     QString name;
     std::optional<QString> path;
+    bool pathDeleted = false;
     std::optional<QDateTime> startTime;
     std::uint64_t cpuNanos = 0;
     std::uint64_t lastScan = 0;  // the scan that last saw the process

@@ -19,6 +19,8 @@ QJsonObject ProcessRecord::toJson() const {
   put(object, "diskRead", diskRead);
   put(object, "diskWritten", diskWritten);
   put(object, "power", power);
+  if (startTicks != 0) put(object, "startTicks", std::optional(startTicks));
+  if (pathDeleted) object.insert(QLatin1String("pathDeleted"), true);
   if (ended) object.insert(QLatin1String("ended"), true);
   if (stopped) object.insert(QLatin1String("stopped"), true);
   if (isApp) object.insert(QLatin1String("isApp"), true);
@@ -51,8 +53,10 @@ std::optional<ProcessRecord> ProcessRecord::fromJson(const QJsonObject& object) 
   const auto ended = J::optional<bool>(object, "ended");
   const auto stopped = J::optional<bool>(object, "stopped");
   const auto isApp = J::optional<bool>(object, "isApp");
-  if (!ended.ok || !stopped.ok || !isApp.ok || !startTime.ok || !path.ok || !cpuPercent.ok || !memory.ok ||
-      !diskRead.ok || !diskWritten.ok || !power.ok) {
+  const auto startTicks = J::optional<std::uint64_t>(object, "startTicks");
+  const auto pathDeleted = J::optional<bool>(object, "pathDeleted");
+  if (!startTicks.ok || !pathDeleted.ok || !ended.ok || !stopped.ok || !isApp.ok || !startTime.ok ||
+      !path.ok || !cpuPercent.ok || !memory.ok || !diskRead.ok || !diskWritten.ok || !power.ok) {
     return std::nullopt;
   }
   ProcessRecord record;
@@ -62,7 +66,9 @@ std::optional<ProcessRecord> ProcessRecord::fromJson(const QJsonObject& object) 
   record.uid = static_cast<std::uint32_t>(*uid);
   record.user = *user;
   record.startTime = startTime.value;
+  record.startTicks = startTicks.value.value_or(0);
   record.path = path.value;
+  record.pathDeleted = pathDeleted.value.value_or(false);
   record.hasStatistics = *hasStatistics;
   record.cpuPercent = cpuPercent.value;
   record.cpuTime = *cpuTime;

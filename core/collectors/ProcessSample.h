@@ -10,6 +10,14 @@
 
 namespace kivo {
 
+// Which process a record is: a pid comes round again, its start does not. The start is the
+// kernel's own count (clock ticks after boot), which no step of the wall clock moves.
+struct ProcessIdentity {
+  std::int32_t pid = 0;
+  std::uint64_t startTicks = 0;
+  bool operator==(const ProcessIdentity&) const = default;
+};
+
 struct ProcessRecord {
   std::int32_t pid = 0;
   std::int32_t parentPID = 0;
@@ -17,7 +25,11 @@ struct ProcessRecord {
   std::uint32_t uid = 0;  // effective user id
   QString user;           // user name, or the uid in decimal
   std::optional<QDateTime> startTime;
-  std::optional<QString> path;  // executable; absent when the kernel refuses it
+  std::uint64_t startTicks = 0;  // starttime of /proc/<pid>/stat: clock ticks after boot
+  std::optional<QString> path;   // executable; absent when the kernel refuses it
+  // The executable was replaced or removed since the process started (the kernel's
+  // "(deleted)"); `path` is where it was.
+  bool pathDeleted = false;
   // True when the CPU and memory figures were read (always the case for a listed process on Linux).
   bool hasStatistics = false;
   // Percent of one core since the previous sample; absent on a process's first sample.
@@ -41,6 +53,8 @@ struct ProcessRecord {
   // Leads an application that the desktop launched for the monitor's user (the "Apps" of the
   // process page; AppLeaders says how it is told).
   bool isApp = false;
+
+  ProcessIdentity identity() const { return {pid, startTicks}; }
 
   bool operator==(const ProcessRecord&) const = default;
 

@@ -51,6 +51,16 @@ using InterfaceAddressReader = std::function<InterfaceAddressMap()>;
 InterfaceAddressMap readInterfaceAddresses();
 const InterfaceAddresses* findAddresses(const InterfaceAddressMap& map, std::string_view name);
 
+// The kind netlink gives each virtual link (IFLA_INFO_KIND: "veth", "bridge", "wireguard",
+// "vlan"), by name; a physical device has none and is left out. The name alone says nothing: a
+// veth may be called eth7.
+using LinkKindMap = std::vector<std::pair<std::string, std::string>>;
+using LinkKindReader = std::function<LinkKindMap()>;
+
+// One rtnetlink dump of the links; an empty map when netlink cannot be read.
+LinkKindMap readLinkKinds();
+const std::string* findLinkKind(const LinkKindMap& map, std::string_view name);
+
 // What /sys/class/net/<name> tells about an interface's hardware and link.
 struct LinkAttributes {
   std::optional<unsigned> type;             // ARPHRD_* (1 Ethernet, 772 loopback, 65534 none)

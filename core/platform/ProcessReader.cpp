@@ -327,7 +327,8 @@ bool ProcessReader::readStatus(ProcEntry& entry) {
   return dirFd_ >= 0 && readAt(dirFd_, "status") && parseStatus(buffer_, entry);
 }
 
-std::optional<std::string> ProcessReader::readExe() {
+std::optional<std::string> ProcessReader::readExe(bool* deleted) {
+  if (deleted) *deleted = false;
   if (dirFd_ < 0) return std::nullopt;
   char path[PATH_MAX];
   const ssize_t n = ::readlinkat(dirFd_, "exe", path, sizeof path);
@@ -336,7 +337,10 @@ std::optional<std::string> ProcessReader::readExe() {
   // An executable replaced or removed since the start (a package upgrade) reads as
   // "<path> (deleted)": the path is the part before the kernel's note.
   constexpr std::string_view kDeleted = " (deleted)";
-  if (target.size() > kDeleted.size() && target.ends_with(kDeleted)) target.remove_suffix(kDeleted.size());
+  if (target.size() > kDeleted.size() && target.ends_with(kDeleted)) {
+    target.remove_suffix(kDeleted.size());
+    if (deleted) *deleted = true;
+  }
   return std::string(target);
 }
 

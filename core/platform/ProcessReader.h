@@ -93,8 +93,10 @@ class ProcessReader {
   // status: the owner; false when the process is gone. The kernel builds this file at length,
   // so a scan reads it only when the owner may have changed.
   bool readStatus(ProcEntry& entry);
-  // The executable's path; absent for kernel threads and when the kernel refuses it.
-  std::optional<std::string> readExe();
+  // The executable's path; absent for kernel threads and when the kernel refuses it. An
+  // executable replaced or removed since the start has the kernel's " (deleted)" taken off the
+  // path and *deleted set (when given).
+  std::optional<std::string> readExe(bool* deleted = nullptr);
 
   // All of the above for one process; false when it vanished.
   bool read(std::int32_t pid, ProcEntry& entry, std::optional<std::string>* exe = nullptr);

@@ -62,6 +62,8 @@ class SystemSources final : public TelemetrySources {
   static NetworkCollector::Options networkOptions(const std::string& root) {
     NetworkCollector::Options options;
     options.root = root;
+    // Netlink speaks of this machine only, not of a fixture tree.
+    if (root == "/") options.linkKinds = readLinkKinds;
     return options;
   }
 

@@ -9,7 +9,8 @@ namespace kivo::ProcessEntries {
 
 std::vector<ProcessEntry> entries(const ProcessRecord& record, std::uint32_t uid, std::int32_t ownPID) {
   std::vector<ProcessEntry> list;
-  if (record.path) list.push_back(ProcessEntry::showInFileManager);
+  // A removed executable has nothing left to show.
+  if (record.path && !record.pathDeleted) list.push_back(ProcessEntry::showInFileManager);
   list.push_back(ProcessEntry::copyPID);
   if (record.uid == uid && record.pid != ownPID) {
     list.push_back(ProcessEntry::quit);

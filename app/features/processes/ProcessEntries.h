@@ -19,9 +19,9 @@ enum class ProcessEntry { showInFileManager, copyPID, quit, forceQuit };
 
 namespace ProcessEntries {
 
-// In order: Show in File Manager (with a path), Copy PID, then Quit… and Force Quit… only for the
-// user's own processes other than the monitor itself (a divider goes before them); no Force Quit…
-// for a process that has exited and waits for its parent.
+// In order: Show in File Manager (with a path that was not deleted), Copy PID, then Quit… and Force Quit…
+// only for the user's own processes other than the monitor itself (a divider goes before them); no Force
+// Quit… for a process that has exited and waits for its parent.
 std::vector<ProcessEntry> entries(const ProcessRecord& record, std::uint32_t uid, std::int32_t ownPID);
 QString title(ProcessEntry entry);
 // Said where Quit… would be for another user's process: who owns it, so who can end it, or, once

@@ -10,8 +10,8 @@ ProcessHistory::ProcessHistory() {
   for (auto* values : {&cpuValues_, &memoryValues_}) values->reserve(kCapacity + 1);
 }
 
-void ProcessHistory::reset(std::optional<std::int32_t> pid) {
-  pid_ = pid;
+void ProcessHistory::reset(std::optional<ProcessIdentity> process) {
+  process_ = process;
   cpu_.clear();
   memory_.clear();
   cpuValues_.clear();
@@ -28,10 +28,10 @@ void ProcessHistory::append(std::vector<LivePoint>& points, std::vector<double>&
   }
 }
 
-void ProcessHistory::record(std::optional<std::int32_t> selection, const ProcessRecord* record,
+void ProcessHistory::record(const std::optional<ProcessIdentity>& selection, const ProcessRecord* record,
                             const std::optional<QDateTime>& date) {
-  if (!selection || !pid_ || *selection != *pid_) return;
-  if (!record || record->pid != *selection || !record->hasStatistics || !date) return;
+  if (!selection || !process_ || *selection != *process_) return;
+  if (!record || record->identity() != *selection || !record->hasStatistics || !date) return;
   if (record->cpuPercent) append(cpu_, cpuValues_, *date, *record->cpuPercent);
   if (record->memory) append(memory_, memoryValues_, *date, static_cast<double>(*record->memory));
 }

@@ -265,7 +265,7 @@ void ProcessInspector::show(const View& view, const ProcessHistory& history) {
   } else {
     restrictedUser_->setValue(user);
   }
-  const QString path = ProcessText::executable(record->path, view.mask, view.home);
+  const QString path = ProcessText::executable(record->path, view.mask, view.home, record->pathDeleted);
   path_->setPath(path);
 
   for (std::size_t i = 0; i < kEntries.size(); ++i) {

@@ -3,6 +3,7 @@
 #include "features/processes/ProcessTableModel.h"
 
 #include <QItemSelectionModel>
+#include <QMouseEvent>
 #include <QTableView>
 
 namespace kivo {
@@ -11,6 +12,18 @@ ProcessSelection::ProcessSelection(QTableView& view, ProcessTableModel& table, Q
     : QObject(parent), view_(view), table_(table) {
   connect(view_.selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { onViewSelection(); });
+  viewport_ = view_.viewport();
+  viewport_->installEventFilter(this);
+}
+
+bool ProcessSelection::eventFilter(QObject* watched, QEvent* event) {
+  // A single-selection view selects the row under the pointer while the button is held: after a
+  // live re-sort that is another process than the one pressed.
+  // Compared by address only: the view may be half destroyed when its viewport's last events come.
+  if (watched == viewport_ && event->type() == QEvent::MouseMove &&
+      static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton)
+    return true;
+  return QObject::eventFilter(watched, event);
 }
 
 void ProcessSelection::apply(std::vector<ProcessRow>& rows) {
@@ -21,10 +34,11 @@ void ProcessSelection::apply(std::vector<ProcessRow>& rows) {
 }
 
 void ProcessSelection::sync() {
-  // The highlight is on the selected pid's row, or on no row while that process is not listed:
-  // never on another process, and a click on any row is then a change the view reports.
+  // The highlight is on the selected process's row, or on no row while that process is not
+  // listed: never on another process (one that took its pid included), and a click on any row
+  // is then a change the view reports.
   QItemSelectionModel* selection = view_.selectionModel();
-  const std::optional<int> row = pid_ ? table_.rowOf(*pid_) : std::nullopt;
+  const std::optional<int> row = process_ ? table_.rowOf(*process_) : std::nullopt;
   const QModelIndexList selected = selection->selectedRows();
   const bool matches = row ? (selected.size() == 1 && selected.front().row() == *row) : selected.isEmpty();
   if (matches) return;
@@ -38,23 +52,23 @@ void ProcessSelection::sync() {
   updating_ = false;
 }
 
-void ProcessSelection::select(std::optional<std::int32_t> pid) {
-  if (pid == pid_) return;
-  pid_ = pid;
+void ProcessSelection::select(std::optional<ProcessIdentity> process) {
+  if (process == process_) return;
+  process_ = process;
   sync();
-  emit changed(pid_);
+  emit changed(process_);
 }
 
 void ProcessSelection::onViewSelection() {
   if (updating_) return;
   const QModelIndexList selected = view_.selectionModel()->selectedRows();
-  std::optional<std::int32_t> pid;
+  std::optional<ProcessIdentity> process;
   if (!selected.isEmpty()) {
-    if (const ProcessRow* row = table_.rowAt(selected.front().row())) pid = row->record.pid;
+    if (const ProcessRow* row = table_.rowAt(selected.front().row())) process = row->record.identity();
   }
-  if (pid == pid_) return;
-  pid_ = pid;
-  emit changed(pid_);
+  if (process == process_) return;
+  process_ = process;
+  emit changed(process_);
 }
 
 }  // namespace kivo

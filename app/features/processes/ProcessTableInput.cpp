@@ -111,7 +111,7 @@ void ProcessTableInput::selectOnArrival(Qt::FocusReason reason) {
   if (!view_.selectionModel()->selectedRows().isEmpty() || table_.rowCount() == 0) return;
   const QModelIndex current = view_.currentIndex();
   if (const ProcessRow* row = table_.rowAt(current.isValid() ? current.row() : 0))
-    selection_.select(row->record.pid);
+    selection_.select(row->record.identity());
 }
 
 bool ProcessTableInput::eventFilter(QObject* watched, QEvent* event) {

@@ -20,15 +20,22 @@ void ProcessTableModel::apply(std::vector<ProcessRow>& rows) {
   next_.clear();
   for (std::size_t i = 0; i < rows.size(); ++i) next_[rows[i].record.pid] = static_cast<int>(i);
 
-  // Rows whose process went away (or left the scope or search), removed in runs from the end.
+  // Rows whose process went away (or left the scope or search, or whose pid another process
+  // has now), removed in runs from the end.
+  const auto stays = [&](int row) {
+    const ProcessRecord& record = rows_[static_cast<std::size_t>(row)].record;
+    const auto found = next_.find(record.pid);
+    return found != next_.end() &&
+           rows[static_cast<std::size_t>(found->second)].record.startTicks == record.startTicks;
+  };
   int end = static_cast<int>(rows_.size());
   while (end > 0) {
-    if (next_.contains(rows_[static_cast<std::size_t>(end - 1)].record.pid)) {
+    if (stays(end - 1)) {
       --end;
       continue;
     }
     int first = end - 1;
-    while (first > 0 && !next_.contains(rows_[static_cast<std::size_t>(first - 1)].record.pid)) --first;
+    while (first > 0 && !stays(first - 1)) --first;
     beginRemoveRows({}, first, end - 1);
     rows_.erase(rows_.begin() + first, rows_.begin() + end);
     endRemoveRows();
@@ -88,6 +95,13 @@ std::optional<int> ProcessTableModel::rowOf(std::int32_t pid) const {
   const auto it = index_.find(pid);
   if (it == index_.end()) return std::nullopt;
   return it->second;
+}
+
+std::optional<int> ProcessTableModel::rowOf(const ProcessIdentity& process) const {
+  const std::optional<int> row = rowOf(process.pid);
+  if (!row || rows_[static_cast<std::size_t>(*row)].record.startTicks != process.startTicks)
+    return std::nullopt;
+  return row;
 }
 
 const ProcessRow* ProcessTableModel::rowAt(int row) const {

@@ -14,10 +14,11 @@ namespace kivo {
 
 class ValueFormatter;
 
-// The process table's rows, kept by pid. Each sample is applied in place: rows that went away
-// are removed, new ones appended, the rest reordered through a layout change that carries every
-// persistent index (the selection, the current row) to its pid's new place, and all cells are
-// announced changed at once. No model reset, so selection and scrolling survive every tick.
+// The process table's rows, kept by pid and start. Each sample is applied in place: rows that
+// went away are removed (a pid now another process's included), new ones appended, the rest reordered through
+// a layout change that carries every persistent index (the selection, the current row) to its pid's new
+// place, and all cells are announced changed at once. No model reset, so selection and scrolling survive
+// every tick.
 class ProcessTableModel : public QAbstractTableModel {
   Q_OBJECT
 
@@ -35,6 +36,8 @@ class ProcessTableModel : public QAbstractTableModel {
   const std::vector<ProcessRow>& rows() const { return rows_; }
   // The row of a pid; absent when it is not listed.
   std::optional<int> rowOf(std::int32_t pid) const;
+  // The row of that process; absent when it is not listed (its pid may be another's now).
+  std::optional<int> rowOf(const ProcessIdentity& process) const;
   const ProcessRow* rowAt(int row) const;
 
   // Sorting is the page's: a header click is handed on.

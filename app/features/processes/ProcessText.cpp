@@ -18,10 +18,12 @@ QString user(const ProcessRecord& record, bool mask) {
   return mask ? QStringLiteral("•••") : OutsideText::visible(record.user);
 }
 
-QString executable(const std::optional<QString>& path, bool mask, const QString& home) {
-  if (mask) return QStringLiteral("•••");
-  if (!path) return QStringLiteral("—");
-  return OutsideText::visible(HomePath::abbreviated(*path, home));
+QString executable(const std::optional<QString>& path, bool mask, const QString& home, bool deleted) {
+  if (!path) return mask ? QStringLiteral("•••") : QStringLiteral("—");
+  // The kernel's own words, as /proc/<pid>/exe reads.
+  const QString note = deleted ? QStringLiteral(" (deleted)") : QString();
+  if (mask) return QStringLiteral("•••") + note;
+  return OutsideText::visible(HomePath::abbreviated(*path, home)) + note;
 }
 
 QString lineage(const ProcessRecord& record, const std::function<const ProcessRecord*(std::int32_t)>& find) {

@@ -157,8 +157,8 @@ QTableView* ProcessesPage::buildTable(QWidget* list) {
   view_->setAccessibleName(kivo::tr("Processes"));
   view_->setModel(table_);
   selection_ = new ProcessSelection(*view_, *table_, this);
-  connect(selection_, &ProcessSelection::changed, this, [this](std::optional<std::int32_t> pid) {
-    history_.reset(pid);
+  connect(selection_, &ProcessSelection::changed, this, [this](std::optional<ProcessIdentity> process) {
+    history_.reset(process);
     refreshInspector();
   });
   view_->setItemDelegate(ProcessTableLook::nameDelegate(view_));
@@ -237,9 +237,18 @@ std::optional<std::int32_t> ProcessesPage::selection() const {
   return selection_->pid();
 }
 
+std::optional<ProcessIdentity> ProcessesPage::selectedProcess() const {
+  return selection_->process();
+}
+
 const ProcessRecord* ProcessesPage::selected() const {
-  const std::optional<std::int32_t> pid = selection_->pid();
-  return pid ? find(*pid) : nullptr;
+  const std::optional<ProcessIdentity>& process = selection_->process();
+  return process ? find(*process) : nullptr;
+}
+
+const ProcessRecord* ProcessesPage::find(const ProcessIdentity& process) const {
+  const ProcessRecord* record = find(process.pid);
+  return record && record->startTicks == process.startTicks ? record : nullptr;
 }
 
 const ProcessRecord* ProcessesPage::find(std::int32_t pid) const {
@@ -252,9 +261,12 @@ const ProcessRecord* ProcessesPage::find(std::int32_t pid) const {
 }
 
 void ProcessesPage::onProcesses() {
+  // A selected process that ended is no longer selected, even when its pid is another's now:
+  // nothing of it is shown as the new one's.
+  if (selection_->process() && !selected()) selection_->select(std::nullopt);
   refreshRows();
   const auto& snapshot = model_.snapshot();
-  history_.record(selection(), selected(), snapshot ? std::optional(snapshot->date) : std::nullopt);
+  history_.record(selection_->process(), selected(), snapshot ? std::optional(snapshot->date) : std::nullopt);
   refreshInspector();
 }
 
@@ -407,7 +419,8 @@ void ProcessesPage::paintEvent(QPaintEvent*) {
 }
 
 void ProcessesPage::select(std::optional<std::int32_t> pid) {
-  selection_->select(pid);
+  const ProcessRecord* record = pid ? find(*pid) : nullptr;
+  selection_->select(record ? std::optional(record->identity()) : std::nullopt);
 }
 
 bool ProcessesPage::eventFilter(QObject* watched, QEvent* event) {
@@ -421,7 +434,7 @@ bool ProcessesPage::eventFilter(QObject* watched, QEvent* event) {
 void ProcessesPage::trigger(ProcessEntry entry, const ProcessRecord& record) {
   switch (entry) {
     case ProcessEntry::showInFileManager:
-      if (record.path) {
+      if (record.path && !record.pathDeleted) {
         const QString path = *record.path;
         fileManager_->showItem(path, this, [this, path](const std::optional<QString>& failure) {
           if (failure)

@@ -48,11 +48,16 @@ class ProcessesPage : public QWidget {
   void setScope(ProcessScope scope);
   void setSearch(const QString& search);
   std::optional<std::int32_t> selection() const;
-  // Selects a row's pid as a click would (tests and the context menu).
+  // The selected process: its pid and start.
+  std::optional<ProcessIdentity> selectedProcess() const;
+  // Selects the process of the sample with that pid as a click on its row would (tests and the
+  // context menu); none when the sample has no such pid.
   void select(std::optional<std::int32_t> pid);
   const ProcessHistory& history() const { return history_; }
   // The first record of the sample with that pid, regardless of scope and search.
   const ProcessRecord* find(std::int32_t pid) const;
+  // The record of that process (pid and start) in the sample; null once it has ended.
+  const ProcessRecord* find(const ProcessIdentity& process) const;
   // An entry for one process, as the context menu and the inspector run it. Quitting asks first
   // in a window-modal box; the record is the one the entry was built for.
   void trigger(ProcessEntry entry, const ProcessRecord& record);

@@ -53,7 +53,7 @@ QuitConfirmation::QuitConfirmation(QWidget& page, ProcessActions& actions, Find 
     : QObject(&page), page_(page), actions_(actions), find_(std::move(find)) {}
 
 ProcessFate QuitConfirmation::fate(const ProcessRecord& record) const {
-  return actions_.fate(record.pid, record.startTime);
+  return actions_.fate(record.pid, record.startTicks);
 }
 
 void QuitConfirmation::tellUncollected(const ProcessRecord& record, std::int32_t parentPID) {

@@ -16,9 +16,12 @@
 #include <netinet/in.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace kivo {
@@ -273,6 +276,10 @@ TEST(NetworkPathTest, ChangesNameEachLinkThatCameWentOrLostItsCarrierWithItsKind
        desktopWith(),
        {{K::linkUp, "enp3s0", InterfaceKind::ethernet}}},
       {"the Wi-Fi adapter is pulled", desktopWith(), noWifi(), {{K::removed, "wlp2s0", InterfaceKind::wifi}}},
+      {"a veth deleted and created again under its name, up both times",
+       desktopWith([](Messages& m) { m.link(10, "rx1", kUp, ARPHRD_ETHER, "veth"); }),
+       desktopWith([](Messages& m) { m.link(11, "rx1", kUp, ARPHRD_ETHER, "veth"); }),
+       {{K::removed, "rx1", InterfaceKind::other}, {K::added, "rx1", InterfaceKind::other}}},
       {"a WireGuard tunnel comes",
        desktopWith(),
        desktopWith(tunnel),
@@ -423,6 +430,74 @@ TEST(NetworkPathTest, TheFirstPathIsTheBaselineAndOnlyDifferencesAreChanges) {
   EXPECT_EQ(changed.back().key(), "offline|eth0,wlan0|false|false");
   EXPECT_EQ(reported.size(), 5u);
   QDBusConnection::disconnectFromBus(QStringLiteral("kivo-no-bus-path"));
+}
+
+// A one-shot timer on a clock the test moves.
+class FakeTimer final : public PathTimer {
+ public:
+  explicit FakeTimer(std::chrono::milliseconds& now) : now_(now) {}
+  void start(std::chrono::milliseconds delay) override { due_ = now_ + delay; }
+  bool isActive() const override { return due_.has_value(); }
+  // Moves the clock on, firing the timer when its time comes.
+  void advanceTo(std::chrono::milliseconds to) {
+    while (due_ && *due_ <= to) {
+      now_ = *due_;
+      due_.reset();
+      if (onTimeout) onTimeout();
+    }
+    now_ = to;
+  }
+
+ private:
+  std::chrono::milliseconds& now_;
+  std::optional<std::chrono::milliseconds> due_;
+};
+
+TEST(NetworkPathTest, AChangeIsReadWithinTheWaitHoweverManyMessagesFollowIt) {
+  using namespace std::chrono_literals;
+  // An address added and removed on another link every 100 ms for 2 s; the cable is pulled at
+  // 1 s. The read comes 250 ms after the first message not yet read, whatever follows.
+  constexpr auto kWait = 250ms;
+  std::chrono::milliseconds now{0};
+  auto timer = std::make_unique<FakeTimer>(now);
+  FakeTimer* clock = timer.get();
+  const auto stateAt = [&](bool cable) {
+    Messages m;
+    m.link(2, "enp3s0", cable ? kUp : unsigned{IFF_UP}).address(2, AF_INET, RT_SCOPE_UNIVERSE);
+    m.link(3, "wlp2s0", kUp).address(3, AF_INET, RT_SCOPE_UNIVERSE);
+    m.route({.family = AF_INET, .oif = 3}).done();
+    RtnetlinkState state;
+    RtnetlinkParser::parse(m.bytes.data(), m.bytes.size(), state);
+    return state;
+  };
+  const auto pulledAt = 1000ms;
+  int reads = 0;
+  QDBusConnection noBus = QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/kivo-bus"),
+                                                        QStringLiteral("kivo-no-bus-stream"));
+  NetworkPathMonitor monitor(noBus, nullptr, kWait, std::move(timer), [&](RtnetlinkState& state) {
+    ++reads;
+    state = stateAt(now < pulledAt);
+    return true;
+  });
+  std::optional<std::chrono::milliseconds> toldAt;
+  QObject::connect(&monitor, &NetworkPathMonitor::pathChanged, [&](const NetworkPath& path) {
+    if (!toldAt &&
+        path.changesSince(NetworkPath::fromState(stateAt(true), false)) ==
+            std::vector<NetworkChange>{{NetworkChange::Kind::linkDown, "enp3s0", InterfaceKind::ethernet}})
+      toldAt = now;
+  });
+  monitor.apply(stateAt(true));  // the baseline
+  for (auto at = 0ms; at <= 2000ms; at += 100ms) {
+    clock->advanceTo(at);
+    monitor.announced();
+  }
+  clock->advanceTo(3000ms);
+  ASSERT_TRUE(toldAt.has_value()) << "never read while the messages went on";
+  EXPECT_GE(*toldAt, pulledAt);
+  EXPECT_LE(*toldAt, pulledAt + kWait);
+  // About one read per wait, not one per message.
+  EXPECT_LE(reads, 2000 / 250 + 2);
+  QDBusConnection::disconnectFromBus(QStringLiteral("kivo-no-bus-stream"));
 }
 
 TEST(NetworkPathTest, TheLiveMonitorTakesABaselineFromThisMachine) {

@@ -66,14 +66,14 @@ TEST(ProcessActionsTest, QuitAndForceQuitSendTermAndKillToTheRecordedProcess) {
     Child child;
     ASSERT_GT(child.pid(), 0);
     ProcessActions actions;
-    const auto started = actions.startTime(child.pid());
+    const auto started = actions.startTicks(child.pid());
     ASSERT_TRUE(started.has_value());
-    EXPECT_TRUE(actions.perform(c.action, child.pid(), started));
+    EXPECT_TRUE(actions.perform(c.action, child.pid(), *started));
     EXPECT_EQ(child.wait(), c.signal);
   }
 }
 
-TEST(ProcessActionsTest, TheProcessCollectorsRowIsMatchedToTheMillisecond) {
+TEST(ProcessActionsTest, TheProcessCollectorsRowIsMatchedByTheKernelsStart) {
   Child child;
   ASSERT_GT(child.pid(), 0);
   // The row as the process table gets it from the collector.
@@ -85,18 +85,20 @@ TEST(ProcessActionsTest, TheProcessCollectorsRowIsMatchedToTheMillisecond) {
   ASSERT_TRUE(row->startTime.has_value());
   ProcessActions actions;
   EXPECT_EQ(actions.startTime(child.pid()), row->startTime) << "both read and compute it the same way";
+  EXPECT_EQ(actions.startTicks(child.pid()), row->startTicks);
 
-  // One millisecond off is another process; so is a row without a date.
-  for (const qint64 offset : {-1000, -1, 1}) {
+  // One tick off is another process.
+  for (const std::int64_t offset : {-100, -1, 1}) {
     ProcessRecord other = *row;
-    other.startTime = row->startTime->addMSecs(offset);
+    other.startTicks = static_cast<std::uint64_t>(static_cast<std::int64_t>(row->startTicks) + offset);
     EXPECT_FALSE(actions.perform(ProcessAction::quit, other)) << offset;
   }
-  ProcessRecord undated = *row;
-  undated.startTime.reset();
-  EXPECT_FALSE(actions.perform(ProcessAction::quit, undated));
   EXPECT_TRUE(child.running());
-  EXPECT_TRUE(actions.perform(ProcessAction::quit, *row));
+  // The wall clock stepped since the row was read moves the boot time and so the date made of
+  // it, not the process.
+  ProcessRecord stepped = *row;
+  stepped.startTime = row->startTime->addSecs(-3600);
+  EXPECT_TRUE(actions.perform(ProcessAction::quit, stepped));
   EXPECT_EQ(child.wait(), SIGTERM);
 }
 
@@ -104,12 +106,11 @@ TEST(ProcessActionsTest, AStartTimeThatDiffersMeansAnotherProcessAndNothingIsSen
   Child child;
   ASSERT_GT(child.pid(), 0);
   ProcessActions actions;
-  const auto started = actions.startTime(child.pid());
+  const auto started = actions.startTicks(child.pid());
   ASSERT_TRUE(started.has_value());
-  EXPECT_FALSE(actions.perform(ProcessAction::forceQuit, child.pid(), started->addSecs(-5)));
-  EXPECT_FALSE(actions.perform(ProcessAction::forceQuit, child.pid(), started->addMSecs(1)));
-  EXPECT_FALSE(actions.perform(ProcessAction::forceQuit, child.pid(), QDateTime()));
-  EXPECT_FALSE(actions.perform(ProcessAction::forceQuit, child.pid(), std::nullopt));
+  EXPECT_FALSE(actions.perform(ProcessAction::forceQuit, child.pid(), *started - 500));
+  EXPECT_FALSE(actions.perform(ProcessAction::forceQuit, child.pid(), *started + 1));
+  EXPECT_FALSE(actions.perform(ProcessAction::forceQuit, child.pid(), 0));
   EXPECT_TRUE(child.running());
 }
 
@@ -118,12 +119,11 @@ TEST(ProcessActionsTest, RefusesTheKernelInitAndTheMonitorItself) {
   // Each with its real start time, so only the pid rule can refuse. Init is only sent the
   // kill the kernel drops for it, in case the rule is broken.
   for (const std::int32_t pid : {-1, 0, 1, static_cast<std::int32_t>(::getpid())}) {
-    const auto started = actions.startTime(pid);
+    const auto started = actions.startTicks(pid);
     EXPECT_EQ(started.has_value(), pid > 0) << pid;
-    const QDateTime date = started.value_or(QDateTime::fromMSecsSinceEpoch(0, QTimeZone::utc()));
-    EXPECT_FALSE(actions.perform(ProcessAction::forceQuit, pid, date)) << pid;
+    EXPECT_FALSE(actions.perform(ProcessAction::forceQuit, pid, started.value_or(0))) << pid;
     if (pid != 1) {
-      EXPECT_FALSE(actions.perform(ProcessAction::quit, pid, date)) << pid;
+      EXPECT_FALSE(actions.perform(ProcessAction::quit, pid, started.value_or(0))) << pid;
     }
   }
 }
@@ -131,16 +131,17 @@ TEST(ProcessActionsTest, RefusesTheKernelInitAndTheMonitorItself) {
 TEST(ProcessActionsTest, AProcessThatHasExitedCannotBeSignalled) {
   ProcessActions actions;
   pid_t gone = 0;
-  std::optional<QDateTime> started;
+  std::optional<std::uint64_t> started;
   {
     Child child;
     ASSERT_GT(child.pid(), 0);
     gone = child.pid();
-    started = actions.startTime(gone);
+    started = actions.startTicks(gone);
     ::kill(gone, SIGKILL);
     child.wait();
   }
-  EXPECT_FALSE(actions.perform(ProcessAction::forceQuit, gone, started));
+  ASSERT_TRUE(started.has_value());
+  EXPECT_FALSE(actions.perform(ProcessAction::forceQuit, gone, *started));
 }
 
 TEST(ProcessActionsTest, ABootTimePastTheYear9999GivesNoStartTime) {
@@ -156,6 +157,7 @@ TEST(ProcessActionsTest, ABootTimePastTheYear9999GivesNoStartTime) {
   write(QStringLiteral("proc/7/stat"), "7 (x) S 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 100 0\n");
   write(QStringLiteral("proc/stat"), "cpu  1 2 3 4 5 6 7 0 0 0\nbtime 9223372036854775807\n");
   EXPECT_FALSE(ProcessActions(root.path().toStdString()).startTime(7).has_value());
+  EXPECT_EQ(ProcessActions(root.path().toStdString()).startTicks(7), 100u) << "which needs no boot time";
   write(QStringLiteral("proc/stat"), "cpu  1 2 3 4 5 6 7 0 0 0\nbtime 1700000000\n");
   EXPECT_TRUE(ProcessActions(root.path().toStdString()).startTime(7).has_value());
 }
@@ -166,6 +168,7 @@ TEST(ProcessActionsTest, StartTimeComesFromBootTimeAndTheStartTicksPastAHostileN
   const auto started = actions.startTime(4242);
   ASSERT_TRUE(started.has_value());
   EXPECT_EQ(started->toMSecsSinceEpoch(), 1700000000000 + 98765 * 1000 / hertz);
+  EXPECT_EQ(actions.startTicks(4242), 98765u);
   EXPECT_FALSE(actions.startTime(4243).has_value());
 }
 

@@ -22,6 +22,7 @@ inline ProcessRecord process(std::int32_t pid, QString name, std::optional<doubl
   record.uid = uid;
   record.user = std::move(user);
   record.startTime = QDateTime::fromSecsSinceEpoch(1'700'000'000 + pid, QTimeZone::utc());
+  record.startTicks = 5000 + static_cast<std::uint64_t>(pid);
   record.hasStatistics = true;
   record.cpuPercent = cpu;
   record.cpuTime = 61.0 + pid;
@@ -29,6 +30,13 @@ inline ProcessRecord process(std::int32_t pid, QString name, std::optional<doubl
   record.threads = 3;
   record.diskRead = 4096;
   record.diskWritten = 0;
+  return record;
+}
+
+// The same pid given by the kernel to a process that started `later` seconds after it.
+inline ProcessRecord reused(ProcessRecord record, int later = 60) {
+  record.startTime = record.startTime->addSecs(later);
+  record.startTicks += static_cast<std::uint64_t>(later) * 100;
   return record;
 }
 

@@ -342,6 +342,11 @@ TEST(ProcessText, OutsideTextStaysLiteralAndOnOneLine) {
             QStringLiteral("/usr/bin/top"));
   EXPECT_EQ(ProcessText::executable(std::nullopt, false, home), QStringLiteral("—"));
   EXPECT_EQ(ProcessText::executable(QStringLiteral("/usr/bin/top"), true, home), QStringLiteral("•••"));
+  // A file removed since the start carries the kernel's note, which names nothing private.
+  EXPECT_EQ(ProcessText::executable(QStringLiteral("/home/ada/bin/tool"), false, home, true),
+            QStringLiteral("~/bin/tool (deleted)"));
+  EXPECT_EQ(ProcessText::executable(QStringLiteral("/usr/bin/top"), true, home, true),
+            QStringLiteral("••• (deleted)"));
 
   // Dialogs keep a long name's start and end around "…", at a bounded length.
   const QString longName = QString(200, u'a') + QStringLiteral("END");

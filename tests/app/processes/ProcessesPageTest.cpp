@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
@@ -62,10 +63,10 @@ class FakeActions final : public ProcessActions {
   struct Call {
     ProcessAction action;
     std::int32_t pid;
-    std::optional<QDateTime> start;
+    std::uint64_t startTicks;
   };
-  bool perform(ProcessAction action, std::int32_t pid, const std::optional<QDateTime>& start) override {
-    calls.push_back({action, pid, start});
+  bool perform(ProcessAction action, std::int32_t pid, std::uint64_t startTicks) override {
+    calls.push_back({action, pid, startTicks});
     return result;
   }
   bool result = true;
@@ -209,9 +210,9 @@ TEST(ProcessesPage, SelectionAndScrollSurviveEverySample) {
   rig.page->setSearch(QString());
   EXPECT_EQ(rig.viewSelection(), 250);
 
-  // A process that ends leaves the inspector with nothing to show.
+  // A process that ends is no longer selected: the inspector has nothing to show.
   rig.ingest(sampleWith(99, 251, 400));
-  EXPECT_EQ(rig.page->selection(), 250);
+  EXPECT_EQ(rig.page->selection(), std::nullopt);
   EXPECT_TRUE(rig.child<QWidget>("processes.inspector.empty")->isVisibleTo(rig.page.get()));
 
   // A click on a header sorts by that column, keeping the selection.
@@ -245,6 +246,16 @@ TEST(ProcessesPage, TableModelMovesPersistentIndexesByPid) {
     EXPECT_EQ(model.data(model.index(row, 1), Qt::DisplayRole).toString(),
               QString::number(model.rowAt(row)->record.pid));
   }
+  // Pid 3 given to another process: its row is another row, and what held the old one lets go.
+  const ProcessIdentity oldThree = model.rowAt(2)->record.identity();
+  next = rows({5, 6, 3, 1});
+  next[2].record = test::reused(next[2].record);
+  model.apply(next);
+  EXPECT_FALSE(three.isValid());
+  EXPECT_EQ(five.row(), 0);
+  EXPECT_EQ(model.rowOf(3), 2);
+  EXPECT_FALSE(model.rowOf(oldThree));
+  EXPECT_EQ(model.rowOf(model.rowAt(2)->record.identity()), 2);
   next = rows({});
   model.apply(next);
   EXPECT_EQ(model.rowCount(), 0);
@@ -255,6 +266,10 @@ TEST(ProcessesPage, EntriesDependOnOwnerAndTheMonitorItself) {
   const std::int32_t self = static_cast<std::int32_t>(::getpid());
   ProcessRecord withPath = mine(10, QStringLiteral("tool"));
   withPath.path = QStringLiteral("/usr/bin/tool");
+  // Removed by an upgrade since it started: nothing left to show in a file manager.
+  ProcessRecord deleted = withPath;
+  deleted.pid = 13;
+  deleted.pathDeleted = true;
   using E = ProcessEntry;
   struct Case {
     ProcessRecord record;
@@ -262,6 +277,7 @@ TEST(ProcessesPage, EntriesDependOnOwnerAndTheMonitorItself) {
   };
   const std::vector<Case> cases = {
       {withPath, {E::showInFileManager, E::copyPID, E::quit, E::forceQuit}},
+      {deleted, {E::copyPID, E::quit, E::forceQuit}},
       {mine(11, QStringLiteral("no path")), {E::copyPID, E::quit, E::forceQuit}},
       {theirs(12, QStringLiteral("daemon")), {E::copyPID}},
       {mine(self, QStringLiteral("kivo-monitor")), {E::copyPID}},
@@ -287,6 +303,11 @@ TEST(ProcessesPage, EntriesDependOnOwnerAndTheMonitorItself) {
        {"processes.showInFileManager", "processes.copyPID", "processes.quit", "processes.forceQuit"}) {
     EXPECT_TRUE(rig.child<QPushButton>(name)->isVisibleTo(rig.page.get())) << name;
   }
+  rig.ingest(sampleOf({withPath, deleted, theirs(12, QStringLiteral("daemon"))}));
+  rig.page->select(13);
+  EXPECT_FALSE(rig.child<QPushButton>("processes.showInFileManager")->isVisibleTo(rig.page.get()));
+  EXPECT_EQ(rig.child<QWidget>("processes.inspector.executable")->property("plainText").toString(),
+            QStringLiteral("/usr/bin/tool (deleted)"));
   rig.page->setScope(ProcessScope::all);
   rig.page->select(12);
   EXPECT_TRUE(rig.child<QPushButton>("processes.copyPID")->isVisibleTo(rig.page.get()));
@@ -366,11 +387,12 @@ TEST(ProcessesPage, QuitIsConfirmedAndFailureNamesTheProcessAsPlainText) {
   ASSERT_EQ(rig.actions->calls.size(), 1u);
   EXPECT_EQ(rig.actions->calls[0].action, ProcessAction::forceQuit);
   EXPECT_EQ(rig.actions->calls[0].pid, 4242);
-  EXPECT_EQ(rig.actions->calls[0].start, target.startTime);
+  EXPECT_EQ(rig.actions->calls[0].startTicks, target.startTicks);
   EXPECT_FALSE(rig.page->findChild<QMessageBox*>(QStringLiteral("processes.failure")));
 
   // Refused: the failure box names the process, literally.
   rig.ingest(sampleOf({target}));
+  rig.page->select(4242);
   rig.actions->result = false;
   bool failed = false;
   whenShown(rig.page.get(), QStringLiteral("processes.confirm"), [&](QMessageBox* box) {
@@ -400,6 +422,83 @@ TEST(ProcessesPage, QuitIsConfirmedAndFailureNamesTheProcessAsPlainText) {
   auto* name = rig.child<ElidedLabel>("processes.inspector.name");
   EXPECT_EQ(name->textFormat(), Qt::PlainText);
   EXPECT_EQ(name->fullText(), cell.data().toString());
+}
+
+TEST(ProcessesPage, APidTakenByAnotherProcessIsNotTheSelectedOne) {
+  // A busy process, selected and charted, ends; the kernel gives its pid to another process.
+  const ProcessRecord busy = mine(31, QStringLiteral("busy"), 65.0);
+  const ProcessRecord successor = test::reused(mine(31, QStringLiteral("successor"), 3.0));
+  const ProcessRecord bystander = mine(40, QStringLiteral("bystander"), 1.0);
+  enum class While { shown, filteredOut, quitDialogOpen };
+  for (const While when : {While::shown, While::filteredOut, While::quitDialogOpen}) {
+    SCOPED_TRACE(static_cast<int>(when));
+    ProcessesPageRig rig;
+    rig.page->show();
+    rig.ingest(sampleOf({busy, bystander}));
+    rig.page->select(31);
+    rig.ingest(sampleOf({busy, bystander}));
+    rig.ingest(sampleOf({busy, bystander}));
+    ASSERT_EQ(rig.page->history().cpu().size(), 2u);
+    const ProcessSample next = sampleOf({successor, bystander});
+    switch (when) {
+      case While::shown:
+        rig.ingest(next);
+        break;
+      case While::filteredOut:
+        rig.page->setSearch(QStringLiteral("bystander"));
+        rig.ingest(next);
+        rig.page->setSearch(QString());
+        break;
+      case While::quitDialogOpen:
+        whenShown(rig.page.get(), QStringLiteral("processes.confirm"), [&](QMessageBox* box) {
+          rig.ingest(next);
+          click(box, "processes.confirm.end");
+        });
+        rig.child<QPushButton>("processes.forceQuit")->click();
+        // Asked of the process the box named: its start, which the new one's is not.
+        ASSERT_EQ(rig.actions->calls.size(), 1u);
+        EXPECT_EQ(rig.actions->calls[0].pid, 31);
+        EXPECT_EQ(rig.actions->calls[0].startTicks, busy.startTicks);
+        break;
+    }
+    EXPECT_EQ(rig.page->selectedProcess(), std::nullopt);
+    EXPECT_EQ(rig.viewSelection(), std::nullopt);
+    EXPECT_TRUE(rig.page->history().cpu().empty());
+    EXPECT_TRUE(rig.child<QWidget>("processes.inspector.empty")->isVisibleTo(rig.page.get()));
+    // The new process's figures go to no chart until it is chosen, and then start its own.
+    rig.ingest(next);
+    EXPECT_TRUE(rig.page->history().cpu().empty());
+    rig.page->select(31);
+    EXPECT_EQ(rig.page->selectedProcess(), successor.identity());
+    rig.ingest(next);
+    ASSERT_EQ(rig.page->history().cpu().size(), 1u);
+    EXPECT_EQ(rig.page->history().cpu().front().value, 3.0);
+  }
+}
+
+TEST(ProcessesPage, TheRowUnderThePressIsSelectedThoughTheRowsMoveBeforeTheRelease) {
+  ProcessesPageRig rig;
+  rig.page->show();
+  rig.ingest(
+      sampleOf({mine(23048, QStringLiteral("clicked"), 50.0), mine(25716, QStringLiteral("other"), 10.0)}));
+  QTableView* view = rig.page->tableView();
+  ASSERT_EQ(rig.page->tableModel().rowAt(0)->record.pid, 23048);
+  const QPoint point = view->visualRect(rig.page->tableModel().index(0, 0)).center();
+  QWidget* viewport = view->viewport();
+  QTest::mousePress(viewport, Qt::LeftButton, {}, point);
+  EXPECT_EQ(rig.page->selection(), 23048);
+  // The figures change between press and release: the other process now sorts first, under the
+  // pointer, which jitters a pixel while the button is held.
+  rig.ingest(
+      sampleOf({mine(23048, QStringLiteral("clicked"), 5.0), mine(25716, QStringLiteral("other"), 90.0)}));
+  ASSERT_EQ(rig.page->tableModel().rowAt(0)->record.pid, 25716);
+  for (const QPoint at : {point + QPoint(1, 0), point}) {
+    QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &move);
+  }
+  QTest::mouseRelease(viewport, Qt::LeftButton, {}, point);
+  EXPECT_EQ(rig.page->selection(), 23048);
+  EXPECT_EQ(rig.viewSelection(), 23048);
 }
 
 TEST(ProcessesPage, PageClosedWhileTheBoxIsOpenIsNotTouched) {
@@ -434,6 +533,7 @@ TEST(ProcessesPage, EndsARealChildThroughTheStartTimeCheck) {
   ASSERT_TRUE(start);
   ProcessRecord record = mine(pid, QStringLiteral("qqzeta"));
   record.startTime = start;
+  record.startTicks = actions.startTicks(pid).value_or(0);
   // Its siblings in the table, by pid: the next one takes its row once it has ended.
   std::vector<ProcessRecord> siblings;
   for (std::int32_t other : {pid - 2, pid - 1, pid + 1})
@@ -471,6 +571,7 @@ TEST(ProcessesPage, EndsARealChildThroughTheStartTimeCheck) {
   // The same pid with another start time (a reused pid) is refused and left running.
   ProcessRecord reused = record;
   reused.startTime = start->addSecs(-5);
+  reused.startTicks -= 500;
   std::vector<ProcessRecord> all = siblings;
   all.push_back(reused);
   ingest(all, 1);
@@ -482,15 +583,16 @@ TEST(ProcessesPage, EndsARealChildThroughTheStartTimeCheck) {
 
   all.back() = record;
   ingest(all, 2);
+  page.select(pid);  // another process than the one selected before
   EXPECT_FALSE(quitThroughPage());
   ASSERT_TRUE(child.waitForFinished(10'000));
   EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
   EXPECT_EQ(child.exitCode(), SIGTERM);
 
-  // The next sample has no such process: the page keeps its pid, and the view highlights no
+  // The next sample has no such process: it is no longer selected, and the view highlights no
   // row rather than the next process, agreeing with the inspector.
   ingest(siblings, 3);
-  EXPECT_EQ(page.selection(), pid);
+  EXPECT_EQ(page.selection(), std::nullopt);
   EXPECT_TRUE(highlighted().empty());
   EXPECT_TRUE(nothingInspected->isVisibleTo(&page));
 
@@ -537,6 +639,7 @@ TEST(ProcessesPage, QuitIgnoredIsToldAndForceQuitOffered) {
   ProcessRecord record = mine(pid, QStringLiteral("stubborn"));
   record.startTime = actions.startTime(pid);
   ASSERT_TRUE(record.startTime);
+  record.startTicks = *actions.startTicks(pid);
   TelemetrySnapshot snapshot = test::snapshotAt(1);
   snapshot.processes = sampleOf({record});
   model.model->ingest(snapshot);
@@ -609,7 +712,8 @@ TEST(ProcessesPage, AStoppedProcessGetsQuitOnlyWhenContinued) {
   record.stopped = entry.stopped;
   record.startTime = actions.startTime(child.pid());
   ASSERT_TRUE(record.startTime);
-  EXPECT_EQ(actions.fate(child.pid(), record.startTime).kind, ProcessFate::Kind::stopped);
+  record.startTicks = *actions.startTicks(child.pid());
+  EXPECT_EQ(actions.fate(child.pid(), record.startTicks).kind, ProcessFate::Kind::stopped);
   TelemetrySnapshot snapshot = test::snapshotAt(1);
   snapshot.processes = sampleOf({record});
   model.model->ingest(snapshot);
@@ -628,7 +732,7 @@ TEST(ProcessesPage, AStoppedProcessGetsQuitOnlyWhenContinued) {
     whenShown(&page, QStringLiteral("processes.stillRunning"), [&](QMessageBox* still) {
       title = still->text();
       told = still->informativeText();
-      stillStopped = actions.fate(child.pid(), record.startTime).kind == ProcessFate::Kind::stopped;
+      stillStopped = actions.fate(child.pid(), record.startTicks).kind == ProcessFate::Kind::stopped;
       click(still, "processes.stillRunning.forceQuit");
     });
     click(box, "processes.confirm.end");
@@ -714,8 +818,9 @@ TEST(ProcessesPage, AZombieIsSaidToHaveEndedAndItsParentNamed) {
   record.parentPID = self;
   record.startTime = actions.startTime(zombie.pid());
   ASSERT_TRUE(record.startTime);
-  EXPECT_EQ(actions.fate(zombie.pid(), record.startTime).kind, ProcessFate::Kind::uncollected);
-  EXPECT_EQ(actions.fate(zombie.pid(), record.startTime).parentPID, self);
+  record.startTicks = *actions.startTicks(zombie.pid());
+  EXPECT_EQ(actions.fate(zombie.pid(), record.startTicks).kind, ProcessFate::Kind::uncollected);
+  EXPECT_EQ(actions.fate(zombie.pid(), record.startTicks).parentPID, self);
   EXPECT_FALSE(actions.perform(ProcessAction::forceQuit, record)) << "nothing to signal";
   record.ended = true;
   record.memory.reset();
@@ -764,6 +869,7 @@ TEST(ProcessesPage, AZombieIsSaidToHaveEndedAndItsParentNamed) {
     running.parentPID = self;
     ASSERT_TRUE(
         test::waitUntil([&] { return (running.startTime = actions.startTime(late.pid())).has_value(); }));
+    running.startTicks = *actions.startTicks(late.pid());
     ingest({parent, running}, 3);
     QString text;
     bool asked = false;

@@ -239,6 +239,23 @@ TEST(ProcessCollector, AReplacedExecutableKeepsItsPathAndName) {
   const auto record = byPID(collector.sample(1.0))[600];
   EXPECT_EQ(record.path, QStringLiteral("/usr/libexec/gnome-shell-calendar-server"));
   EXPECT_EQ(record.name, QStringLiteral("gnome-shell-calendar-server"));
+  EXPECT_TRUE(record.pathDeleted) << "the kernel's note is kept apart from the path";
+}
+
+TEST(ProcessCollector, AnExecutableRemovedWhileRunningIsSeenAtTheRefresh) {
+  test::StepRoot root("processes");
+  root.apply("1");
+  ProcessCollector collector(root.root(), fakeUsers);
+  const auto before = byPID(collector.sample(1.0))[600];
+  ASSERT_TRUE(before.path.has_value());
+  EXPECT_FALSE(before.pathDeleted);
+  std::filesystem::remove(root.path("proc/600/exe"));
+  std::filesystem::create_symlink(before.path->toStdString() + " (deleted)", root.path("proc/600/exe"));
+  const auto after = byPID(collector.sample(40.0))[600];
+  EXPECT_EQ(after.path, before.path);
+  EXPECT_TRUE(after.pathDeleted);
+  EXPECT_EQ(after.startTicks, before.startTicks);
+  EXPECT_NE(after.startTicks, 0u) << "the kernel's starttime of stat";
 }
 
 TEST(ProcessCollector, NoProcFolderGivesAnEmptySample) {

@@ -57,6 +57,8 @@ ProcessRecord processRecord() {
   record.memory = 52428800;
   record.threads = 7;
   record.diskRead = 4096;
+  record.startTicks = 987654321;
+  record.pathDeleted = true;
   return record;
 }
 

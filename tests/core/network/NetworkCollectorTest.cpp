@@ -264,6 +264,40 @@ TEST(NetworkCollector, ANewInterfaceIsClassifiedAtOnceAndHasNoRateYet) {
   EXPECT_EQ(find(sample, "wlan1")->downRate, 1000.0);
 }
 
+TEST(NetworkCollector, ALinksKindComesFromNetlinkNotItsName) {
+  // A veth named like an Ethernet port: sysfs has no device and no type for it, so only
+  // netlink's link kind tells. It is not the machine's own traffic.
+  FixtureCopy tree("net-desktop");
+  fs::create_directories(tree.root() + "/sys/class/net/eth7");
+  tree.write("/sys/class/net/eth7/type", "1\n");
+  const auto table = [](std::uint64_t in) {
+    return devTable(1000, 1000, 1000) + "  eth7: " + std::to_string(in) + " 5 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+  };
+  struct Case {
+    const char* what;
+    LinkKindMap kinds;
+    InterfaceKind kind;
+    double total;
+  };
+  const Case cases[] = {
+      {"no netlink: the name decides", {}, InterfaceKind::ethernet, 1000 + 5000},
+      {"a veth", {{"eth7", "veth"}, {"wg0", "wireguard"}}, InterfaceKind::other, 1000},
+      {"a bridge", {{"eth7", "bridge"}}, InterfaceKind::bridge, 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tree.write("/proc/net/dev", table(1000));
+    NetworkCollector collector({tree.root(), fakeAddresses, [&] { return c.kinds; }});
+    collector.sample(1.0);
+    tree.write("/proc/net/dev", devTable(2000, 1000, 1000) + "  eth7: 6000 5 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
+    const NetworkSample sample = collector.sample(2.0);
+    ASSERT_TRUE(find(sample, "eth7"));
+    EXPECT_EQ(find(sample, "eth7")->kind, c.kind);
+    EXPECT_EQ(find(sample, "eth7")->downRate, 5000.0);
+    EXPECT_EQ(sample.downRate, c.total);
+  }
+}
+
 TEST(NetworkCollector, NoInterfaceTableGivesAnEmptySample) {
   NetworkCollector collector({test::fixture("no-such-tree"), [] { return InterfaceAddressMap{}; }});
   EXPECT_EQ(collector.sample(1.0), NetworkSample{});
