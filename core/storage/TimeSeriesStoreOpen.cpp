@@ -40,6 +40,35 @@ std::optional<QString> wrongKind(const QString& path) {
   }
 }
 
+// What kind of file a stat found, when it is not a regular file: reading a named pipe or a
+// device as the history would wait for ever.
+std::optional<QString> oddKind(mode_t mode) {
+  if (S_ISREG(mode)) return std::nullopt;
+  if (S_ISFIFO(mode)) return QStringLiteral("a named pipe (FIFO)");
+  if (S_ISSOCK(mode)) return QStringLiteral("a socket");
+  if (S_ISCHR(mode)) return QStringLiteral("a character device");
+  if (S_ISBLK(mode)) return QStringLiteral("a block device");
+  if (S_ISDIR(mode)) return QStringLiteral("a folder");
+  return QStringLiteral("not a regular file");
+}
+
+// The first of the files SQLite would open (the database, its log and shared-memory file) that is
+// there and not a regular file; found with stat, which opens nothing and never waits.
+std::optional<QString> oddFileOnTheWay(const QByteArray& working) {
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    const QByteArray name = working + suffix;
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0) continue;
+    if (const auto kind = oddKind(info.st_mode)) {
+      return QStringLiteral(
+                 "the history's file %1 is %2, not a regular file; remove it, and the history opens "
+                 "at the next try")
+          .arg(QFile::decodeName(name), *kind);
+    }
+  }
+  return std::nullopt;
+}
+
 // The first problem of a PRAGMA quick_check verdict and how many more there are: SQLite puts a
 // header line and one line per problem, thousands of them on a badly damaged file.
 QString firstProblem(const QString& verdict) {
@@ -116,7 +145,8 @@ std::optional<QString> InstanceLock::acquire(const QString& databasePath) {
   // Beside the file SQLite works on: two instances reaching one history, one through a link and
   // one by its real path, meet at the same lock file.
   lockPath_ = workingPath(databasePath) + ".lock";
-  fd_ = ::open(lockPath_.constData(), O_RDWR | O_CLOEXEC);
+  // Without waiting: a named pipe or a device at the lock file's name is refused below.
+  fd_ = ::open(lockPath_.constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
   bool existed = fd_ >= 0 || errno != ENOENT;
   if (fd_ < 0 && errno == ENOENT) {
     // Created here, so removed again when the database is refused.
@@ -124,12 +154,25 @@ std::optional<QString> InstanceLock::acquire(const QString& databasePath) {
     created_ = fd_ >= 0;
     if (created_) ::fchmod(fd_, 0600);
     if (fd_ < 0 && errno == EEXIST) {
-      fd_ = ::open(lockPath_.constData(), O_RDWR | O_CLOEXEC);
+      fd_ = ::open(lockPath_.constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
       existed = true;
     }
   }
+  const int openError = errno;
+  // A socket cannot be opened at all; a named pipe or a device is found once open.
+  struct stat info {};
+  if (fd_ >= 0 ? ::fstat(fd_, &info) == 0 : ::stat(lockPath_.constData(), &info) == 0) {
+    if (const auto kind = oddKind(info.st_mode)) {
+      if (fd_ >= 0) ::close(fd_);
+      fd_ = -1;
+      return QStringLiteral(
+                 "the history's lock file %1 is %2, not a regular file; remove it, and the history "
+                 "opens at the next try")
+          .arg(QFile::decodeName(lockPath_), *kind);
+    }
+  }
   if (fd_ < 0) {
-    const int error = errno;
+    const int error = openError;
     // The file may well be there: the lock file is only the first thing that needs writing.
     if (error == EROFS) {
       return QStringLiteral("the folder of the history database %1 is on a read-only disk").arg(databasePath);
@@ -357,6 +400,7 @@ std::unique_ptr<Database> openDatabase(const std::optional<QString>& path,
     const QByteArray nativePath = QFile::encodeName(*path);
     // Where SQLite makes the file: through a link whose target is still to be made, too.
     const QByteArray working = workingPath(*path);
+    if (auto problem = oddFileOnTheWay(working)) throw StoreError(StoreError::Kind::open, *problem);
     const bool created = createPrivate(working);
     if (madeReadOnly(working)) {
       throw StoreError(StoreError::Kind::open,
