@@ -60,10 +60,10 @@ std::optional<QString> oddFileOnTheWay(const QByteArray& working) {
     struct stat info {};
     if (::stat(name.constData(), &info) != 0) continue;
     if (const auto kind = oddKind(info.st_mode)) {
-      return QStringLiteral(
-                 "the history's file %1 is %2, not a regular file; remove it, and the history opens "
-                 "at the next try")
-          .arg(QFile::decodeName(name), *kind);
+      const QString file =
+          *suffix ? QStringLiteral("the history's file %1") : QStringLiteral("the history database %1");
+      return QStringLiteral("%1 is %2, not a regular file; remove it, and the history opens at the next try")
+          .arg(file.arg(QFile::decodeName(name)), *kind);
     }
   }
   return std::nullopt;
