@@ -37,6 +37,40 @@ bool copyOver(const QString& from, const QString& to) {
   return QProcess::execute(QStringLiteral("cp"), {from, to}) == 0;
 }
 
+enum class Before { nothing, ownCheckpoint, checkpointByAnotherProgram };
+
+// Records into the store, backs its file up, records on (until the store's own checkpoint has
+// written the file, or with another program's checkpoint after), and copies the backup over it.
+void recordBackUpAndCopyOver(TimeSeriesStore& store, const QString& path, const QString& backup,
+                             Before before, double t0) {
+  for (int i = 0; i < 100; ++i) store.append(kTick, at(t0 + i));
+  ASSERT_TRUE(store.flush(at(t0 + 100)));
+  ASSERT_TRUE(backUp(path, backup));
+  const qint64 fileBefore = QFileInfo(path).size();
+  double t = t0 + 100;
+  for (int round = 0; round < (before == Before::ownCheckpoint ? 40 : 1); ++round) {
+    for (int i = 0; i < 20000; ++i) store.append(kTick, at(t += 1));
+    ASSERT_TRUE(store.flush(at(t)));
+    if (QFileInfo(path).size() > fileBefore) break;
+  }
+  // SQLite's own checkpoint, run within a flush, is the only writer of the file itself.
+  if (before == Before::ownCheckpoint) {
+    ASSERT_GT(QFileInfo(path).size(), fileBefore);
+  }
+  if (before == Before::checkpointByAnotherProgram) {
+    RawDatabase other(path);
+    ASSERT_EQ(other.exec("PRAGMA wal_checkpoint(TRUNCATE)"), "");
+  }
+  ASSERT_TRUE(copyOver(backup, path));
+}
+
+const struct {
+  const char* name;
+  Before before;
+} kCases[] = {{"no checkpoint", Before::nothing},
+              {"the store's own checkpoint", Before::ownCheckpoint},
+              {"checkpoint by another program", Before::checkpointByAnotherProgram}};
+
 }  // namespace
 
 // A backup copied over the running history, whether or not a checkpoint folded the log into the
@@ -44,72 +78,40 @@ bool copyOver(const QString& from, const QString& to) {
 // rows, no events, no checkpoint, not even at close), says so, and the next start finds the copy
 // whole, with its rows and nothing of the running store's log laid over it.
 TEST(StoreOverwrite, ABackupCopiedOverTheRunningHistoryIsLeftAloneAndSaid) {
-  enum class Before { nothing, checkpointByAnotherProgram };
-  const struct {
-    const char* name;
-    Before before;
-  } cases[] = {{"no checkpoint", Before::nothing},
-               {"checkpoint by another program", Before::checkpointByAnotherProgram}};
   const double t0 = recentHour();
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    QTemporaryDir dir;
-    const QString path = dir.path() + "/telemetry.sqlite";
-    const QString backup = dir.path() + "/backup.sqlite";
-    TimeSeriesStore store(path);
-    for (int i = 0; i < 100; ++i) store.append(kTick, at(t0 + i));
-    ASSERT_TRUE(store.flush(at(t0 + 100)));
-    ASSERT_TRUE(backUp(path, backup));
-    // Recording goes on after the backup, enough for the file to grow.
-    for (int i = 100; i < 3000; ++i) store.append(kTick, at(t0 + i));
-    ASSERT_TRUE(store.flush(at(t0 + 3000)));
-    if (c.before == Before::checkpointByAnotherProgram) {
-      RawDatabase other(path);
-      ASSERT_EQ(other.exec("PRAGMA wal_checkpoint(TRUNCATE)"), "");
-    }
-    ASSERT_TRUE(copyOver(backup, path));
-    const QByteArray copied = readAll(backup);
-
-    store.append(kTick, at(t0 + 3001));
-    EXPECT_FALSE(store.flush(at(t0 + 3002)));
-    const StoreWriteStatus status = store.writeStatus();
-    EXPECT_EQ(status.code, StoreWriteStatus::kOverwritten);
-    ASSERT_TRUE(status.error);
-    EXPECT_EQ(*status.error, QStringLiteral("The history database %1 was overwritten while running; restart "
-                                            "KIVO Monitor to use it")
-                                 .arg(path));
-    EXPECT_EQ(status.pendingSamples, 0u);
-    // Every other way of writing stays out too.
-    EXPECT_FALSE(store.record(
-        StoredEvent{0, at(t0 + 3003), EventKind::system, Severity::info, std::nullopt, "late", {}}));
-    store.append(kTick, at(t0 + 3004));
-    EXPECT_FALSE(store.prune(at(t0 + 1e9)));
-    EXPECT_FALSE(store.deleteEvents({EventKind::system}));
-    EXPECT_FALSE(store.eraseAll());
-    EXPECT_FALSE(store.flush(at(t0 + 3005)));
-    EXPECT_EQ(readAll(path), copied);
-  }
-  // After the store is gone: the file is still the copy, and it opens as it was made.
-  for (const auto& c : cases) {
+  for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     QTemporaryDir dir;
     const QString path = dir.path() + "/telemetry.sqlite";
     const QString backup = dir.path() + "/backup.sqlite";
     {
       TimeSeriesStore store(path);
-      for (int i = 0; i < 100; ++i) store.append(kTick, at(t0 + i));
-      ASSERT_TRUE(store.flush(at(t0 + 100)));
-      ASSERT_TRUE(backUp(path, backup));
-      for (int i = 100; i < 3000; ++i) store.append(kTick, at(t0 + i));
-      ASSERT_TRUE(store.flush(at(t0 + 3000)));
-      if (c.before == Before::checkpointByAnotherProgram) {
-        RawDatabase other(path);
-        ASSERT_EQ(other.exec("PRAGMA wal_checkpoint(TRUNCATE)"), "");
-      }
-      ASSERT_TRUE(copyOver(backup, path));
-      store.append(kTick, at(t0 + 3001));
-      EXPECT_FALSE(store.flush(at(t0 + 3002)));
+      recordBackUpAndCopyOver(store, path, backup, c.before, t0);
+      if (HasFatalFailure()) return;
+      const QByteArray copied = readAll(backup);
+
+      store.append(kTick, at(t0 + 1e6));
+      EXPECT_FALSE(store.flush(at(t0 + 1e6 + 1)));
+      const StoreWriteStatus status = store.writeStatus();
+      EXPECT_EQ(status.code, StoreWriteStatus::kOverwritten);
+      ASSERT_TRUE(status.error);
+      EXPECT_EQ(*status.error,
+                QStringLiteral("The history database %1 was overwritten while running; restart "
+                               "KIVO Monitor to use it")
+                    .arg(path));
+      EXPECT_EQ(status.pendingSamples, 0u);
+      // Every other way of writing stays out too.
+      EXPECT_FALSE(store.record(
+          StoredEvent{0, at(t0 + 1e6 + 2), EventKind::system, Severity::info, std::nullopt, "late", {}}));
+      store.append(kTick, at(t0 + 1e6 + 3));
+      EXPECT_FALSE(store.prune(at(t0 + 1e9)));
+      EXPECT_FALSE(store.deleteEvents({EventKind::system}));
+      EXPECT_FALSE(store.eraseAll());
+      EXPECT_FALSE(store.flush(at(t0 + 1e6 + 4)));
+      EXPECT_EQ(readAll(path), copied);
     }
+    // After the store is gone: the file is still the copy, and it opens as it was made, with
+    // nothing of the old log laid over it.
     EXPECT_EQ(readAll(path), readAll(backup));
     EXPECT_FALSE(QFileInfo(path + "-wal").size() > 0) << "the old log would be laid over the copy";
     RawDatabase db(path);
@@ -125,14 +127,17 @@ TEST(StoreOverwrite, OwnCheckpointsAndReadersAreNotAnOverwrite) {
   const QString path = dir.path() + "/telemetry.sqlite";
   const double t0 = recentHour();
   TimeSeriesStore store(path);
-  // Enough rows for SQLite's own checkpoints to run within the flushes, and an erase, which
-  // checkpoints on purpose.
+  const qint64 fileAtStart = QFileInfo(path).size();
+  // Enough rows for SQLite's own checkpoints to run within the flushes, readers in this process
+  // and in another, and an erase, which checkpoints on purpose.
   for (int round = 0; round < 4; ++round) {
     for (int i = 0; i < 20000; ++i) store.append(kTick, at(t0 + round * 20000 + i));
     ASSERT_TRUE(store.flush(at(t0 + (round + 1) * 20000))) << store.lastError()->toStdString();
     RawDatabase reader(path);
     EXPECT_NE(reader.value("SELECT COUNT(*) FROM raw"), "0");
+    EXPECT_EQ(QProcess::execute(QStringLiteral(KIVO_STORE_OUTSIDER), {QStringLiteral("read"), path}), 0);
   }
+  ASSERT_GT(QFileInfo(path).size(), fileAtStart) << "no checkpoint of the store's own ran";
   ASSERT_TRUE(store.eraseAll());
   store.append(kTick, at(t0 + 90000));
   ASSERT_TRUE(store.flush(at(t0 + 90001)));
