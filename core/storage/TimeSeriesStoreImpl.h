@@ -79,24 +79,39 @@ inline bool isDiskFull(sqlite3* handle) {
          ((code == SQLITE_IOERR || code == SQLITE_CANTOPEN) && sqlite3_system_errno(handle) == ENOSPC);
 }
 
-// What the store's own last write left of the database file, to notice that someone else wrote
-// it in place (a backup copied over it): its identity, size and modification time, and how far
-// the write-ahead log had been copied into it.
-struct FileMark {
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  timespec modified{};
-  std::optional<std::uint32_t> backfilled;  // frames of the log copied into the file
-};
-
 // The log's frames and how many of them are copied into the database file, as SQLite's
 // shared-memory index says; absent without one (no log, an in-memory database).
 struct LogState {
   std::uint32_t frames = 0;
   std::uint32_t backfilled = 0;
+  bool operator==(const LogState&) const = default;
 };
 std::optional<LogState> logState(sqlite3* handle);
+
+// The fields of the database's first page that a checkpoint of everything written so far puts
+// in the file's header, as the connection reads them.
+struct HeaderFields {
+  std::uint32_t pages = 0;
+  std::uint32_t freePages = 0;
+  std::uint32_t schema = 0;
+  std::uint32_t pageSize = 0;
+  bool operator==(const HeaderFields&) const = default;
+};
+// As the connection sees the database (its log included), or as the file's own first bytes say.
+std::optional<HeaderFields> loggedHeader(sqlite3* handle);
+std::optional<HeaderFields> fileHeader(sqlite3* handle);
+
+// What the store's own last write left of the database file, to notice that someone else wrote
+// it in place (a backup copied over it): its identity, size and modification time, the log's
+// state and the header a checkpoint would write.
+struct FileMark {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+  std::optional<LogState> log;
+  std::optional<HeaderFields> header;
+};
 
 // An advisory lock beside the database, held as long as the store is open, so that a
 // second running instance cannot write into the same history unnoticed.
@@ -233,6 +248,7 @@ struct TimeSeriesStore::Impl {
   // lets go of it for good (see overwrittenWhileRunning) and false from then on.
   bool stillOurs();
   void markWritten();
+  bool checkpointedElsewhere(const struct stat& info);
   void letGoOverwritten(bool discardLog);
   // Every write first: the file is still ours and this instance still holds the history.
   bool mayWrite() { return stillOurs() && keepLock(); }

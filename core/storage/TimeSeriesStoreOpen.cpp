@@ -429,6 +429,34 @@ std::optional<LogState> logState(sqlite3* handle) {
   return LogState{words[4], words[24]};
 }
 
+std::optional<HeaderFields> loggedHeader(sqlite3* handle) {
+  SQLiteStatement query(
+      handle,
+      "SELECT * FROM pragma_page_count(), pragma_freelist_count(), pragma_schema_version(), "
+      "pragma_page_size()");
+  if (query.step() != SQLITE_ROW) return std::nullopt;
+  return HeaderFields{
+      static_cast<std::uint32_t>(query.columnInt64(0)), static_cast<std::uint32_t>(query.columnInt64(1)),
+      static_cast<std::uint32_t>(query.columnInt64(2)), static_cast<std::uint32_t>(query.columnInt64(3))};
+}
+
+std::optional<HeaderFields> fileHeader(sqlite3* handle) {
+  // Through SQLite's own descriptor: closing one of ours would drop its locks.
+  sqlite3_file* file = nullptr;
+  if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+      !file->pMethods || !file->pMethods->xRead)
+    return std::nullopt;
+  unsigned char bytes[100] = {};
+  if (file->pMethods->xRead(file, bytes, sizeof bytes, 0) != SQLITE_OK) return std::nullopt;
+  auto word = [&bytes](int at) {
+    return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 |
+           std::uint32_t{bytes[at + 2]} << 8 | std::uint32_t{bytes[at + 3]};
+  };
+  // The page size is in two bytes; 1 stands for 65536.
+  const std::uint32_t pageSize = std::uint32_t{bytes[16]} << 8 | bytes[17];
+  return HeaderFields{word(28), word(36), word(40), pageSize == 1 ? 65536u : pageSize};
+}
+
 }  // namespace StoreDetail
 
 void TimeSeriesStore::Impl::markWritten() {
@@ -438,9 +466,24 @@ void TimeSeriesStore::Impl::markWritten() {
     mark.reset();
     return;
   }
+  mark = StoreDetail::FileMark{info.st_dev,
+                               info.st_ino,
+                               info.st_size,
+                               info.st_mtim,
+                               StoreDetail::logState(db()),
+                               StoreDetail::loggedHeader(db())};
+}
+
+// Whether what changed the file is a checkpoint by another connection of everything this store
+// wrote, and nothing else: the log is all copied, and the file holds the first page this store's
+// last write left, at the size it gives.
+bool TimeSeriesStore::Impl::checkpointedElsewhere(const struct stat& info) {
   const auto log = StoreDetail::logState(db());
-  mark = StoreDetail::FileMark{info.st_dev, info.st_ino, info.st_size, info.st_mtim,
-                               log ? std::optional(log->backfilled) : std::nullopt};
+  if (!log || !mark->log || *log == *mark->log || log->backfilled != log->frames || !mark->header)
+    return false;
+  const auto header = StoreDetail::fileHeader(db());
+  return header && *header == *mark->header &&
+         info.st_size == static_cast<off_t>(header->pages) * static_cast<off_t>(header->pageSize);
 }
 
 // A backup copied over the running history (cp writes the same file in place) is not seen by
@@ -457,12 +500,17 @@ bool TimeSeriesStore::Impl::stillOurs() {
   if (info.st_size == mark->size && info.st_mtim.tv_sec == mark->modified.tv_sec &&
       info.st_mtim.tv_nsec == mark->modified.tv_nsec)
     return true;
+  // Someone reading the history ran a checkpoint (the sqlite3 shell's PRAGMA wal_checkpoint).
+  if (checkpointedElsewhere(info)) {
+    markWritten();
+    return true;
+  }
   // The log goes with it, or the next start would lay it over the copy: unless another
   // connection copied part of it into the file meanwhile (a checkpoint by another program), when
   // it still holds pages the file needs.
   const auto log = StoreDetail::logState(db());
   const bool discardLog =
-      !log || log->backfilled == log->frames || !mark->backfilled || *mark->backfilled == log->backfilled;
+      !log || log->backfilled == log->frames || !mark->log || mark->log->backfilled == log->backfilled;
   letGoOverwritten(discardLog);
   return false;
 }

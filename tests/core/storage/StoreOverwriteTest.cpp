@@ -7,6 +7,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
+#include <utility>
+
 using namespace kivo;
 using namespace kivo::test;
 
@@ -35,6 +39,12 @@ bool backUp(const QString& from, const QString& to) {
 // cp writes into the file in place: same inode, new bytes, as a person restoring a backup does.
 bool copyOver(const QString& from, const QString& to) {
   return QProcess::execute(QStringLiteral("cp"), {from, to}) == 0;
+}
+
+std::pair<std::int64_t, std::int64_t> modified(const QString& path) {
+  struct stat info {};
+  ::stat(QFile::encodeName(path).constData(), &info);
+  return {info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
 }
 
 enum class Before { nothing, ownCheckpoint, checkpointByAnotherProgram };
@@ -138,6 +148,23 @@ TEST(StoreOverwrite, OwnCheckpointsAndReadersAreNotAnOverwrite) {
     EXPECT_EQ(QProcess::execute(QStringLiteral(KIVO_STORE_OUTSIDER), {QStringLiteral("read"), path}), 0);
   }
   ASSERT_GT(QFileInfo(path).size(), fileAtStart) << "no checkpoint of the store's own ran";
+  // Someone with the sqlite3 shell folds the log into the file: the file changes, but only by
+  // what this store wrote.
+  double t = t0 + 80000;
+  for (const char* mode : {"PASSIVE", "TRUNCATE"}) {
+    SCOPED_TRACE(mode);
+    for (int i = 0; i < 500; ++i) store.append(kTick, at(t += 1));
+    ASSERT_TRUE(store.flush(at(t)));
+    // By stat: opening and closing the file here would drop the store's locks.
+    const auto before = modified(path);
+    EXPECT_EQ(QProcess::execute(QStringLiteral(KIVO_STORE_OUTSIDER),
+                                {QStringLiteral("query"), path,
+                                 QStringLiteral("PRAGMA wal_checkpoint(%1)").arg(QLatin1String(mode))}),
+              0);
+    ASSERT_NE(modified(path), before) << "the checkpoint wrote nothing";
+    store.append(kTick, at(t += 1));
+    EXPECT_TRUE(store.flush(at(t))) << store.lastError()->toStdString();
+  }
   ASSERT_TRUE(store.eraseAll());
   store.append(kTick, at(t0 + 90000));
   ASSERT_TRUE(store.flush(at(t0 + 90001)));
