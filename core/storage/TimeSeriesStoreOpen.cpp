@@ -526,8 +526,12 @@ void TimeSeriesStore::Impl::letGoOverwritten(bool discardLog) {
   const QByteArray main = sqlite3_db_filename(handle, "main");
   const char* walName = main.isEmpty() ? nullptr : sqlite3_filename_wal(sqlite3_db_filename(handle, "main"));
   const QByteArray wal = walName ? QByteArray(walName) : QByteArray();
-  std::unique_ptr<StoreDetail::InstanceLock> none;
-  database = StoreDetail::openDatabase(std::nullopt, none);  // closes the file
+  try {
+    std::unique_ptr<StoreDetail::InstanceLock> none;
+    database = StoreDetail::openDatabase(std::nullopt, none);  // closes the file
+  } catch (const StoreError&) {
+    // Kept open then, written no more, closed at the end without a checkpoint.
+  }
   if (discardLog && !main.isEmpty()) {
     if (!wal.isEmpty()) ::unlink(wal.constData());
     ::unlink((main + "-shm").constData());
