@@ -146,18 +146,39 @@ void MonitorModel::shutdown() {
       environment_.log(HistoryText::droppedBeforeQuit(store->droppedRows()));
     return;
   }
+  auto store = engine_->store();
+  if (!store) {
+    // The history never opened (the disk was full at start, say), and the disk may have room
+    // now, within the minute between two attempts: one last attempt, after any still under way
+    // on the worker (which attaches what it opens), so that what was kept for it is written.
+    worker_->settle();
+    store = engine_->store();
+    if (!store) {
+      OpenedHistory opened = ModelFactory::openHistory(databasePath_, settings_.retention());
+      if (opened.inUse) return;  // the other instance records this time
+      if (opened.store) {
+        engine_->attachStore(opened.store);
+        store = std::move(opened.store);
+      } else {
+        // The history still cannot open: what was kept for it goes, for the reason of now.
+        StoreWriteStatus kept = engine_->keptSamples();
+        kept.error = opened.error ? opened.error : storeError_;
+        environment_.log(HistoryText::lostAtQuit(kept));
+        return;
+      }
+    }
+    // Takes what was kept for the history and writes it.
+    if (engine_->stop()) {
+      if (store->droppedRows() > 0) environment_.log(HistoryText::droppedBeforeQuit(store->droppedRows()));
+      return;
+    }
+  }
   // The last flush failed (a full disk, say): once more, then say what is lost.
-  const auto store = engine_->store();
-  if (store && !store->flush(environment_.now())) {
+  if (!store->flush(environment_.now())) {
     // Nothing is lost when another instance records in this one's place.
     const StoreWriteStatus status = store->writeStatus();
     if (status.pendingSamples > 0 || status.droppedRows > 0)
       environment_.log(HistoryText::lostAtQuit(status));
-  } else if (!store) {
-    // The history never opened: what was kept for it goes.
-    StoreWriteStatus kept = engine_->keptSamples();
-    kept.error = storeError_;
-    environment_.log(HistoryText::lostAtQuit(kept));
   }
 }
 

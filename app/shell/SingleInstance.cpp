@@ -5,7 +5,10 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace kivo {
 
@@ -28,10 +31,17 @@ namespace {
 
 constexpr int kCallTimeoutMs = 5'000;
 
-QString normalizedPath(const QString& databasePath) {
+// What the name is made from: the history folder's identity (device and inode) when it exists, so
+// every path to it (a link, a bind mount) leads to the same name; else the cleaned path.
+QString historyIdentity(const QString& databasePath) {
   const QFileInfo info(databasePath);
-  const QDir folder = info.absoluteDir();
-  if (folder.exists()) return QDir(folder.canonicalPath()).filePath(info.fileName());
+  struct stat folder {};
+  if (::stat(QFile::encodeName(info.absolutePath()).constData(), &folder) == 0 && S_ISDIR(folder.st_mode)) {
+    return QStringLiteral("folder %1:%2/%3")
+        .arg(static_cast<qulonglong>(folder.st_dev))
+        .arg(static_cast<qulonglong>(folder.st_ino))
+        .arg(info.fileName());
+  }
   return QDir::cleanPath(info.absoluteFilePath());
 }
 
@@ -53,7 +63,7 @@ QVariantMap ownPlatformData() {
 
 QString SingleInstance::serviceName(const QString& databasePath) {
   const QByteArray hash =
-      QCryptographicHash::hash(normalizedPath(databasePath).toUtf8(), QCryptographicHash::Sha256).toHex();
+      QCryptographicHash::hash(historyIdentity(databasePath).toUtf8(), QCryptographicHash::Sha256).toHex();
   return QStringLiteral("io.kivo.Monitor.h") + QString::fromLatin1(hash.left(32));
 }
 

@@ -8,7 +8,7 @@
 namespace kivo {
 
 // One running instance per history database. The first launch on a database owns a session-bus
-// name derived from the database's path; a later launch on the same database finds the name
+// name derived from the database's folder; a later launch on the same database finds the name
 // taken, asks its owner to bring its main window forward, and ends. Another database gives
 // another name, so such a launch runs on its own. Without a session bus every launch runs.
 class SingleInstance : public QObject {
@@ -22,8 +22,8 @@ class SingleInstance : public QObject {
 
   static inline const QString kObjectPath = QStringLiteral("/io/kivo/Monitor");
 
-  // "io.kivo.Monitor.h<hash>", the hash taken over the database's absolute path (with its
-  // folder's symbolic links resolved when the folder exists).
+  // "io.kivo.Monitor.h<hash>", the hash taken over the identity of the database's folder (device
+  // and inode) and the file's name when the folder exists, else over its cleaned absolute path.
   static QString serviceName(const QString& databasePath);
 
   SingleInstance(QDBusConnection bus, const QString& databasePath, QObject* parent = nullptr);

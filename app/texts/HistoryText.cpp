@@ -36,6 +36,8 @@ QString count(std::uint64_t value) {
 }  // namespace
 
 QString HistoryText::writeFailure(const StoreWriteStatus& status) {
+  // The store's sentence says which file and what to do; nothing waits, nothing more is written.
+  if (status.code == StoreWriteStatus::kOverwritten && status.error) return *status.error + QLatin1Char('.');
   // Nothing waits when another instance records in this one's place.
   QString text =
       status.pendingSamples == 0 && status.droppedRows == 0

@@ -9,9 +9,13 @@ namespace kivo {
 
 // What the history holds unwritten and why the latest write failed; read after a failed flush.
 struct StoreWriteStatus {
+  // The code of a history that another program wrote over while running: not SQLite's.
+  static constexpr int kOverwritten = 0x10000;
+
   // The message of the latest failed statement; absent after a successful flush.
   std::optional<QString> error;
-  // SQLite's primary result code of that failure (SQLITE_FULL, SQLITE_READONLY, ...); 0 without one.
+  // SQLite's primary result code of that failure (SQLITE_FULL, SQLITE_READONLY, ...) or
+  // kOverwritten; 0 without one.
   int code = 0;
   // Raw samples queued and not yet written.
   std::uint64_t pendingSamples = 0;

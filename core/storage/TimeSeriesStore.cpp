@@ -2,6 +2,8 @@
 
 #include "storage/TimeSeriesStoreImpl.h"
 
+#include <QFile>
+
 // The store's construction and its settings; opening, writing, pruning and queries live
 // in TimeSeriesStoreOpen.cpp, TimeSeriesStoreWrite.cpp, TimeSeriesStorePrune.cpp and
 // TimeSeriesStoreQuery.cpp.
@@ -10,10 +12,14 @@ namespace kivo {
 
 TimeSeriesStore::TimeSeriesStore(const std::optional<QString>& path, const RetentionPolicy& retention)
     : d(std::make_unique<Impl>()) {
-  if (path && !path->isEmpty()) d->path = *path;
+  if (path && !path->isEmpty()) {
+    d->path = *path;
+    d->nativePath = QFile::encodeName(*path);
+  }
   d->retention = retention;
   d->database = StoreDetail::openDatabase(d->path, d->lock);
   d->loadBegan(static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
+  d->markWritten();
   d->pendingRaw.reserve(1024);
   d->writingRaw.reserve(1024);
   d->writingSummaries.reserve(2 * kMetricCount);

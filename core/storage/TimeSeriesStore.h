@@ -67,7 +67,9 @@ class TimeSeriesStore {
   // Writes everything queued in one transaction, then prunes when due. Returns false
   // when the write failed; the queued rows then stay for the next flush. When the file
   // was deleted while open (its data folder removed), a new database is opened at the
-  // path first and the queue goes there.
+  // path first and the queue goes there. When another program wrote the file in place (a
+  // backup copied over it), the store lets go of it for the rest of the run: nothing is
+  // written or queued any more, every write returns false, lastError() says so.
   bool flush(const QDateTime& now);
 
   // flush() for the sampling loop, which never waits: absent at once, writing nothing, while
@@ -110,7 +112,8 @@ class TimeSeriesStore {
 
   // The message of the latest failed statement; cleared by the next successful flush.
   std::optional<QString> lastError() const;
-  // Queued rows (raw rows and summaries) dropped because flushes kept failing.
+  // Queued rows (raw rows and summaries) dropped because flushes kept failing, and samples
+  // dropped because another instance held the history when they were taken.
   std::uint64_t droppedRows() const;
   // Counts rows dropped before they reached this store (samples kept for a history that could
   // not open yet) among its own.

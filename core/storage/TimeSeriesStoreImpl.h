@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -78,6 +79,40 @@ inline bool isDiskFull(sqlite3* handle) {
          ((code == SQLITE_IOERR || code == SQLITE_CANTOPEN) && sqlite3_system_errno(handle) == ENOSPC);
 }
 
+// The log's frames and how many of them are copied into the database file, as SQLite's
+// shared-memory index says; absent without one (no log, an in-memory database).
+struct LogState {
+  std::uint32_t frames = 0;
+  std::uint32_t backfilled = 0;
+  bool operator==(const LogState&) const = default;
+};
+std::optional<LogState> logState(sqlite3* handle);
+
+// The fields of the database's first page that a checkpoint of everything written so far puts
+// in the file's header, as the connection reads them.
+struct HeaderFields {
+  std::uint32_t pages = 0;
+  std::uint32_t freePages = 0;
+  std::uint32_t schema = 0;
+  std::uint32_t pageSize = 0;
+  bool operator==(const HeaderFields&) const = default;
+};
+// As the connection sees the database (its log included), or as the file's own first bytes say.
+std::optional<HeaderFields> loggedHeader(sqlite3* handle);
+std::optional<HeaderFields> fileHeader(sqlite3* handle);
+
+// What the store's own last write left of the database file, to notice that someone else wrote
+// it in place (a backup copied over it): its identity, size and modification time, the log's
+// state and the header a checkpoint would write.
+struct FileMark {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+  std::optional<LogState> log;
+  std::optional<HeaderFields> header;
+};
+
 // An advisory lock beside the database, held as long as the store is open, so that a
 // second running instance cannot write into the same history unnoticed.
 class InstanceLock {
@@ -124,6 +159,10 @@ struct Database {
 std::unique_ptr<Database> openDatabase(const std::optional<QString>& path,
                                        std::unique_ptr<InstanceLock>& lock);
 
+// Where SQLite keeps the database at path: past a link, also one whose target is still to be
+// made. Its log, shared-memory and lock files sit beside it.
+QByteArray workingPath(const QString& path);
+
 // Why the history at path must not be reached through a link on the way to it, its log,
 // shared-memory or lock file; absent when it may.
 std::optional<QString> refusedLinkOnTheWay(const QString& path);
@@ -136,6 +175,7 @@ struct TimeSeriesStore::Impl {
   using ClosedBucket = StoreDetail::ClosedBucket;
 
   std::optional<QString> path;
+  QByteArray nativePath;  // path, encoded for the file system
 
   // What the sampling loop touches: the queue, the settings and the last failure, under
   // a lock held only for moments, so that a tick never waits on SQLite.
@@ -151,6 +191,7 @@ struct TimeSeriesStore::Impl {
   std::optional<QString> lastError;
   int lastErrorCode = 0;  // primary result code of lastError
   std::uint64_t dropped = 0;
+  bool stopped = false;  // the file was overwritten while running: nothing is queued any more
 
   // The connection and what only the writer touches. Taken before stateMutex, never
   // while holding it.
@@ -166,6 +207,8 @@ struct TimeSeriesStore::Impl {
   std::optional<double> began;
   bool yielded = false;  // another instance took the history: nothing is written meanwhile
   bool lockProblemSaid = false;
+  std::optional<StoreDetail::FileMark> mark;  // after this store's last write
+  bool overwritten = false;                   // someone else wrote the file in place: nothing more is written
   // The rows of the flush under way, taken from the queue; their buffers are kept.
   std::vector<PendingRaw> writingRaw;
   std::vector<ClosedBucket> writingSummaries;  // closed and still-open periods
@@ -207,6 +250,23 @@ struct TimeSeriesStore::Impl {
   // Whether this store still holds the history's lock file, taking it again when it was deleted
   // or replaced; false, with the queue dropped, while another instance holds it.
   bool keepLock();
+  // Whether the file is still as this store's last write left it; once it is not, the store
+  // lets go of it for good (see overwrittenWhileRunning) and false from then on.
+  bool stillOurs();
+  void markWritten();
+  bool checkpointedElsewhere(const struct stat& info);
+  void letGoOverwritten(bool discardLog);
+  // Every write first: the file is still ours and this instance still holds the history.
+  bool mayWrite() { return stillOurs() && keepLock(); }
+  // Marks the file as this store's write left it when the write is over, however it ended.
+  struct WriteMark {
+    Impl& store;
+    ~WriteMark() { store.markWritten(); }
+  };
+  // Drops what is queued and counts its samples among the dropped rows; under stateMutex.
+  void dropQueuedLocked();
+  // After the lock was taken again: queued samples of a time another instance has recorded.
+  void dropRecordedElsewhere();
   bool flushLocked(double now);
   bool pruneLocked(double now);
   std::vector<std::int64_t> metricsIn(const char* nextMetricSql);

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 // Opening the database: the checks before anything is written, the instance lock, the
@@ -39,9 +40,38 @@ std::optional<QString> wrongKind(const QString& path) {
   }
 }
 
-// A verdict of PRAGMA quick_check on one line: SQLite puts a header line and one line
-// per problem.
-QString oneLine(const QString& verdict) {
+// What kind of file a stat found, when it is not a regular file: reading a named pipe or a
+// device as the history would wait for ever.
+std::optional<QString> oddKind(mode_t mode) {
+  if (S_ISREG(mode)) return std::nullopt;
+  if (S_ISFIFO(mode)) return QStringLiteral("a named pipe (FIFO)");
+  if (S_ISSOCK(mode)) return QStringLiteral("a socket");
+  if (S_ISCHR(mode)) return QStringLiteral("a character device");
+  if (S_ISBLK(mode)) return QStringLiteral("a block device");
+  if (S_ISDIR(mode)) return QStringLiteral("a folder");
+  return QStringLiteral("not a regular file");
+}
+
+// The first of the files SQLite would open (the database, its log and shared-memory file) that is
+// there and not a regular file; found with stat, which opens nothing and never waits.
+std::optional<QString> oddFileOnTheWay(const QByteArray& working) {
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    const QByteArray name = working + suffix;
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0) continue;
+    if (const auto kind = oddKind(info.st_mode)) {
+      const QString file =
+          *suffix ? QStringLiteral("the history's file %1") : QStringLiteral("the history database %1");
+      return QStringLiteral("%1 is %2, not a regular file; remove it, and the history opens at the next try")
+          .arg(file.arg(QFile::decodeName(name)), *kind);
+    }
+  }
+  return std::nullopt;
+}
+
+// The first problem of a PRAGMA quick_check verdict and how many more there are: SQLite puts a
+// header line and one line per problem, thousands of them on a badly damaged file.
+QString firstProblem(const QString& verdict) {
   QStringList lines;
   for (const QString& line : verdict.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
     const QString text = line.trimmed();
@@ -49,7 +79,11 @@ QString oneLine(const QString& verdict) {
       lines << text;
     }
   }
-  return lines.join(QStringLiteral("; "));
+  if (lines.isEmpty()) return verdict.trimmed().left(200);
+  QString first = lines.first();
+  if (first.size() > 200) first = first.left(199) + QChar(0x2026);
+  if (lines.size() == 1) return first;
+  return QStringLiteral("%1, and %2 more problems").arg(first).arg(lines.size() - 1);
 }
 
 // The history names every process that ran: our folders are the owner's alone, whatever
@@ -110,10 +144,9 @@ InstanceLock::~InstanceLock() {
 std::optional<QString> InstanceLock::acquire(const QString& databasePath) {
   // Beside the file SQLite works on: two instances reaching one history, one through a link and
   // one by its real path, meet at the same lock file.
-  const QByteArray named = QFile::encodeName(databasePath);
-  const SharedFolderLinks::Resolved resolved = SharedFolderLinks::resolve(named);
-  lockPath_ = (resolved.error == 0 && resolved.refusedLink.isEmpty() ? resolved.path : named) + ".lock";
-  fd_ = ::open(lockPath_.constData(), O_RDWR | O_CLOEXEC);
+  lockPath_ = workingPath(databasePath) + ".lock";
+  // Without waiting: a named pipe or a device at the lock file's name is refused below.
+  fd_ = ::open(lockPath_.constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
   bool existed = fd_ >= 0 || errno != ENOENT;
   if (fd_ < 0 && errno == ENOENT) {
     // Created here, so removed again when the database is refused.
@@ -121,12 +154,25 @@ std::optional<QString> InstanceLock::acquire(const QString& databasePath) {
     created_ = fd_ >= 0;
     if (created_) ::fchmod(fd_, 0600);
     if (fd_ < 0 && errno == EEXIST) {
-      fd_ = ::open(lockPath_.constData(), O_RDWR | O_CLOEXEC);
+      fd_ = ::open(lockPath_.constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
       existed = true;
     }
   }
+  const int openError = errno;
+  // A socket cannot be opened at all; a named pipe or a device is found once open.
+  struct stat info {};
+  if (fd_ >= 0 ? ::fstat(fd_, &info) == 0 : ::stat(lockPath_.constData(), &info) == 0) {
+    if (const auto kind = oddKind(info.st_mode)) {
+      if (fd_ >= 0) ::close(fd_);
+      fd_ = -1;
+      return QStringLiteral(
+                 "the history's lock file %1 is %2, not a regular file; remove it, and the history "
+                 "opens at the next try")
+          .arg(QFile::decodeName(lockPath_), *kind);
+    }
+  }
   if (fd_ < 0) {
-    const int error = errno;
+    const int error = openError;
     // The file may well be there: the lock file is only the first thing that needs writing.
     if (error == EROFS) {
       return QStringLiteral("the folder of the history database %1 is on a read-only disk").arg(databasePath);
@@ -162,14 +208,35 @@ void InstanceLock::abandon() {
   created_ = false;
 }
 
+QByteArray workingPath(const QString& path) {
+  const QByteArray named = QFile::encodeName(path);
+  QByteArray current = named;
+  for (int links = 0; links < 40; ++links) {
+    const SharedFolderLinks::Resolved resolved = SharedFolderLinks::resolve(current);
+    if (resolved.error != 0 || !resolved.refusedLink.isEmpty()) return named;
+    // A chain of links that leads nowhere ends at its last link; SQLite makes the file at the
+    // link's target, and a second instance opened there must meet the same lock.
+    struct stat info {};
+    if (::lstat(resolved.path.constData(), &info) != 0 || !S_ISLNK(info.st_mode)) return resolved.path;
+    QByteArray target(static_cast<qsizetype>(PATH_MAX), Qt::Uninitialized);
+    const ssize_t length =
+        ::readlink(resolved.path.constData(), target.data(), static_cast<size_t>(target.size()));
+    if (length <= 0 || length >= target.size()) return resolved.path;
+    target.truncate(length);
+    if (!target.startsWith('/')) target.prepend(resolved.path.left(resolved.path.lastIndexOf('/') + 1));
+    current = target;
+  }
+  return named;
+}
+
 std::optional<QString> refusedLinkOnTheWay(const QString& path) {
   QStringList names;
   for (const char* suffix : {"", "-wal", "-shm", ".lock"}) names << path + QLatin1String(suffix);
   // SQLite keeps its log and shared-memory files beside the file a link of ours leads to.
-  const SharedFolderLinks::Resolved resolved = SharedFolderLinks::resolve(QFile::encodeName(path));
-  if (resolved.refusedLink.isEmpty() && resolved.error == 0 && resolved.path != QFile::encodeName(path)) {
+  const QByteArray working = workingPath(path);
+  if (working != QFile::encodeName(path)) {
     for (const char* suffix : {"-wal", "-shm", ".lock"})
-      names << QFile::decodeName(resolved.path) + QLatin1String(suffix);
+      names << QFile::decodeName(working) + QLatin1String(suffix);
   }
   for (const QString& name : names) {
     if (const auto link = SharedFolderLinks::refusedLink(name)) {
@@ -185,7 +252,7 @@ namespace {
 // Opens the database file SQLite is given and checks it before anything is written: a file
 // that is not a database, a damaged one or another program's is refused as it is.
 std::unique_ptr<Database> openChecked(const std::optional<QString>& path, const QByteArray& nativePath,
-                                      bool created) {
+                                      const QByteArray& working, bool created) {
   sqlite3* handle = nullptr;
   const int rc = sqlite3_open_v2(nativePath.constData(), &handle,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
@@ -225,8 +292,11 @@ std::unique_ptr<Database> openChecked(const std::optional<QString>& path, const 
     if (step != SQLITE_ROW) throw sqlError({});
     const QString verdict = check.columnText(0);
     if (verdict != QLatin1String("ok")) {
+      // One sentence: which file, what is wrong, what to do.
       throw StoreError(StoreError::Kind::sql,
-                       withPath(QStringLiteral("the history database is damaged: %1").arg(oneLine(verdict))));
+                       QStringLiteral("the history database %1 is damaged (%2); move it aside or restore a "
+                                      "backup of it, and a new history is started")
+                           .arg(path.value_or(QStringLiteral(":memory:")), firstProblem(verdict)));
     }
   }
 
@@ -273,7 +343,7 @@ std::unique_ptr<Database> openChecked(const std::optional<QString>& path, const 
   // Ours from here on. Before the log and shared-memory files are made: SQLite gives them the
   // database's mode; ones left by an earlier run are narrowed too.
   if (path) {
-    for (const char* suffix : {"", "-wal", "-shm"}) narrowToOwner(nativePath + suffix);
+    for (const char* suffix : {"", "-wal", "-shm"}) narrowToOwner(working + suffix);
   }
 
   // auto_vacuum only takes effect on a file without pages yet, so it must come before
@@ -309,7 +379,7 @@ std::unique_ptr<Database> openChecked(const std::optional<QString>& path, const 
 // no longer in place and, on success, handed back through it.
 std::unique_ptr<Database> openDatabase(const std::optional<QString>& path,
                                        std::unique_ptr<InstanceLock>& lock) {
-  if (!path) return openChecked(std::nullopt, QByteArray(":memory:"), false);
+  if (!path) return openChecked(std::nullopt, QByteArray(":memory:"), {}, false);
   if (auto problem = wrongKind(*path)) {
     throw StoreError(StoreError::Kind::open,
                      QStringLiteral("unable to open database file: %1").arg(*problem));
@@ -328,12 +398,15 @@ std::unique_ptr<Database> openDatabase(const std::optional<QString>& path,
   }
   try {
     const QByteArray nativePath = QFile::encodeName(*path);
-    const bool created = createPrivate(nativePath);
-    if (madeReadOnly(nativePath)) {
+    // Where SQLite makes the file: through a link whose target is still to be made, too.
+    const QByteArray working = workingPath(*path);
+    if (auto problem = oddFileOnTheWay(working)) throw StoreError(StoreError::Kind::open, *problem);
+    const bool created = createPrivate(working);
+    if (madeReadOnly(working)) {
       throw StoreError(StoreError::Kind::open,
                        QStringLiteral("the history database %1 is read-only").arg(*path));
     }
-    auto database = openChecked(path, nativePath, created);
+    auto database = openChecked(path, nativePath, working, created);
     // A refused file gets no lock file left beside it.
     if (fresh) lock = std::move(fresh);
     return database;
@@ -343,7 +416,142 @@ std::unique_ptr<Database> openDatabase(const std::optional<QString>& path,
   }
 }
 
+std::optional<LogState> logState(sqlite3* handle) {
+  sqlite3_file* file = nullptr;
+  if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+      !file->pMethods || file->pMethods->iVersion < 2 || !file->pMethods->xShmMap)
+    return std::nullopt;
+  // The first region of the index, already mapped by the connection (nothing is created):
+  // the header's mxFrame at byte 16, the checkpoint's nBackfill at byte 96, in native order.
+  volatile void* region = nullptr;
+  if (file->pMethods->xShmMap(file, 0, 32768, 0, &region) != SQLITE_OK || !region) return std::nullopt;
+  const auto* words = static_cast<const volatile std::uint32_t*>(region);
+  return LogState{words[4], words[24]};
+}
+
+std::optional<HeaderFields> loggedHeader(sqlite3* handle) {
+  SQLiteStatement query(
+      handle,
+      "SELECT * FROM pragma_page_count(), pragma_freelist_count(), pragma_schema_version(), "
+      "pragma_page_size()");
+  if (query.step() != SQLITE_ROW) return std::nullopt;
+  return HeaderFields{
+      static_cast<std::uint32_t>(query.columnInt64(0)), static_cast<std::uint32_t>(query.columnInt64(1)),
+      static_cast<std::uint32_t>(query.columnInt64(2)), static_cast<std::uint32_t>(query.columnInt64(3))};
+}
+
+std::optional<HeaderFields> fileHeader(sqlite3* handle) {
+  // Through SQLite's own descriptor: closing one of ours would drop its locks.
+  sqlite3_file* file = nullptr;
+  if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+      !file->pMethods || !file->pMethods->xRead)
+    return std::nullopt;
+  unsigned char bytes[100] = {};
+  if (file->pMethods->xRead(file, bytes, sizeof bytes, 0) != SQLITE_OK) return std::nullopt;
+  auto word = [&bytes](int at) {
+    return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 |
+           std::uint32_t{bytes[at + 2]} << 8 | std::uint32_t{bytes[at + 3]};
+  };
+  // The page size is in two bytes; 1 stands for 65536.
+  const std::uint32_t pageSize = std::uint32_t{bytes[16]} << 8 | bytes[17];
+  return HeaderFields{word(28), word(36), word(40), pageSize == 1 ? 65536u : pageSize};
+}
+
 }  // namespace StoreDetail
+
+void TimeSeriesStore::Impl::markWritten() {
+  if (!path || overwritten) return;
+  struct stat info {};
+  if (::stat(nativePath.constData(), &info) != 0) {
+    mark.reset();
+    return;
+  }
+  mark = StoreDetail::FileMark{info.st_dev,
+                               info.st_ino,
+                               info.st_size,
+                               info.st_mtim,
+                               StoreDetail::logState(db()),
+                               StoreDetail::loggedHeader(db())};
+}
+
+// Whether what changed the file is a checkpoint by another connection of everything this store
+// wrote, and nothing else: the log is all copied, and the file holds the first page this store's
+// last write left, at the size it gives.
+bool TimeSeriesStore::Impl::checkpointedElsewhere(const struct stat& info) {
+  const auto log = StoreDetail::logState(db());
+  if (!log || !mark->log || *log == *mark->log || log->backfilled != log->frames || !mark->header)
+    return false;
+  const auto header = StoreDetail::fileHeader(db());
+  return header && *header == *mark->header &&
+         info.st_size == static_cast<off_t>(header->pages) * static_cast<off_t>(header->pageSize);
+}
+
+// A backup copied over the running history (cp writes the same file in place) is not seen by
+// SQLite: it would write its log over the copy, or fold the log into it at the next checkpoint,
+// and either damage it or silently undo it. Only a checkpoint of SQLite's writes the file while
+// it is open in write-ahead mode, and this store marks the file after each of its own.
+bool TimeSeriesStore::Impl::stillOurs() {
+  if (overwritten) return false;
+  if (!path || !mark) return true;
+  struct stat info {};
+  // Moved away or deleted: the path holds another file, which replaceIfDeleted takes up.
+  if (::stat(nativePath.constData(), &info) != 0 || info.st_dev != mark->device || info.st_ino != mark->inode)
+    return true;
+  if (info.st_size == mark->size && info.st_mtim.tv_sec == mark->modified.tv_sec &&
+      info.st_mtim.tv_nsec == mark->modified.tv_nsec)
+    return true;
+  // Someone reading the history ran a checkpoint (the sqlite3 shell's PRAGMA wal_checkpoint).
+  if (checkpointedElsewhere(info)) {
+    markWritten();
+    return true;
+  }
+  // The log goes with it, or the next start would lay it over the copy: unless another
+  // connection copied part of it into the file meanwhile (a checkpoint by another program), when
+  // it still holds pages the file needs.
+  const auto log = StoreDetail::logState(db());
+  const bool discardLog =
+      !log || log->backfilled == log->frames || !mark->log || mark->log->backfilled == log->backfilled;
+  letGoOverwritten(discardLog);
+  return false;
+}
+
+// Stops writing into a file someone else wrote, for good in this run: no statement, no
+// checkpoint, not even at close; the connection is closed at once and an in-memory database
+// stands in for queries, so that a restart opens the copy as it was made.
+void TimeSeriesStore::Impl::letGoOverwritten(bool discardLog) {
+  overwritten = true;
+  sqlite3* handle = db();
+  sqlite3_wal_autocheckpoint(handle, 0);
+  sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  const QByteArray main = sqlite3_db_filename(handle, "main");
+  const char* walName = main.isEmpty() ? nullptr : sqlite3_filename_wal(sqlite3_db_filename(handle, "main"));
+  const QByteArray wal = walName ? QByteArray(walName) : QByteArray();
+  try {
+    std::unique_ptr<StoreDetail::InstanceLock> none;
+    database = StoreDetail::openDatabase(std::nullopt, none);  // closes the file
+  } catch (const StoreError&) {
+    // Kept open then, written no more, closed at the end without a checkpoint.
+  }
+  if (discardLog && !main.isEmpty()) {
+    if (!wal.isEmpty()) ::unlink(wal.constData());
+    ::unlink((main + "-shm").constData());
+  }
+  const QString message =
+      QStringLiteral("The history database %1 was overwritten while running; restart KIVO Monitor to use it")
+          .arg(*path);
+  {
+    std::lock_guard state(stateMutex);
+    pendingRaw.clear();
+    closedBuckets.clear();
+    pendingEvents.clear();
+    for (auto& bucket : minuteBuckets) bucket.reset();
+    for (auto& bucket : hourBuckets) bucket.reset();
+    lastError = message;
+    lastErrorCode = StoreWriteStatus::kOverwritten;
+    stopped = true;
+  }
+  qCWarning(storeLog, "%s.", qUtf8Printable(message));
+}
 
 // A data folder deleted or moved away while running leaves the connection writing into an unlinked
 // file: start a new database at the path, so that what is queued is not lost with it. A
@@ -401,6 +609,8 @@ bool TimeSeriesStore::Impl::keepLock() {
   if (!problem) {
     lock = std::move(fresh);
     lockProblemSaid = false;
+    // Another instance may have recorded while this one had no lock, and quit since.
+    dropRecordedElsewhere();
     if (std::exchange(yielded, false)) {
       qCWarning(storeLog, "The history database %s is free again; this instance records into it again.",
                 qUtf8Printable(*path));
@@ -415,11 +625,8 @@ bool TimeSeriesStore::Impl::keepLock() {
   if (fresh->heldElsewhere()) {
     {
       std::lock_guard state(stateMutex);
-      pendingRaw.clear();
-      closedBuckets.clear();
+      dropQueuedLocked();
       pendingEvents.clear();
-      for (auto& bucket : minuteBuckets) bucket.reset();
-      for (auto& bucket : hourBuckets) bucket.reset();
     }
     if (!std::exchange(yielded, true)) {
       qCWarning(storeLog,
@@ -438,6 +645,54 @@ bool TimeSeriesStore::Impl::keepLock() {
               qUtf8Printable(*problem));
   }
   return true;
+}
+
+void TimeSeriesStore::Impl::dropQueuedLocked() {
+  dropped += pendingRaw.size();
+  pendingRaw.clear();
+  closedBuckets.clear();
+  for (auto& bucket : minuteBuckets) bucket.reset();
+  for (auto& bucket : hourBuckets) bucket.reset();
+}
+
+// Samples of a time the other instance recorded stay out: written too, every minute and hour
+// summary would count that time twice. The newest row of each metric in the file tells how far
+// the other instance came; the summaries still to be written are gathered again from what stays.
+void TimeSeriesStore::Impl::dropRecordedElsewhere() {
+  std::array<std::optional<std::int64_t>, kMetricCount> newest;
+  {
+    SQLiteStatement latest(db(), "SELECT max(ts) FROM raw WHERE metric=?");
+    for (MetricID metric : Metric::allCases()) {
+      latest.bind(1, static_cast<std::int64_t>(Metric::rawValue(metric)));
+      if (latest.step() == SQLITE_ROW && !latest.columnIsNull(0))
+        newest[static_cast<std::size_t>(Metric::index(metric))] = latest.columnInt64(0);
+      latest.reset();
+    }
+  }
+  std::lock_guard state(stateMutex);
+  auto recorded = [&newest](const PendingRaw& row) {
+    const auto metric = Metric::fromRawValue(row.metric);
+    if (!metric) return false;
+    const auto& last = newest[static_cast<std::size_t>(Metric::index(*metric))];
+    return last && row.ms <= *last;
+  };
+  const auto kept = std::remove_if(pendingRaw.begin(), pendingRaw.end(), recorded);
+  const auto gone = static_cast<std::size_t>(pendingRaw.end() - kept);
+  if (gone == 0) return;
+  pendingRaw.erase(kept, pendingRaw.end());
+  dropped += gone;
+  closedBuckets.clear();
+  for (auto& open : minuteBuckets) StoreDetail::takeSamples(open);
+  for (auto& open : hourBuckets) StoreDetail::takeSamples(open);
+  for (const PendingRaw& row : pendingRaw) {
+    const auto metric = Metric::fromRawValue(row.metric);
+    if (!metric) continue;
+    const double t = static_cast<double>(row.ms) / 1000.0;
+    rollUp(minuteBuckets, StoreTier::minute, *metric,
+           StoreDetail::periodStart(t, StoreDetail::kMinuteSeconds), row.value);
+    rollUp(hourBuckets, StoreTier::hour, *metric, StoreDetail::periodStart(t, StoreDetail::kHourSeconds),
+           row.value);
+  }
 }
 
 }  // namespace kivo

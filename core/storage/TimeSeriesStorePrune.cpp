@@ -88,7 +88,9 @@ bool TimeSeriesStore::prune(const QDateTime& now) {
   const double n = StoreTime::seconds(now);
   if (!std::isfinite(n)) return false;
   std::lock_guard connection(d->connectionMutex);
-  return d->keepLock() && d->pruneLocked(n);
+  if (!d->mayWrite()) return false;
+  const Impl::WriteMark marking{*d};
+  return d->pruneLocked(n);
 }
 
 bool TimeSeriesStore::eraseAll() {
@@ -102,7 +104,8 @@ bool TimeSeriesStore::eraseAll() {
     d->pendingEvents.clear();
   }
   // The history is another instance's now: not this one's to erase.
-  if (!d->keepLock()) return false;
+  if (!d->mayWrite()) return false;
+  const Impl::WriteMark marking{*d};
 
   if (d->connection().exec("BEGIN IMMEDIATE") != SQLITE_OK) {
     d->failSql("cannot erase history");

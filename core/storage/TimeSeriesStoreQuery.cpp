@@ -263,7 +263,8 @@ bool TimeSeriesStore::Impl::writePendingEventsLocked() {
 // after giving way to another instance, the events that one logs too are dropped here.
 std::optional<std::int64_t> TimeSeriesStore::record(const StoredEvent& event) {
   std::lock_guard connection(d->connectionMutex);
-  if (!d->keepLock()) return std::nullopt;
+  if (!d->mayWrite()) return std::nullopt;
+  const Impl::WriteMark marking{*d};
   d->writePendingEventsLocked();
   bool busy = false;
   const auto id = d->insertEventLocked(event, busy);
@@ -274,7 +275,8 @@ std::optional<std::int64_t> TimeSeriesStore::record(const StoredEvent& event) {
 void TimeSeriesStore::recordUnlessBusy(const StoredEvent& event) {
   std::unique_lock connection(d->connectionMutex, std::try_to_lock);
   if (connection.owns_lock()) {
-    if (!d->keepLock()) return;
+    if (!d->mayWrite()) return;
+    const Impl::WriteMark marking{*d};
     // Another program holding the write lock would make the insert wait out the busy timeout.
     sqlite3_busy_timeout(d->db(), 0);
     bool busy = false;
@@ -304,7 +306,10 @@ std::vector<StoredEvent> TimeSeriesStore::events(const std::vector<EventKind>& k
       "SELECT id, ts, kind, severity, metric, code, payload " + where + " ORDER BY ts DESC LIMIT ?3";
 
   std::lock_guard connection(d->connectionMutex);
-  if (d->keepLock()) d->writePendingEventsLocked();
+  if (d->mayWrite()) {
+    const Impl::WriteMark marking{*d};
+    d->writePendingEventsLocked();
+  }
   // An event dated before the history began (1970 among them) or far ahead of the clock was not
   // recorded by this monitor.
   const double asked = StoreTime::seconds(from);
@@ -355,7 +360,8 @@ std::vector<StoredEvent> TimeSeriesStore::events(const std::vector<EventKind>& k
 
 bool TimeSeriesStore::deleteEvent(std::int64_t id) {
   std::lock_guard connection(d->connectionMutex);
-  if (!d->keepLock()) return false;
+  if (!d->mayWrite()) return false;
+  const Impl::WriteMark marking{*d};
   d->writePendingEventsLocked();
   SQLiteStatement remove(d->db(), "DELETE FROM events WHERE id=?");
   remove.bind(1, id);
@@ -369,7 +375,8 @@ bool TimeSeriesStore::deleteEvent(std::int64_t id) {
 bool TimeSeriesStore::deleteEvents(const std::vector<EventKind>& kinds) {
   if (kinds.empty()) return true;
   std::lock_guard connection(d->connectionMutex);
-  if (!d->keepLock()) return false;
+  if (!d->mayWrite()) return false;
+  const Impl::WriteMark marking{*d};
   d->writePendingEventsLocked();
   SQLiteStatement remove(d->db(), "DELETE FROM events WHERE kind=?");
   bool ok = remove.ok();

@@ -17,7 +17,7 @@ void TimeSeriesStore::Impl::rollUp(std::array<std::optional<Bucket>, kMetricCoun
 }
 
 void TimeSeriesStore::Impl::appendLocked(std::span<const MetricValue> values, double t) {
-  if (values.empty() || !std::isfinite(t)) return;
+  if (values.empty() || !std::isfinite(t) || stopped) return;
   const std::int64_t ms = rounded(t * 1000.0);
   const double minuteStart = periodStart(t, kMinuteSeconds);
   const double hourStart = periodStart(t, kHourSeconds);
@@ -136,7 +136,8 @@ bool TimeSeriesStore::Impl::writeQueued() {
 }
 
 bool TimeSeriesStore::Impl::flushLocked(double now) {
-  if (!replaceIfDeleted() || !keepLock()) return false;
+  if (!stillOurs() || !replaceIfDeleted() || !mayWrite()) return false;
+  const WriteMark marking{*this};
   writePendingEventsLocked();
   if (takeQueued() && !writeQueued()) {
     restoreQueued();

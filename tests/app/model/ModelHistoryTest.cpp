@@ -143,6 +143,38 @@ TEST(ModelHistory, RowsDroppedEarlierAreSaidAtQuit) {
       << qPrintable(rig.probe.logged->first());
 }
 
+// A disk full at start and freed after the last attempt to open the history, before the next:
+// quitting tries once more, so the samples kept for it are written and nothing is said lost; a
+// disk still full is said as it is at quit.
+TEST(ModelHistory, QuittingTriesOnceMoreToOpenAHistoryAFullDiskKeptClosed) {
+  for (const bool freed : {true, false}) {
+    SCOPED_TRACE(freed ? "freed before quit" : "still full");
+    DiskFreedAtEnd disk;
+    FullDisk::setFull(true);
+    ModelRig rig(
+        {}, [](MonitorModel::Environment& environment) { environment.historyRetry = std::chrono::hours(1); });
+    MonitorModel& model = *rig.model;
+    model.waitForWorker();
+    ASSERT_FALSE(model.hasHistory());
+    HandTicks ticks(model);
+    const std::int64_t appended = ticks.run(6);
+    FullDisk::setFull(!freed);
+    model.shutdown();
+    if (!freed) {
+      ASSERT_EQ(rig.probe.logged->size(), 1);
+      const QString line = rig.probe.logged->first();
+      EXPECT_TRUE(line.contains(QStringLiteral("%1 samples could not be written").arg(appended)))
+          << qPrintable(line);
+      EXPECT_TRUE(line.contains(QStringLiteral("full"))) << qPrintable(line);
+      continue;
+    }
+    EXPECT_TRUE(rig.probe.logged->isEmpty()) << qPrintable(rig.probe.logged->join(u'\n'));
+    const auto store = test::engine(model).store();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->statistics().rawRows, appended);
+  }
+}
+
 // A disk already full at start keeps the history closed until an attempt opens it: the samples
 // of that time wait in memory as they do when the disk fills while running, go into the history
 // when it opens, and are said to be lost at quit if it never does.

@@ -7,7 +7,12 @@
 
 #include "TestSupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <sys/mount.h>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +150,27 @@ TEST(SingleInstance, TheNameIsAValidBusNameThatFollowsTheDatabasePath) {
       QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)+$"));
   EXPECT_TRUE(valid.match(one).hasMatch()) << one.toStdString();
   EXPECT_LE(one.size(), 255);
+}
+
+// A second path to the same history folder (a link, a bind mount) gives the same name, so a launch
+// through it brings the running window forward; another folder gives another name.
+TEST(SingleInstance, TheNameFollowsTheHistoryFolderWhateverPathLeadsToIt) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir().mkpath(dir.path() + "/data"));
+  ASSERT_TRUE(QDir().mkpath(dir.path() + "/other"));
+  ASSERT_TRUE(QDir().mkpath(dir.path() + "/mounted"));
+  ASSERT_TRUE(QFile::link(dir.path() + "/data", dir.path() + "/alias"));
+  const QString name = SingleInstance::serviceName(dir.path() + "/data/telemetry.sqlite");
+  EXPECT_EQ(name, SingleInstance::serviceName(dir.path() + "/alias/telemetry.sqlite"));
+  EXPECT_NE(name, SingleInstance::serviceName(dir.path() + "/other/telemetry.sqlite"));
+  EXPECT_NE(name, SingleInstance::serviceName(dir.path() + "/data/another.sqlite"));
+  const QByteArray source = QFile::encodeName(dir.path() + "/data");
+  const QByteArray mountPoint = QFile::encodeName(dir.path() + "/mounted");
+  if (::mount(source.constData(), mountPoint.constData(), nullptr, MS_BIND, nullptr) != 0) {
+    GTEST_SKIP() << "a bind mount needs privileges";
+  }
+  EXPECT_EQ(name, SingleInstance::serviceName(dir.path() + "/mounted/telemetry.sqlite"));
+  ::umount2(mountPoint.constData(), MNT_DETACH);
 }
 
 }  // namespace

@@ -34,6 +34,12 @@ TEST(HistoryText, WriteFailureStatesItsCauseOnce) {
         SQLITE_ERROR, 0, 0},
        "The history cannot be written. (another running instance now records into the history database "
        "/h/telemetry.sqlite)"},
+      {"overwritten while running",
+       {QStringLiteral("The history database /h/telemetry.sqlite was overwritten while running; restart KIVO "
+                       "Monitor to use it"),
+        StoreWriteStatus::kOverwritten, 0, 0},
+       "The history database /h/telemetry.sqlite was overwritten while running; restart KIVO Monitor to use "
+       "it."},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(HistoryText::writeFailure(c.status).toStdString(), c.expected) << c.what;

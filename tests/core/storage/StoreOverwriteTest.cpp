@@ -1,0 +1,174 @@
+#include "StoreTestSupport.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+#include <utility>
+
+using namespace kivo;
+using namespace kivo::test;
+
+namespace {
+
+const std::vector<MetricValue> kTick{{MetricID::cpuTotal, 12.5}, {MetricID::memUsed, 4e9}};
+
+// A backup of the history as the sqlite3 shell's .backup makes it, through SQLite's backup API.
+bool backUp(const QString& from, const QString& to) {
+  sqlite3* source = nullptr;
+  sqlite3* target = nullptr;
+  bool done = false;
+  if (sqlite3_open_v2(QFile::encodeName(from).constData(), &source, SQLITE_OPEN_READONLY, nullptr) ==
+          SQLITE_OK &&
+      sqlite3_open(QFile::encodeName(to).constData(), &target) == SQLITE_OK) {
+    if (sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main")) {
+      done = sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+      sqlite3_backup_finish(backup);
+    }
+  }
+  sqlite3_close(target);
+  sqlite3_close(source);
+  return done;
+}
+
+// cp writes into the file in place: same inode, new bytes, as a person restoring a backup does.
+bool copyOver(const QString& from, const QString& to) {
+  return QProcess::execute(QStringLiteral("cp"), {from, to}) == 0;
+}
+
+std::pair<std::int64_t, std::int64_t> modified(const QString& path) {
+  struct stat info {};
+  ::stat(QFile::encodeName(path).constData(), &info);
+  return {info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
+}
+
+enum class Before { nothing, ownCheckpoint, checkpointByAnotherProgram };
+
+// Records into the store, backs its file up, records on (until the store's own checkpoint has
+// written the file, or with another program's checkpoint after), and copies the backup over it.
+void recordBackUpAndCopyOver(TimeSeriesStore& store, const QString& path, const QString& backup,
+                             Before before, double t0) {
+  for (int i = 0; i < 100; ++i) store.append(kTick, at(t0 + i));
+  ASSERT_TRUE(store.flush(at(t0 + 100)));
+  ASSERT_TRUE(backUp(path, backup));
+  const qint64 fileBefore = QFileInfo(path).size();
+  double t = t0 + 100;
+  for (int round = 0; round < (before == Before::ownCheckpoint ? 40 : 1); ++round) {
+    for (int i = 0; i < 20000; ++i) store.append(kTick, at(t += 1));
+    ASSERT_TRUE(store.flush(at(t)));
+    if (QFileInfo(path).size() > fileBefore) break;
+  }
+  // SQLite's own checkpoint, run within a flush, is the only writer of the file itself.
+  if (before == Before::ownCheckpoint) {
+    ASSERT_GT(QFileInfo(path).size(), fileBefore);
+  }
+  if (before == Before::checkpointByAnotherProgram) {
+    RawDatabase other(path);
+    ASSERT_EQ(other.exec("PRAGMA wal_checkpoint(TRUNCATE)"), "");
+  }
+  ASSERT_TRUE(copyOver(backup, path));
+}
+
+const struct {
+  const char* name;
+  Before before;
+} kCases[] = {{"no checkpoint", Before::nothing},
+              {"the store's own checkpoint", Before::ownCheckpoint},
+              {"checkpoint by another program", Before::checkpointByAnotherProgram}};
+
+}  // namespace
+
+// A backup copied over the running history, whether or not a checkpoint folded the log into the
+// file before: the store notices before its next write, writes nothing more into the file (no
+// rows, no events, no checkpoint, not even at close), says so, and the next start finds the copy
+// whole, with its rows and nothing of the running store's log laid over it.
+TEST(StoreOverwrite, ABackupCopiedOverTheRunningHistoryIsLeftAloneAndSaid) {
+  const double t0 = recentHour();
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/telemetry.sqlite";
+    const QString backup = dir.path() + "/backup.sqlite";
+    {
+      TimeSeriesStore store(path);
+      recordBackUpAndCopyOver(store, path, backup, c.before, t0);
+      if (HasFatalFailure()) return;
+      const QByteArray copied = readAll(backup);
+
+      store.append(kTick, at(t0 + 1e6));
+      EXPECT_FALSE(store.flush(at(t0 + 1e6 + 1)));
+      const StoreWriteStatus status = store.writeStatus();
+      EXPECT_EQ(status.code, StoreWriteStatus::kOverwritten);
+      ASSERT_TRUE(status.error);
+      EXPECT_EQ(*status.error,
+                QStringLiteral("The history database %1 was overwritten while running; restart "
+                               "KIVO Monitor to use it")
+                    .arg(path));
+      EXPECT_EQ(status.pendingSamples, 0u);
+      // Every other way of writing stays out too.
+      EXPECT_FALSE(store.record(
+          StoredEvent{0, at(t0 + 1e6 + 2), EventKind::system, Severity::info, std::nullopt, "late", {}}));
+      store.append(kTick, at(t0 + 1e6 + 3));
+      EXPECT_FALSE(store.prune(at(t0 + 1e9)));
+      EXPECT_FALSE(store.deleteEvents({EventKind::system}));
+      EXPECT_FALSE(store.eraseAll());
+      EXPECT_FALSE(store.flush(at(t0 + 1e6 + 4)));
+      EXPECT_EQ(readAll(path), copied);
+    }
+    // After the store is gone: the file is still the copy, and it opens as it was made, with
+    // nothing of the old log laid over it.
+    EXPECT_EQ(readAll(path), readAll(backup));
+    EXPECT_FALSE(QFileInfo(path + "-wal").size() > 0) << "the old log would be laid over the copy";
+    RawDatabase db(path);
+    EXPECT_EQ(db.value("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(db.value("SELECT COUNT(*) FROM raw WHERE metric = 1"), "100");
+  }
+}
+
+// The store's own writes and checkpoints, and other programs only reading the file, are not
+// taken for an overwrite.
+TEST(StoreOverwrite, OwnCheckpointsAndReadersAreNotAnOverwrite) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/telemetry.sqlite";
+  const double t0 = recentHour();
+  TimeSeriesStore store(path);
+  const qint64 fileAtStart = QFileInfo(path).size();
+  // Enough rows for SQLite's own checkpoints to run within the flushes, readers in this process
+  // and in another, and an erase, which checkpoints on purpose.
+  for (int round = 0; round < 4; ++round) {
+    for (int i = 0; i < 20000; ++i) store.append(kTick, at(t0 + round * 20000 + i));
+    ASSERT_TRUE(store.flush(at(t0 + (round + 1) * 20000))) << store.lastError()->toStdString();
+    RawDatabase reader(path);
+    EXPECT_NE(reader.value("SELECT COUNT(*) FROM raw"), "0");
+    EXPECT_EQ(QProcess::execute(QStringLiteral(KIVO_STORE_OUTSIDER), {QStringLiteral("read"), path}), 0);
+  }
+  ASSERT_GT(QFileInfo(path).size(), fileAtStart) << "no checkpoint of the store's own ran";
+  // Someone with the sqlite3 shell folds the log into the file: the file changes, but only by
+  // what this store wrote.
+  double t = t0 + 80000;
+  for (const char* mode : {"PASSIVE", "TRUNCATE"}) {
+    SCOPED_TRACE(mode);
+    for (int i = 0; i < 500; ++i) store.append(kTick, at(t += 1));
+    ASSERT_TRUE(store.flush(at(t)));
+    // By stat: opening and closing the file here would drop the store's locks.
+    const auto before = modified(path);
+    EXPECT_EQ(QProcess::execute(QStringLiteral(KIVO_STORE_OUTSIDER),
+                                {QStringLiteral("query"), path,
+                                 QStringLiteral("PRAGMA wal_checkpoint(%1)").arg(QLatin1String(mode))}),
+              0);
+    ASSERT_NE(modified(path), before) << "the checkpoint wrote nothing";
+    store.append(kTick, at(t += 1));
+    EXPECT_TRUE(store.flush(at(t))) << store.lastError()->toStdString();
+  }
+  ASSERT_TRUE(store.eraseAll());
+  store.append(kTick, at(t0 + 90000));
+  ASSERT_TRUE(store.flush(at(t0 + 90001)));
+  EXPECT_TRUE(
+      store.record(StoredEvent{0, at(t0 + 90002), EventKind::system, Severity::info, std::nullopt, "x", {}}));
+  EXPECT_FALSE(store.lastError());
+}
