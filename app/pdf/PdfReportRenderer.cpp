@@ -113,6 +113,9 @@ void PdfReportRenderer::draw(PdfCanvas& target) {
                 tr("Sampling interval") + QStringLiteral(": ") + f.number(report.samplingInterval, 1) +
                 QStringLiteral(" s"),
             kSmallFont, kMuted);
+  const Localize localize = [](const QString& key) { return translated(key); };
+  if (const auto recorded = ReportGenerator::coverage(report, f, localize))
+    textBlock(*recorded, kSmallFont, kInk);
   y -= 10;
 
   const QStringList systemHeaders{tr("Item"), tr("Value")};
@@ -150,7 +153,6 @@ void PdfReportRenderer::draw(PdfCanvas& target) {
     };
     // When, how long and how far, as the Markdown and JSON give them, so two findings of one kind
     // can be told apart; then the sentence.
-    const Localize localize = [](const QString& key) { return translated(key); };
     const auto findingText = [this, &localize](const Finding& finding) {
       const auto [peak, threshold] = ReportGenerator::findingFigures(finding, f, localize);
       const double duration = static_cast<double>(finding.start.msecsTo(finding.end)) / 1000.0;

@@ -2,12 +2,14 @@
 
 #include "analysis/StoredEvents.h"
 #include "metrics/OutsideText.h"
+#include "storage/StoreTime.h"
 
 #include <QLocale>
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 namespace kivo::ReportGenerator {
 
@@ -350,10 +352,27 @@ Report build(const ReportInputs& in, const ValueFormatter& f, const Localize& L,
   r.generated = generated;
   r.from = in.from;
   r.to = in.to;
+  // Where the history of the period begins: the earliest start of a metric that holds samples.
+  double began = std::numeric_limits<double>::infinity();
+  for (const Series& series : in.series)
+    if (!series.points.empty() && series.start > 0) began = std::min(began, series.start);
+  if (std::isfinite(began) && began > StoreTime::seconds(in.from) && began < StoreTime::seconds(in.to))
+    r.recordedFrom = StoreTime::date(began);
   r.samplingInterval = in.samplingInterval;
   r.findings = in.findings;
   r.appVersion = in.appVersion;
   return r;
+}
+
+std::optional<QString> coverage(const Report& report, const ValueFormatter& f, const Localize& L) {
+  if (!report.recordedFrom.isValid() || !report.from.isValid() || !report.to.isValid() ||
+      report.recordedFrom <= report.from)
+    return std::nullopt;
+  const double recorded = static_cast<double>(report.recordedFrom.msecsTo(report.to)) / 1000.0;
+  const double period = static_cast<double>(report.from.msecsTo(report.to)) / 1000.0;
+  return L(QStringLiteral("Recorded from %1: %2 of this %3 period"))
+      .arg(f.period(report.recordedFrom, report.to).first, f.duration(std::max(recorded, 0.0)),
+           f.duration(period));
 }
 
 QString alertCondition(MetricID metric, AlertComparison comparison, double threshold,

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace kivo {
@@ -38,6 +39,11 @@ QString title(ReportKind kind);
 // caller passes the current time.
 Report build(const ReportInputs& inputs, const ValueFormatter& formatter, const Localize& localize,
              const QDateTime& generated = QDateTime::currentDateTimeUtc());
+
+// "Recorded from 07:46:09: 3 min of this 1 h period" when recording began after the period's
+// start; absent otherwise.
+std::optional<QString> coverage(const Report& report, const ValueFormatter& formatter,
+                                const Localize& localize);
 
 // Text of one present summary value: thermal levels and memory-pressure words by name,
 // free disk space in 1000-based bytes, anything else by its unit.

@@ -131,6 +131,7 @@ QString markdown(const Report& report, const ValueFormatter& f, const Localize& 
   const auto [from, to] = f.period(report.from, report.to);
   md += QStringLiteral("**") + L(QStringLiteral("Period")) + QStringLiteral("**: ") + from +
         QStringLiteral(" → ") + to + QStringLiteral("  \n");
+  if (const auto recorded = coverage(report, f, L)) md += *recorded + QStringLiteral("  \n");
   md += QStringLiteral("**") + L(QStringLiteral("Sampling interval")) + QStringLiteral("**: ") +
         f.number(report.samplingInterval, 1) + QStringLiteral(" s\n\n");
 
