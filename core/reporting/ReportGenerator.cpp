@@ -233,6 +233,27 @@ std::optional<std::pair<QString, QString>> networkCells(const StoredEvent& e, co
                    names.join(QStringLiteral(", "))};
 }
 
+// Sleep, wake and a pause in sampling read as what happened; a bookmark as its note.
+std::optional<std::pair<QString, QString>> systemCells(const StoredEvent& e, const ValueFormatter& f,
+                                                       const Localize& L) {
+  if (e.kind == EventKind::bookmark && e.code == QLatin1String("bookmark")) {
+    const QString note = e.payload.value(QStringLiteral("note"));
+    return std::pair{L(QStringLiteral("Bookmark")),
+                     note.isEmpty() ? L(QStringLiteral("No note"))
+                                    : QStringLiteral("“") + OutsideText::visible(note) + QStringLiteral("”")};
+  }
+  if (e.kind != EventKind::system) return std::nullopt;
+  if (e.code == QLatin1String("system.sleep"))
+    return std::pair{L(QStringLiteral("Went to sleep")), QString()};
+  if (e.code == QLatin1String("system.wake")) return std::pair{L(QStringLiteral("Woke up")), QString()};
+  if (e.code == QLatin1String("system.gap")) {
+    const auto seconds = StoredEvents::gapSeconds(e);
+    return std::pair{L(QStringLiteral("Sampling paused")),
+                     seconds ? L(QStringLiteral("for %1")).arg(f.duration(*seconds)) : QString()};
+  }
+  return std::nullopt;
+}
+
 // The word a reader is shown for a stored event's kind.
 QString eventKindTitle(EventKind kind) {
   switch (kind) {
@@ -282,6 +303,10 @@ ReportTable eventsTable(const ReportInputs& in, const ValueFormatter& f, const L
     }
     if (const auto network = networkCells(e, L)) {
       t.rows.append({f.date(e.date), kind, network->first, network->second});
+      continue;
+    }
+    if (const auto system = systemCells(e, f, L)) {
+      t.rows.append({f.date(e.date), kind, system->first, system->second});
       continue;
     }
     QStringList detail;

@@ -192,6 +192,8 @@ TEST(ReportWriters, MarkdownUsesWordsNotStoredKeys) {
   ReportInputs inputs = systemInputs();
   inputs.events.push_back(event(kEnd - 100, EventKind::process, QStringLiteral("process.spike"),
                                 {{QStringLiteral("name"), QStringLiteral("xz")}}));
+  inputs.events.push_back(event(kEnd - 200, EventKind::system, QStringLiteral("system.sleep"), {}));
+  inputs.events.push_back(event(kEnd - 300, EventKind::system, QStringLiteral("system.wake"), {}));
   const Report report = buildReport(inputs);
   const QString md = ReportGenerator::markdown(report, englishFormatter(), identity(), plainWords());
   const struct {
@@ -208,8 +210,10 @@ TEST(ReportWriters, MarkdownUsesWordsNotStoredKeys) {
       {"| Memory used | Bytes | `", "| bytes |"},
       {" | Process | Process spike | ", " | process |"},
       {" | Alert | CPU usage — Fired | ", " | alert |"},
-      {" | Bookmark | bookmark | ", " | bookmark | bookmark |"},
-      {" | System | system.gap | ", " | system |"},
+      {" | Bookmark | Bookmark | ", " | bookmark | bookmark |"},
+      {" | System | Sampling paused | for ", " | system.gap | "},
+      {" | System | Went to sleep |  |", " | system.sleep | "},
+      {" | System | Woke up |  |", " | system.wake | "},
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(md.contains(QString::fromUtf8(c.word))) << c.word << "\n" << md.toStdString();
