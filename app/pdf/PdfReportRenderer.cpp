@@ -156,9 +156,16 @@ void PdfReportRenderer::draw(PdfCanvas& target) {
     const auto findingText = [this, &localize](const Finding& finding) {
       const auto [peak, threshold] = ReportGenerator::findingFigures(finding, f, localize);
       const double duration = static_cast<double>(finding.start.msecsTo(finding.end)) / 1000.0;
-      return tr("Start: %1 · Duration: %2 · Peak: %3 · Threshold: %4 · Samples: %5", f.date(finding.start),
-                f.duration(duration), peak, threshold, QString::number(finding.sampleCount)) +
-             u'\n' + FindingText::explanation(finding, f);
+      // Spikes are counted as spikes and as occasions (those that overlapped, once), each named.
+      const QString figures =
+          finding.kind == FindingKind::processSpikes
+              ? tr("First spike: %1 · First to last spike: %2 · Highest: %3 of one core · Occasions: %4 (a "
+                   "pattern from %5) · Spikes: %6",
+                   f.date(finding.start), f.duration(duration), peak, QString::number(finding.occurrences),
+                   f.number(finding.threshold, 0), QString::number(finding.sampleCount))
+              : tr("Start: %1 · Duration: %2 · Peak: %3 · Threshold: %4 · Samples: %5", f.date(finding.start),
+                   f.duration(duration), peak, threshold, QString::number(finding.sampleCount));
+      return figures + u'\n' + FindingText::explanation(finding, f);
     };
     const Finding& first = report.findings.front();
     heading(tr("Findings"), blockSpace(findingTitle(first), kFindingFont) +

@@ -74,6 +74,8 @@ QString markdown(const Report& report, const ValueFormatter& formatter, const Lo
 // horizon in days or a number of occasions.
 std::pair<QString, QString> findingFigures(const Finding& finding, const ValueFormatter& formatter,
                                            const Localize& localize);
+// What a finding counts: its samples, or for process spikes the spikes ("7 spikes").
+QString findingCount(const Finding& finding, const ValueFormatter& formatter, const Localize& localize);
 // Every stored bucket of every metric, one line each; locale-independent.
 QString csv(const Report& report);
 // The JSON form of the report; throws JsonEncodingError when a number is not finite.

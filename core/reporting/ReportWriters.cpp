@@ -115,11 +115,18 @@ std::pair<QString, QString> findingFigures(const Finding& finding, const ValueFo
       // The horizon of the projection, in days.
       return {peak, f.duration(finding.threshold * 86400)};
     case FindingKind::processSpikes:
-      // A share of one core, and the occasions it takes to be a pattern.
-      return {f.percent(finding.peak, 0), f.number(finding.threshold, 0)};
+      // A share of one core as the spikes' events give it, and the occasions it takes to be a pattern.
+      return {f.percent(finding.peak, 1),
+              L(QStringLiteral("%1 or more occasions")).arg(f.number(finding.threshold, 0))};
     default:
       return {peak, display(finding.threshold, finding.metric, unit, f, L)};
   }
+}
+
+QString findingCount(const Finding& finding, const ValueFormatter& f, const Localize& L) {
+  if (finding.kind != FindingKind::processSpikes) return QString::number(finding.sampleCount);
+  const QString number = f.locale.toString(static_cast<qlonglong>(finding.sampleCount));
+  return finding.sampleCount == 1 ? L(QStringLiteral("1 spike")) : L(QStringLiteral("%1 spikes")).arg(number);
 }
 
 QString markdown(const Report& report, const ValueFormatter& f, const Localize& L,
@@ -162,7 +169,7 @@ QString markdown(const Report& report, const ValueFormatter& f, const Localize& 
       const auto [peak, threshold] = findingFigures(finding, f, L);
       rows.append({words.title(finding), severityTitle(finding.severity, L), f.date(finding.start),
                    f.duration(seconds(finding.start, finding.end)), peak, threshold,
-                   QString::number(finding.sampleCount), words.explanation(finding)});
+                   findingCount(finding, f, L), words.explanation(finding)});
     }
     md += QStringLiteral("\n## ") + L(QStringLiteral("Findings")) + QStringLiteral("\n\n");
     // A finding's title quotes its process's name in its visible form.

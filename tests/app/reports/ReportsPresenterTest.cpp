@@ -344,7 +344,7 @@ TEST(ReportsPresenterTest, ExportedFindingsKeepTheirWordsAndFigures) {
     const Finding& finding;
     const char* cells;  // severity to samples
   } rows[] = {
-      {spikes, " | Info | Mar 1, 2026, 1:05:00 PM | 1 h | 196% | 3 | 4 | "},
+      {spikes, " | Info | Mar 1, 2026, 1:05:00 PM | 1 h | 196.2% | 3 or more occasions | 4 spikes | "},
       {swap, " | Warning | Mar 1, 2026, 12:05:00 PM | 2 h | 4.0 GiB | 2.0 GiB | 120 | "},
       {disk, " | Critical | Feb 28, 2026, 2:05:00 PM | 1 d | 40.0 GB | 14 d | 24 | "},
   };
@@ -355,7 +355,7 @@ TEST(ReportsPresenterTest, ExportedFindingsKeepTheirWordsAndFigures) {
                          FindingText::explanation(row.finding, englishFormatter()) + QStringLiteral(" |\n");
     EXPECT_TRUE(md.contains(line)) << line.toStdString() << "\n" << md.toStdString();
   }
-  EXPECT_TRUE(md.contains(QStringLiteral("on 3 occasions, up to 2 processes at once")));
+  EXPECT_TRUE(md.contains(QStringLiteral("on 3 occasions (4 spikes), up to 2 processes at once")));
   for (const char* internal : {"processSpikes", "swapGrowth", "(xz)", "3.0 |", "2,147,483,648"})
     EXPECT_FALSE(md.contains(QString::fromUtf8(internal))) << internal;
 

@@ -80,7 +80,7 @@ TEST(ReportWriters, MarkdownSections) {
   // The finding's own words and its figures as its kind means them, never its internal key.
   EXPECT_TRUE(
       md.contains(QStringLiteral("| Title of processSpikes “cc1plus” | Critical | Mar 1, 2026, 1:40:00 PM | "
-                                 "23 min | 180% | 50 | 4 | Occasions: 1. |\n")));
+                                 "23 min | 180.0% | 50 or more occasions | 4 spikes | Occasions: 1. |\n")));
   EXPECT_TRUE(
       md.contains("| Title of sustainedCPU | Warning | Mar 1, 2026, 1:50:00 PM | 10 min | 97.3% | 80.0% | "));
   EXPECT_TRUE(md.contains("\n## Data gaps\n\n| Metric | Gaps | Total missing | Longest |\n"));
