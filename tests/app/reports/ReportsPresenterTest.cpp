@@ -466,6 +466,8 @@ TEST(ReportBuilding, AReportSaysWhatItCovers) {
   EXPECT_TRUE(coverage->startsWith(QStringLiteral("Recorded from "))) << coverage->toStdString();
   EXPECT_TRUE(coverage->endsWith(QStringLiteral(": 3 min of this 1 h period"))) << coverage->toStdString();
   EXPECT_TRUE(text.contains(*coverage));
+  EXPECT_TRUE(
+      ReportsPresenter::preview(hour, englishFormatter(), identity()).period.endsWith(u'\n' + *coverage));
   EXPECT_TRUE(text.contains(QStringLiteral("No gap in the selected period.")));
   const Report read = Report::fromJson(hour.toJson());
   EXPECT_EQ(read.recordedFrom, hour.recordedFrom);
