@@ -42,6 +42,8 @@ constexpr double kLabelWidth = 50;
 constexpr double kChartAdvance = 108;
 constexpr double kEmptyRowHeight = 10;
 constexpr double kColumnGutter = 6;
+// Holes listed one by one; beyond this many the JSON export holds the rest.
+constexpr int kHoleRows = 50;
 
 constexpr PdfFont kTitleFont{22, PdfWeight::bold};
 constexpr PdfFont kHeadingFont{13, PdfWeight::bold};
@@ -210,6 +212,16 @@ void PdfReportRenderer::draw(PdfCanvas& target) {
   } else {
     heading(tr("Data gaps"), tableStart(gapHeaders, gaps, gapWeights, 2));
     table(gapHeaders, gaps, gapWeights);
+    // Each hole once, with the metrics that have it.
+    int more = 0;
+    const QList<QStringList> holes = ReportGenerator::holeRows(report, f, localize, kHoleRows, more);
+    const QStringList holeHeaders{tr("From"), tr("To"), tr("Length"), tr("Metrics")};
+    const std::vector<double> holeWeights{1.6, 1.6, 1, 2.2};
+    y -= 8;
+    table(holeHeaders, holes, holeWeights);
+    if (more > 0)
+      textBlock(tr("Further gaps: %1, listed per metric in the JSON export.", QString::number(more)),
+                kSmallFont, kMuted);
   }
 
   double limitationsKeep = 0;

@@ -74,6 +74,12 @@ QString markdown(const Report& report, const ValueFormatter& formatter, const Lo
 // horizon in days or a number of occasions.
 std::pair<QString, QString> findingFigures(const Finding& finding, const ValueFormatter& formatter,
                                            const Localize& localize);
+// Every hole of the report once, oldest first, as rows [from, to, length, metrics]: a hole that
+// several metrics share is one row naming them ("All metrics" when every metric of the report has
+// it). At most `limit` rows; `more` gets how many were left off.
+QList<QStringList> holeRows(const Report& report, const ValueFormatter& formatter, const Localize& localize,
+                            int limit, int& more);
+
 // What a finding counts: its samples, or for process spikes the spikes ("7 spikes").
 QString findingCount(const Finding& finding, const ValueFormatter& formatter, const Localize& localize);
 // Every stored bucket of every metric, one line each; locale-independent.

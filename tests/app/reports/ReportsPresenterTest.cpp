@@ -509,6 +509,15 @@ TEST(ReportBuilding, AReportSaysWhatItCovers) {
       EXPECT_NEAR(cpu.gaps[i].duration() / 60, c.lengths[i], c.tier == StoreTier::hour ? 60 : 1);
     EXPECT_FALSE(ReportGenerator::markdown(report, englishFormatter(), identity(), words)
                      .contains(QStringLiteral("No gap")));
+    // Each hole is listed on its own row, with the metrics that have it.
+    int more = -1;
+    const QList<QStringList> holes =
+        ReportGenerator::holeRows(report, englishFormatter(), identity(), 50, more);
+    EXPECT_EQ(more, 0);
+    const auto ofCpu = std::count_if(holes.begin(), holes.end(), [](const QStringList& row) {
+      return row.back().split(QStringLiteral(", ")).contains(QStringLiteral("CPU usage"));
+    });
+    EXPECT_EQ(static_cast<std::size_t>(ofCpu), c.lengths.size());
   }
 
   // An hour of raw rows: every 2 s, slower while the window was hidden, and one hole of 24 s.
