@@ -42,6 +42,8 @@ constexpr double kLabelWidth = 50;
 constexpr double kChartAdvance = 108;
 constexpr double kEmptyRowHeight = 10;
 constexpr double kColumnGutter = 6;
+// Holes listed one by one; beyond this many the JSON export holds the rest.
+constexpr int kHoleRows = 50;
 
 constexpr PdfFont kTitleFont{22, PdfWeight::bold};
 constexpr PdfFont kHeadingFont{13, PdfWeight::bold};
@@ -113,6 +115,9 @@ void PdfReportRenderer::draw(PdfCanvas& target) {
                 tr("Sampling interval") + QStringLiteral(": ") + f.number(report.samplingInterval, 1) +
                 QStringLiteral(" s"),
             kSmallFont, kMuted);
+  const Localize localize = [](const QString& key) { return translated(key); };
+  if (const auto recorded = ReportGenerator::coverage(report, f, localize))
+    textBlock(*recorded, kSmallFont, kInk);
   y -= 10;
 
   const QStringList systemHeaders{tr("Item"), tr("Value")};
@@ -150,13 +155,19 @@ void PdfReportRenderer::draw(PdfCanvas& target) {
     };
     // When, how long and how far, as the Markdown and JSON give them, so two findings of one kind
     // can be told apart; then the sentence.
-    const Localize localize = [](const QString& key) { return translated(key); };
     const auto findingText = [this, &localize](const Finding& finding) {
       const auto [peak, threshold] = ReportGenerator::findingFigures(finding, f, localize);
       const double duration = static_cast<double>(finding.start.msecsTo(finding.end)) / 1000.0;
-      return tr("Start: %1 · Duration: %2 · Peak: %3 · Threshold: %4 · Samples: %5", f.date(finding.start),
-                f.duration(duration), peak, threshold, QString::number(finding.sampleCount)) +
-             u'\n' + FindingText::explanation(finding, f);
+      // Spikes are counted as spikes and as occasions (those that overlapped, once), each named.
+      const QString figures =
+          finding.kind == FindingKind::processSpikes
+              ? tr("First spike: %1 · First to last spike: %2 · Highest: %3 of one core · Occasions: %4 (a "
+                   "pattern from %5) · Spikes: %6",
+                   f.date(finding.start), f.duration(duration), peak, QString::number(finding.occurrences),
+                   f.number(finding.threshold, 0), QString::number(finding.sampleCount))
+              : tr("Start: %1 · Duration: %2 · Peak: %3 · Threshold: %4 · Samples: %5", f.date(finding.start),
+                   f.duration(duration), peak, threshold, QString::number(finding.sampleCount));
+      return figures + u'\n' + FindingText::explanation(finding, f);
     };
     const Finding& first = report.findings.front();
     heading(tr("Findings"), blockSpace(findingTitle(first), kFindingFont) +
@@ -201,6 +212,16 @@ void PdfReportRenderer::draw(PdfCanvas& target) {
   } else {
     heading(tr("Data gaps"), tableStart(gapHeaders, gaps, gapWeights, 2));
     table(gapHeaders, gaps, gapWeights);
+    // Each hole once, with the metrics that have it.
+    int more = 0;
+    const QList<QStringList> holes = ReportGenerator::holeRows(report, f, localize, kHoleRows, more);
+    const QStringList holeHeaders{tr("From"), tr("To"), tr("Length"), tr("Metrics")};
+    const std::vector<double> holeWeights{1.6, 1.6, 1, 2.2};
+    y -= 8;
+    table(holeHeaders, holes, holeWeights);
+    if (more > 0)
+      textBlock(tr("Further gaps: %1, listed per metric in the JSON export.", QString::number(more)),
+                kSmallFont, kMuted);
   }
 
   double limitationsKeep = 0;

@@ -68,15 +68,18 @@ QString explanation(const Finding& finding, const ValueFormatter& f) {
                  finding.occurrences)
           .arg(f.rate(finding.peak), f.rate(finding.threshold));
     case FindingKind::processSpikes: {
-      const QString occasions = trCount("%n occasion", "%n occasions", finding.occurrences);
-      const QString when = finding.concurrent ? tr("%1, up to %2 processes at once", occasions,
-                                                   QString::number(*finding.concurrent))
-                                              : occasions;
-      // Both shares in the formatter's one style of percent.
+      // Occasions are spikes that overlapped counted once; the spikes are named beside them when
+      // more, so the card's count of spikes does not read as another count of occasions.
+      QString when = trCount("%n occasion", "%n occasions", finding.occurrences);
+      if (finding.sampleCount > finding.occurrences)
+        when = tr("%1 (%2)", when, trCount("%n spike", "%n spikes", finding.sampleCount));
+      if (finding.concurrent)
+        when = tr("%1, up to %2 processes at once", when, QString::number(*finding.concurrent));
+      // The highest reading as the spikes' events give it, to a tenth.
       return tr(
           "It kept at least %1 of one core busy for 30 seconds or more on %2. Highest reading: %3 of one "
           "core.",
-          f.percent(80, 0), when, f.percent(finding.peak, 0));
+          f.percent(80, 0), when, f.percent(finding.peak, 1));
     }
     case FindingKind::thermalPressure:
       return tr("The kernel reported a thermal state of Serious or higher for %1.", duration);

@@ -81,29 +81,6 @@ std::optional<Exhaustion> exhaustion(std::span<const SeriesPoint> points, double
   return Exhaustion{now + seconds, -fit->slope * 86400};
 }
 
-std::span<const SeriesPoint> sinceLastRise(std::span<const SeriesPoint> points) {
-  // Squared residuals of the least-squares line; a line through fewer than three points has none.
-  const auto squares = [](std::span<const SeriesPoint> part) {
-    const auto fit = linearFit(part);
-    if (!fit) return 0.0;
-    double sum = 0;
-    for (const SeriesPoint& p : part) {
-      const double residual = p.avg - (fit->slope * p.time + fit->intercept);
-      sum += residual * residual;
-    }
-    return sum;
-  };
-  if (points.size() < 2) return points;
-  for (std::size_t i = points.size() - 1; i > 0; --i) {
-    const double rise = points[i].avg - points[i - 1].avg;
-    if (!(rise > 0)) continue;
-    const double freedom = std::max(static_cast<double>(points.size()) - 4, 1.0);
-    const double sigma = std::sqrt((squares(points.first(i)) + squares(points.subspan(i))) / freedom);
-    if (rise > 3 * sigma) return points.subspan(i);
-  }
-  return points;
-}
-
 std::optional<double> median(std::span<const double> values) {
   // NaN is no measurement, and it would break the ordering the sort relies on.
   std::vector<double> sorted;

@@ -33,11 +33,6 @@ std::optional<LinearFit> linearFit(std::span<const SeriesPoint> points);
 // span less than minSpan, the trend is not falling, or the result is not finite.
 std::optional<Exhaustion> exhaustion(std::span<const SeriesPoint> points, double now, double minSpan);
 
-// The points since the newest rise between neighbours larger than the fit's noise: three
-// standard deviations of the points around the two lines fitted before and after the rise. All of
-// them when there is no such rise. Space freed ends a trend; only what followed says where it heads.
-std::span<const SeriesPoint> sinceLastRise(std::span<const SeriesPoint> points);
-
 // Middle value (mean of the two middle ones for an even count); NaN entries are
 // skipped, and nothing but NaN gives absent.
 std::optional<double> median(std::span<const double> values);

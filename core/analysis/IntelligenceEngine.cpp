@@ -1,6 +1,7 @@
 #include "analysis/IntelligenceEngine.h"
 
 #include "analysis/Detectors.h"
+#include "analysis/FreeSpaceTrend.h"
 #include "analysis/StoredEvents.h"
 #include "storage/StoreTime.h"
 #include "storage/TimeSeriesStore.h"
@@ -74,30 +75,28 @@ void swapGrowth(const Series& series, const IntelligenceThresholds& t, std::vect
   out.push_back(finding);
 }
 
-void diskExhaustion(const Series& series, std::optional<double> firstSample, double now,
-                    const IntelligenceThresholds& t, std::vector<Finding>& out) {
-  if (series.points.empty() || !std::isfinite(t.diskHorizonDays)) return;
-  // Only the trend since space was last freed; that stretch alone must hold enough points.
-  const std::span<const SeriesPoint> points = Detectors::sinceLastRise(series.points);
-  const bool fromFirst = points.data() == series.points.data();
-  const auto result = Detectors::exhaustion(points, now, 21600);
-  if (!result || !(result->date - now <= t.diskHorizonDays * kDay)) return;
+void diskExhaustion(const Inputs& inputs, double now, const IntelligenceThresholds& t,
+                    std::vector<Finding>& out) {
+  if (inputs.diskFree->points.empty() || !std::isfinite(t.diskHorizonDays)) return;
+  FreeSpaceTrend::Inputs in;
+  in.hours = &*inputs.diskFree;
+  in.finer = inputs.diskFiner;
+  in.firstSample = inputs.diskFirstSample;
+  in.lastSample = inputs.diskLastSample;
+  in.now = now;
+  const auto trend = FreeSpaceTrend::find(in);
+  if (!trend || !(trend->date - now <= t.diskHorizonDays * kDay)) return;
   Finding finding;
   finding.kind = FindingKind::diskExhaustion;
-  finding.severity = (result->date - now) / kDay <= 7 ? Severity::critical : Severity::warning;
+  finding.severity = (trend->date - now) / kDay <= 7 ? Severity::critical : Severity::warning;
   finding.metric = MetricID::diskFree;
-  // The history used runs from the first sample to the analysis, not from one hour bucket's top
-  // to the next one's.
-  const double bucket = points.front().time;
-  const bool inFirstBucket =
-      fromFirst && firstSample && *firstSample >= bucket && *firstSample < bucket + series.step;
-  finding.start = StoreTime::date(inFirstBucket ? *firstSample : bucket);
-  finding.end = StoreTime::date(std::min(points.back().time + series.step, now));
+  finding.start = StoreTime::date(trend->start);
+  finding.end = StoreTime::date(trend->end);
   finding.threshold = t.diskHorizonDays;
-  finding.peak = points.back().avg;
-  finding.mean = result->bytesPerDay;
-  finding.sampleCount = sampleSum(points);
-  finding.projected = StoreTime::date(result->date);
+  finding.peak = trend->current;
+  finding.mean = trend->bytesPerDay;
+  finding.sampleCount = trend->samples;
+  finding.projected = StoreTime::date(trend->date);
   out.push_back(finding);
 }
 
@@ -265,7 +264,7 @@ std::vector<Finding> analyse(const Inputs& inputs, const IntelligenceThresholds&
   if (inputs.pressure) memoryPressure(*inputs.pressure, thresholds, out);
   if (inputs.swap) swapGrowth(*inputs.swap, thresholds, out);
   if (inputs.diskFree && inputs.now.isValid()) {
-    diskExhaustion(*inputs.diskFree, inputs.diskFirstSample, StoreTime::seconds(inputs.now), thresholds, out);
+    diskExhaustion(inputs, StoreTime::seconds(inputs.now), thresholds, out);
   }
   if (inputs.netDown) networkAnomaly(*inputs.netDown, thresholds, out);
   if (inputs.netUp) networkAnomaly(*inputs.netUp, thresholds, out);
@@ -298,6 +297,26 @@ std::vector<Finding> findings(TimeSeriesStore& store, double window, const Intel
       const Series first = store.series(MetricID::diskFree, hour, hour.addSecs(3600), 3600, tier, now);
       if (!first.points.empty()) {
         inputs.diskFirstSample = first.points.front().time;
+        break;
+      }
+    }
+    // Hours whose level rose are read again from a finer tier, to split them where space was freed.
+    for (const double rowStart : FreeSpaceTrend::hoursToRefine(*inputs.diskFree)) {
+      const QDateTime hour = StoreTime::date(rowStart);
+      for (const StoreTier tier : {StoreTier::minute, StoreTier::raw}) {
+        Series finer = store.series(MetricID::diskFree, hour, hour.addSecs(3600), 60, tier, now);
+        if (!finer.points.empty()) {
+          inputs.diskFiner.push_back(std::move(finer));
+          break;
+        }
+      }
+    }
+    // The finer tiers say when the last reading of the newest hour came; none there, its start.
+    inputs.diskLastSample = inputs.diskFree->points.back().time;
+    for (const StoreTier tier : {StoreTier::raw, StoreTier::minute}) {
+      const Series recent = store.series(MetricID::diskFree, now.addSecs(-3600), now, 60, tier, now);
+      if (!recent.points.empty()) {
+        inputs.diskLastSample = recent.points.back().time;
         break;
       }
     }

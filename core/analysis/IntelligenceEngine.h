@@ -24,6 +24,11 @@ struct Inputs {
   // When the first free-space sample of diskFree's first hour was taken, seconds since 1970;
   // the finding's span starts there rather than at the top of the hour.
   std::optional<double> diskFirstSample;
+  // The finer rows (minute, else raw) of the hours of diskFree whose level rose, one series per
+  // hour: they say where in the hour space was freed.
+  std::vector<Series> diskFiner;
+  // The newest free-space reading, seconds since 1970; absent: the newest hour row's end.
+  std::optional<double> diskLastSample;
   std::optional<Series> netDown;    // netDown, minute tier
   std::optional<Series> netUp;      // netUp, minute tier
   std::optional<Series> thermal;    // thermalState, minute tier

@@ -86,6 +86,7 @@ const QString kValue = QStringLiteral("value");
 const QString kThreshold = QStringLiteral("threshold");
 const QString kDuration = QStringLiteral("duration");
 const QString kPeak = QStringLiteral("peak");
+const QString kSeconds = QStringLiteral("seconds");
 
 bool isAlert(const StoredEvent& event) {
   return event.kind == EventKind::alert && event.metric.has_value();
@@ -93,6 +94,10 @@ bool isAlert(const StoredEvent& event) {
 
 bool isSpike(const StoredEvent& event) {
   return event.code == QLatin1String("process.spike");
+}
+
+bool isGap(const StoredEvent& event) {
+  return event.kind == EventKind::system && event.code == QLatin1String("system.gap");
 }
 
 std::optional<double> within(std::optional<double> value, Metric::ValueRange range) {
@@ -125,6 +130,11 @@ std::optional<double> spikePeak(const StoredEvent& event) {
   return within(EventPayload::parseDecimal(event.payload.value(kPeak)), Metric::range(MetricID::selfCPU));
 }
 
+std::optional<double> gapSeconds(const StoredEvent& event) {
+  if (!isGap(event)) return std::nullopt;
+  return within(EventPayload::parseDecimal(event.payload.value(kSeconds)), {0, 100 * 366 * 86400.0});
+}
+
 int unusableFigures(const StoredEvent& event) {
   const auto refused = [&event](const QString& key, std::optional<double> read) {
     return event.payload.contains(key) && !read ? 1 : 0;
@@ -136,6 +146,7 @@ int unusableFigures(const StoredEvent& event) {
            refused(kDuration, duration(event));
   }
   if (isSpike(event)) return refused(kPeak, spikePeak(event)) + refused(kDuration, duration(event));
+  if (isGap(event)) return refused(kSeconds, gapSeconds(event));
   return 0;
 }
 

@@ -40,6 +40,8 @@ std::optional<double> alertThreshold(const StoredEvent& event);
 std::optional<double> duration(const StoredEvent& event);
 // A spike's "peak": a share of one core, as the monitor's own CPU is.
 std::optional<double> spikePeak(const StoredEvent& event);
+// A "system.gap"'s "seconds": how long the monitor did not sample, at most a century.
+std::optional<double> gapSeconds(const StoredEvent& event);
 // How many of the figures above the event holds that do not read: they are left out where the
 // event is shown, and counted.
 int unusableFigures(const StoredEvent& event);

@@ -211,6 +211,9 @@ ValueRange range(MetricID id) {
   // Byte figures come from 64-bit counters; a process count cannot pass the kernel's PID limit;
   // the monitor's own CPU is a share of one core, so it can pass 100 on a machine with many.
   constexpr double kBytes = 9223372036854775807.0;
+  // A terabyte a second: more than any network link or set of disks of this era carries, so a
+  // rate beyond it is a counter that wrapped or a row another program wrote.
+  constexpr double kBytesPerSecond = 1e12;
   constexpr double kPidLimit = 4194304;
   switch (id) {
     case MetricID::cpuTotal:
@@ -230,13 +233,14 @@ ValueRange range(MetricID id) {
     case MetricID::memCached:
     case MetricID::memFree:
     case MetricID::swapUsed:
-    case MetricID::diskRead:
-    case MetricID::diskWrite:
     case MetricID::diskFree:
-    case MetricID::netDown:
-    case MetricID::netUp:
     case MetricID::selfMemory:
       return {0, kBytes};
+    case MetricID::diskRead:
+    case MetricID::diskWrite:
+    case MetricID::netDown:
+    case MetricID::netUp:
+      return {0, kBytesPerSecond};
     case MetricID::pageIns:
     case MetricID::pageOuts:
       return {0, 1e9};  // a billion pages of 4 KiB a second: more than any disk moves

@@ -50,6 +50,8 @@ struct Report {
   QDateTime generated;
   QDateTime from;
   QDateTime to;
+  // Where the history of the period begins when recording began after `from`; invalid otherwise.
+  QDateTime recordedFrom;
   double samplingInterval = 0;
   QList<QStringList> system;  // [item, value] rows
   std::vector<ReportSeriesSummary> series;

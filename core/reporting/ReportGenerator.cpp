@@ -2,12 +2,14 @@
 
 #include "analysis/StoredEvents.h"
 #include "metrics/OutsideText.h"
+#include "storage/StoreTime.h"
 
 #include <QLocale>
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 namespace kivo::ReportGenerator {
 
@@ -231,6 +233,27 @@ std::optional<std::pair<QString, QString>> networkCells(const StoredEvent& e, co
                    names.join(QStringLiteral(", "))};
 }
 
+// Sleep, wake and a pause in sampling read as what happened; a bookmark as its note.
+std::optional<std::pair<QString, QString>> systemCells(const StoredEvent& e, const ValueFormatter& f,
+                                                       const Localize& L) {
+  if (e.kind == EventKind::bookmark && e.code == QLatin1String("bookmark")) {
+    const QString note = e.payload.value(QStringLiteral("note"));
+    return std::pair{L(QStringLiteral("Bookmark")),
+                     note.isEmpty() ? L(QStringLiteral("No note"))
+                                    : QStringLiteral("“") + OutsideText::visible(note) + QStringLiteral("”")};
+  }
+  if (e.kind != EventKind::system) return std::nullopt;
+  if (e.code == QLatin1String("system.sleep"))
+    return std::pair{L(QStringLiteral("Went to sleep")), QString()};
+  if (e.code == QLatin1String("system.wake")) return std::pair{L(QStringLiteral("Woke up")), QString()};
+  if (e.code == QLatin1String("system.gap")) {
+    const auto seconds = StoredEvents::gapSeconds(e);
+    return std::pair{L(QStringLiteral("Sampling paused")),
+                     seconds ? L(QStringLiteral("for %1")).arg(f.duration(*seconds)) : QString()};
+  }
+  return std::nullopt;
+}
+
 // The word a reader is shown for a stored event's kind.
 QString eventKindTitle(EventKind kind) {
   switch (kind) {
@@ -280,6 +303,10 @@ ReportTable eventsTable(const ReportInputs& in, const ValueFormatter& f, const L
     }
     if (const auto network = networkCells(e, L)) {
       t.rows.append({f.date(e.date), kind, network->first, network->second});
+      continue;
+    }
+    if (const auto system = systemCells(e, f, L)) {
+      t.rows.append({f.date(e.date), kind, system->first, system->second});
       continue;
     }
     QStringList detail;
@@ -351,10 +378,27 @@ Report build(const ReportInputs& in, const ValueFormatter& f, const Localize& L,
   r.generated = generated;
   r.from = in.from;
   r.to = in.to;
+  // Where the history of the period begins: the earliest start of a metric that holds samples.
+  double began = std::numeric_limits<double>::infinity();
+  for (const Series& series : in.series)
+    if (!series.points.empty() && series.start > 0) began = std::min(began, series.start);
+  if (std::isfinite(began) && began > StoreTime::seconds(in.from) && began < StoreTime::seconds(in.to))
+    r.recordedFrom = StoreTime::date(began);
   r.samplingInterval = in.samplingInterval;
   r.findings = in.findings;
   r.appVersion = in.appVersion;
   return r;
+}
+
+std::optional<QString> coverage(const Report& report, const ValueFormatter& f, const Localize& L) {
+  if (!report.recordedFrom.isValid() || !report.from.isValid() || !report.to.isValid() ||
+      report.recordedFrom <= report.from)
+    return std::nullopt;
+  const double recorded = static_cast<double>(report.recordedFrom.msecsTo(report.to)) / 1000.0;
+  const double period = static_cast<double>(report.from.msecsTo(report.to)) / 1000.0;
+  return L(QStringLiteral("Recorded from %1: %2 of this %3 period"))
+      .arg(f.period(report.recordedFrom, report.to).first, f.duration(std::max(recorded, 0.0)),
+           f.duration(period));
 }
 
 QString alertCondition(MetricID metric, AlertComparison comparison, double threshold,

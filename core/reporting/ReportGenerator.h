@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace kivo {
@@ -38,6 +39,11 @@ QString title(ReportKind kind);
 // caller passes the current time.
 Report build(const ReportInputs& inputs, const ValueFormatter& formatter, const Localize& localize,
              const QDateTime& generated = QDateTime::currentDateTimeUtc());
+
+// "Recorded from 07:46:09: 3 min of this 1 h period" when recording began after the period's
+// start; absent otherwise.
+std::optional<QString> coverage(const Report& report, const ValueFormatter& formatter,
+                                const Localize& localize);
 
 // Text of one present summary value: thermal levels and memory-pressure words by name,
 // free disk space in 1000-based bytes, anything else by its unit.
@@ -68,6 +74,14 @@ QString markdown(const Report& report, const ValueFormatter& formatter, const Lo
 // horizon in days or a number of occasions.
 std::pair<QString, QString> findingFigures(const Finding& finding, const ValueFormatter& formatter,
                                            const Localize& localize);
+// Every hole of the report once, oldest first, as rows [from, to, length, metrics]: a hole that
+// several metrics share is one row naming them ("All metrics" when every metric of the report has
+// it). At most `limit` rows; `more` gets how many were left off.
+QList<QStringList> holeRows(const Report& report, const ValueFormatter& formatter, const Localize& localize,
+                            int limit, int& more);
+
+// What a finding counts: its samples, or for process spikes the spikes ("7 spikes").
+QString findingCount(const Finding& finding, const ValueFormatter& formatter, const Localize& localize);
 // Every stored bucket of every metric, one line each; locale-independent.
 QString csv(const Report& report);
 // The JSON form of the report; throws JsonEncodingError when a number is not finite.

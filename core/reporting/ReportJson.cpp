@@ -424,6 +424,10 @@ QByteArray Report::toJson() const {
   w.string(ReportKinds::rawValue(kind));
   w.key("limitations");
   writeStrings(w, limitations);
+  if (recordedFrom.isValid()) {
+    w.key("recordedFrom");
+    writeDate(w, recordedFrom, "recordedFrom");
+  }
   w.key("samplingInterval");
   w.number(samplingInterval, "samplingInterval");
   w.key("series");
@@ -480,6 +484,8 @@ Report Report::fromJson(const QByteArray& json) {
   report.generated = J::date(o, qs("generated"), root);
   report.from = J::date(o, qs("from"), root);
   report.to = J::date(o, qs("to"), root);
+  // Written only when recording began inside the period; older files have none.
+  if (o.contains(qs("recordedFrom"))) report.recordedFrom = J::date(o, qs("recordedFrom"), root);
   report.samplingInterval = J::number(o, qs("samplingInterval"), root);
 
   const QJsonArray system = J::array(o, qs("system"), root);

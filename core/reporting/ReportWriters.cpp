@@ -2,14 +2,19 @@
 
 #include "metrics/OutsideText.h"
 #include "reporting/ExportText.h"
+#include "storage/StoreTime.h"
 
 #include <algorithm>
 #include <charconv>
 #include <string>
+#include <utility>
 
 namespace kivo::ReportGenerator {
 
 namespace {
+
+// Holes listed one by one; beyond this many the JSON holds the rest.
+constexpr int kHoleRows = 50;
 
 // Characters that would make outside text (process names, the host name, notes) into
 // emphasis, a link, an image, code or HTML; escaped, they read as themselves.
@@ -115,11 +120,50 @@ std::pair<QString, QString> findingFigures(const Finding& finding, const ValueFo
       // The horizon of the projection, in days.
       return {peak, f.duration(finding.threshold * 86400)};
     case FindingKind::processSpikes:
-      // A share of one core, and the occasions it takes to be a pattern.
-      return {f.percent(finding.peak, 0), f.number(finding.threshold, 0)};
+      // A share of one core as the spikes' events give it, and the occasions it takes to be a pattern.
+      return {f.percent(finding.peak, 1),
+              L(QStringLiteral("%1 or more occasions")).arg(f.number(finding.threshold, 0))};
     default:
       return {peak, display(finding.threshold, finding.metric, unit, f, L)};
   }
+}
+
+QList<QStringList> holeRows(const Report& report, const ValueFormatter& f, const Localize& L, int limit,
+                            int& more) {
+  // Each distinct hole with the metrics that have it, in the report's order of metrics.
+  std::vector<std::pair<SeriesGap, QStringList>> holes;
+  for (const auto& s : report.series) {
+    for (const SeriesGap& gap : s.gaps) {
+      const auto same =
+          std::find_if(holes.begin(), holes.end(), [&gap](const auto& h) { return h.first == gap; });
+      if (same == holes.end())
+        holes.push_back({gap, {s.name}});
+      else
+        same->second.append(s.name);
+    }
+  }
+  std::stable_sort(holes.begin(), holes.end(), [](const auto& a, const auto& b) {
+    return a.first.start != b.first.start ? a.first.start < b.first.start : a.first.end < b.first.end;
+  });
+  QList<QStringList> rows;
+  more = 0;
+  for (const auto& [gap, names] : holes) {
+    if (rows.size() >= limit) {
+      ++more;
+      continue;
+    }
+    const auto [from, to] = f.period(StoreTime::date(gap.start), StoreTime::date(gap.end));
+    const bool all = std::cmp_equal(names.size(), report.series.size()) && report.series.size() > 1;
+    rows.append({from, to, f.duration(gap.duration()),
+                 all ? L(QStringLiteral("All metrics")) : names.join(QStringLiteral(", "))});
+  }
+  return rows;
+}
+
+QString findingCount(const Finding& finding, const ValueFormatter& f, const Localize& L) {
+  if (finding.kind != FindingKind::processSpikes) return QString::number(finding.sampleCount);
+  const QString number = f.locale.toString(static_cast<qlonglong>(finding.sampleCount));
+  return finding.sampleCount == 1 ? L(QStringLiteral("1 spike")) : L(QStringLiteral("%1 spikes")).arg(number);
 }
 
 QString markdown(const Report& report, const ValueFormatter& f, const Localize& L,
@@ -131,6 +175,7 @@ QString markdown(const Report& report, const ValueFormatter& f, const Localize& 
   const auto [from, to] = f.period(report.from, report.to);
   md += QStringLiteral("**") + L(QStringLiteral("Period")) + QStringLiteral("**: ") + from +
         QStringLiteral(" → ") + to + QStringLiteral("  \n");
+  if (const auto recorded = coverage(report, f, L)) md += *recorded + QStringLiteral("  \n");
   md += QStringLiteral("**") + L(QStringLiteral("Sampling interval")) + QStringLiteral("**: ") +
         f.number(report.samplingInterval, 1) + QStringLiteral(" s\n\n");
 
@@ -161,7 +206,7 @@ QString markdown(const Report& report, const ValueFormatter& f, const Localize& 
       const auto [peak, threshold] = findingFigures(finding, f, L);
       rows.append({words.title(finding), severityTitle(finding.severity, L), f.date(finding.start),
                    f.duration(seconds(finding.start, finding.end)), peak, threshold,
-                   QString::number(finding.sampleCount), words.explanation(finding)});
+                   findingCount(finding, f, L), words.explanation(finding)});
     }
     md += QStringLiteral("\n## ") + L(QStringLiteral("Findings")) + QStringLiteral("\n\n");
     // A finding's title quotes its process's name in its visible form.
@@ -199,6 +244,14 @@ QString markdown(const Report& report, const ValueFormatter& f, const Localize& 
     md += table({L(QStringLiteral("Metric")), L(QStringLiteral("Gaps")), L(QStringLiteral("Total missing")),
                  L(QStringLiteral("Longest"))},
                 gaps);
+    int more = 0;
+    const QList<QStringList> holes = holeRows(report, f, L, kHoleRows, more);
+    md += u'\n' + table({L(QStringLiteral("From")), L(QStringLiteral("To")), L(QStringLiteral("Length")),
+                         L(QStringLiteral("Metrics"))},
+                        holes);
+    if (more > 0)
+      md += u'\n' + L(QStringLiteral("Further gaps: %1, listed per metric in the JSON export.")).arg(more) +
+            u'\n';
   }
 
   md += QStringLiteral("\n## ") + L(QStringLiteral("Limitations")) + QStringLiteral("\n\n");

@@ -1,12 +1,15 @@
 #include "features/reports/ReportBuilding.h"
 
 #include "model/MonitorModel.h"
+#include "reporting/ReportGaps.h"
 #include "settings/AppSettings.h"
+#include "storage/StoreTime.h"
 #include "storage/TimeSeriesStore.h"
 #include "texts/BuildInfo.h"
 #include "texts/Localized.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace kivo {
@@ -102,6 +105,12 @@ void queryHistory(TimeSeriesStore& store, ReportInputs& inputs, const QDateTime&
   inputs.series.reserve(metrics.size());
   for (MetricID metric : metrics) {
     Series series = store.series(metric, inputs.from, inputs.to, kMaxPoints, std::nullopt, now);
+    // The holes at the tier's own step: a report's few hundred buckets would hide hours.
+    if (!series.points.empty() || !series.gaps.empty()) {
+      const Series fine =
+          store.series(metric, inputs.from, inputs.to, std::numeric_limits<int>::max(), series.tier, now);
+      series.gaps = ReportGaps::holes(fine, std::min(StoreTime::seconds(now), StoreTime::seconds(inputs.to)));
+    }
     if (series.points.empty() && !producible(metric, capabilities)) series.gaps.clear();
     inputs.series.push_back(std::move(series));
   }

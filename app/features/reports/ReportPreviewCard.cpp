@@ -52,7 +52,7 @@ class HeadingRow final : public QWidget {
   QSize sizeHint() const override {
     const QSize title = title_->sizeHint();
     const QSize period = period_->sizeHint();
-    return {title.width() + kGap + period.width(), std::max(title.height(), period.height())};
+    return {title.width() + kGap + period.width(), std::max(title.height(), periodTop() + period.height())};
   }
   QSize minimumSizeHint() const override {
     return {std::max(title_->sizeHint().width(), period_->sizeHint().width()), 0};
@@ -61,7 +61,7 @@ class HeadingRow final : public QWidget {
   int heightForWidth(int width) const override {
     const QSize title = title_->sizeHint();
     const QSize period = period_->sizeHint();
-    if (fitsOnOneLine(width)) return std::max(title.height(), period.height());
+    if (fitsOnOneLine(width)) return std::max(title.height(), periodTop() + period.height());
     return title.height() + kLineGap + period.height();
   }
 
@@ -87,6 +87,12 @@ class HeadingRow final : public QWidget {
   static constexpr int kGap = 12;
   static constexpr int kLineGap = 2;
 
+  // On one line the period's first line stands on the title's baseline; a second line (where
+  // recording began) goes below it, and the row is as tall as both.
+  int periodTop() const {
+    return std::max(title_->fontMetrics().ascent() - period_->fontMetrics().ascent(), 0);
+  }
+
   bool fitsOnOneLine(int width) const {
     return title_->sizeHint().width() + kGap + period_->sizeHint().width() <= width;
   }
@@ -96,10 +102,8 @@ class HeadingRow final : public QWidget {
     const QSize period = period_->sizeHint();
     if (fitsOnOneLine(width())) {
       // One line, on the title's baseline.
-      const int baseline = title_->fontMetrics().ascent();
-      const int top = std::max(baseline - period_->fontMetrics().ascent(), 0);
       title_->setGeometry(0, 0, title.width(), title.height());
-      period_->setGeometry(width() - period.width(), top, period.width(), period.height());
+      period_->setGeometry(width() - period.width(), periodTop(), period.width(), period.height());
     } else {
       title_->setGeometry(0, 0, std::min(title.width(), width()), title.height());
       period_->setGeometry(0, title.height() + kLineGap, std::min(period.width(), width()), period.height());

@@ -298,6 +298,8 @@ void ReportsPage::rebuildIfChanged() {
 void ReportsPage::build() {
   // Without a history nothing is built and nothing on the page changes.
   if (!model_.hasHistory()) return;
+  // A new choice made while an export waited for its build: that export is not what was chosen.
+  pendingExport_.reset();
   builtIdentity_ = choices_.identity();
   builtWithoutSnapshot_ = !model_.snapshot();
   builtWithoutProcesses_ = !model_.processes();
@@ -332,6 +334,7 @@ void ReportsPage::apply(ReportBuild build) {
     previewCard_->setPreview(build.preview);
   }
   showState();
+  if (const auto format = std::exchange(pendingExport_, std::nullopt)) writeExport(*format);
 }
 
 void ReportsPage::showChoices() {
@@ -373,6 +376,18 @@ void ReportsPage::setMessage(std::optional<QString> message) {
 }
 
 void ReportsPage::exportReport(ReportFormat format) {
+  if (!report_) return;
+  // The file holds the period as of the press, not as of when the preview was built: the report
+  // is built again first (and shown), then written. Without a history nothing newer can be read.
+  if (!model_.hasHistory()) {
+    writeExport(format);
+    return;
+  }
+  build();
+  pendingExport_ = format;
+}
+
+void ReportsPage::writeExport(ReportFormat format) {
   if (!report_) return;
   // The bytes first: a report that cannot be encoded never gets as far as a file.
   const ExportData data =

@@ -51,7 +51,8 @@ class ReportsPage : public Page {
   const std::optional<QString>& message() const { return message_; }
   const std::optional<ReportComparison>& comparison() const { return comparison_; }
 
-  // The export buttons and "Compare Two Saved Reports…".
+  // The export buttons and "Compare Two Saved Reports…". An export builds the report again for
+  // the period as of now and writes it once built (on the model's worker, so after this returns).
   void exportReport(ReportFormat format);
   void compareReports();
 
@@ -72,6 +73,7 @@ class ReportsPage : public Page {
   void rebuildIfChanged();
   void build();
   void apply(ReportBuild build);
+  void writeExport(ReportFormat format);
 
   void showChoices();
   void showState();
@@ -96,6 +98,8 @@ class ReportsPage : public Page {
   std::uint64_t requested_ = 0;
   bool building_ = false;
   std::optional<Report> report_;
+  // The format of an export waiting for the build under way.
+  std::optional<ReportFormat> pendingExport_;
   std::optional<ReportComparison> comparison_;
   std::optional<QString> message_;
 

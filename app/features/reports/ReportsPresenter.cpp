@@ -54,6 +54,9 @@ ReportPreview preview(const Report& report, const ValueFormatter& formatter, con
   preview.title = OutsideText::visible(report.title);
   const auto [from, to] = formatter.period(report.from, report.to);
   preview.period = tr("%1 → %2", from, to);
+  // A young history covers part of the period: said under it, as the exports say it.
+  if (const auto recorded = ReportGenerator::coverage(report, formatter, localize))
+    preview.period += u'\n' + *recorded;
   preview.metrics = metricTable(report, formatter);
   preview.tables.reserve(report.tables.size());
   for (const ReportTable& table : report.tables) preview.tables.push_back(visibleTable(table));

@@ -25,7 +25,7 @@ struct ReportPreview {
     Severity severity = Severity::info;
   };
   QString title;
-  QString period;       // "from → to"
+  QString period;       // "from → to", and on a second line where recording began when inside it
   ReportTable metrics;  // untitled: one row per series summary
   std::vector<ReportTable> tables;
   std::vector<FindingLine> findings;

@@ -66,8 +66,9 @@ HistoryPane::HistoryPane(MonitorModel& model, AppSettings& settings, QWidget* pa
   QFormLayout* recording = addSection(tr("Recording"));
   record_ = addToggle(recording, tr("Record history"), QStringLiteral("settings.recordHistory"));
   addNote(recording,
-          tr("When off, live charts keep working but nothing is written to disk, and Insights, History "
-             "and Reports have no new data."));
+          tr("When off, live charts keep working but no samples are written to disk: History, Insights "
+             "and Reports get no new figures. Events are still kept and shown there: alerts, process "
+             "spikes with the processes' names, sleep, wake and pauses in sampling, and network changes."));
 
   QFormLayout* retention = addSection(tr("Retention"));
   const char* labels[] = {"Every sample", "One-minute summaries", "One-hour summaries"};

@@ -26,6 +26,7 @@
 #include <QTimeZone>
 
 #include <unistd.h>
+#include <functional>
 #include <future>
 
 namespace kivo {
@@ -246,35 +247,69 @@ TEST_F(ReportsPageTest, EachFormatIsWrittenWhereTheDialogSaysWithTheWritersBytes
   auto page = makePage();
   finish();
   ASSERT_TRUE(page->report());
-  const Report report = *page->report();
-  const QString day = report.generated.toUTC().date().toString(QStringLiteral("yyyy-MM-dd"));
   const auto& formatter = rig.model->format();
   const auto localize = [](const QString& key) { return key; };
+  const auto markdown = [&](const Report& report) {
+    return ReportGenerator::markdown(report, formatter, localize, FindingText::words(formatter)).toUtf8();
+  };
+  const auto csv = [](const Report& report) { return ReportGenerator::csv(report).toUtf8(); };
+  const auto json = [](const Report& report) { return ReportGenerator::json(report); };
   const struct {
     ReportFormat format;
     const char* name;
-    QByteArray expected;
+    std::function<QByteArray(const Report&)> expected;
   } cases[] = {
-      {ReportFormat::markdown, "markdown",
-       ReportGenerator::markdown(report, formatter, localize, FindingText::words(formatter)).toUtf8()},
-      {ReportFormat::csv, "csv", ReportGenerator::csv(report).toUtf8()},
-      {ReportFormat::json, "json", ReportGenerator::json(report)},
+      {ReportFormat::markdown, "markdown", markdown},
+      {ReportFormat::csv, "csv", csv},
+      {ReportFormat::json, "json", json},
       {ReportFormat::pdf, "pdf", {}},
   };
   for (const auto& c : cases) {
-    const QString path = out.filePath(ReportFormats::proposedFileName(report, c.format));
+    const QDateTime before = page->report()->generated;
+    const QString path = out.filePath(QStringLiteral("report.") + QLatin1String(c.name));
     dialogs->saves.push_back(path);
     button(*page, QStringLiteral("reports.export.") + QLatin1String(c.name))->click();
+    EXPECT_TRUE(dialogs->proposed.isEmpty() || dialogs->proposed.back() != path);
+    finish();
+    // The report written is the one built at the press, and the preview shows it.
+    const Report& report = *page->report();
+    EXPECT_GE(report.generated, before);
+    const QString day = report.generated.toUTC().date().toString(QStringLiteral("yyyy-MM-dd"));
     EXPECT_EQ(dialogs->proposed.back(),
               QStringLiteral("KIVO-Monitor-system-%1.%2").arg(day, ReportFormats::fileExtension(c.format)));
     const QByteArray written = test::readAll(path);
     if (c.format == ReportFormat::pdf)
       EXPECT_TRUE(written.startsWith("%PDF-"));
     else
-      EXPECT_EQ(written, c.expected) << c.name;
+      EXPECT_EQ(written, c.expected(report)) << c.name;
     EXPECT_FALSE(page->message());
-    QFile::copy(path, test::reportsOutput(QFileInfo(path).fileName()));
+    QFile::copy(path, test::reportsOutput(ReportFormats::proposedFileName(report, c.format)));
   }
+}
+
+// Opened long before, the page exports the period as of the press: samples stored since the
+// preview was built are in the file.
+TEST_F(ReportsPageTest, AnExportHoldsThePeriodAsOfThePress) {
+  QTemporaryDir out;
+  auto page = makePage();
+  finish();
+  ASSERT_TRUE(page->report());
+  const QDateTime built = page->report()->to;
+  // Stored after the preview was built (at a time inside both periods): only a new build sees it.
+  test::store(*rig.model)
+      ->append(std::vector<MetricValue>{{MetricID::cpuTotal, 99.5}},
+               QDateTime::currentDateTimeUtc().addSecs(-1));
+  const QString path = out.filePath(QStringLiteral("now.json"));
+  dialogs->saves.push_back(path);
+  page->exportReport(ReportFormat::json);
+  finish();
+  const Report written = Report::fromJson(test::readAll(path));
+  // The file keeps whole seconds.
+  EXPECT_GE(written.to.toSecsSinceEpoch(), built.toSecsSinceEpoch());
+  EXPECT_EQ(written.to.toSecsSinceEpoch(), page->report()->to.toSecsSinceEpoch());
+  bool seen = false;
+  for (const auto& point : written.series.front().points) seen = seen || point.max == 99.5;
+  EXPECT_TRUE(seen);
 }
 
 TEST_F(ReportsPageTest, AFailedWriteLeavesTheOldFileAndShowsTheError) {
@@ -291,6 +326,7 @@ TEST_F(ReportsPageTest, AFailedWriteLeavesTheOldFileAndShowsTheError) {
       {
         const auto armed = test::arm(failure);
         button(*page, QStringLiteral("reports.export.") + QLatin1String(name))->click();
+        finish();
       }
       ASSERT_TRUE(page->message());
       EXPECT_TRUE(page->message()->contains(path)) << page->message()->toStdString();
@@ -302,6 +338,7 @@ TEST_F(ReportsPageTest, AFailedWriteLeavesTheOldFileAndShowsTheError) {
   }
   // A cancelled dialog changes nothing, not even the message.
   button(*page, QStringLiteral("reports.export.csv"))->click();
+  finish();
   EXPECT_TRUE(page->message());
 }
 
@@ -326,11 +363,13 @@ TEST_F(ReportsPageTest, ComparesTwoExportedReportsAndKeepsTheComparisonOnLaterMe
   const QString system = out.filePath(QStringLiteral("system.json"));
   dialogs->saves.push_back(system);
   page->exportReport(ReportFormat::json);
+  finish();
   choose(*page, 2);
   finish();
   const QString memory = out.filePath(QStringLiteral("memory.json"));
   dialogs->saves.push_back(memory);
   page->exportReport(ReportFormat::json);
+  finish();
 
   // In the order they were made: built within one second, their stored periods tie, and the
   // comparison then keeps the order chosen.
@@ -363,6 +402,7 @@ TEST_F(ReportsPageTest, ComparesTwoExportedReportsAndKeepsTheComparisonOnLaterMe
   EXPECT_EQ(page->message(), QStringLiteral("Select exactly two reports."));
   dialogs->saves.push_back(out.filePath(QStringLiteral("again.csv")));
   page->exportReport(ReportFormat::csv);
+  finish();
   EXPECT_FALSE(page->message());
   EXPECT_TRUE(page->comparison());
   EXPECT_FALSE(card->isHidden());
@@ -379,11 +419,13 @@ TEST_F(ReportsPageTest, ReportsWithoutASharedMetricSaySoInsteadOfAnEmptyCard) {
   const QString cpu = out.filePath(QStringLiteral("cpu.json"));
   dialogs->saves.push_back(cpu);
   page->exportReport(ReportFormat::json);
+  finish();
   choose(*page, 4);
   finish();
   const QString network = out.filePath(QStringLiteral("network.json"));
   dialogs->saves.push_back(network);
   page->exportReport(ReportFormat::json);
+  finish();
 
   dialogs->choices.push_back(QStringList{cpu, network});
   button(*page, QStringLiteral("reports.compare"))->click();
@@ -400,6 +442,7 @@ TEST_F(ReportsPageTest, APageClosedWhileADialogIsOpenIsNotTouchedAfterwards) {
   dialogs->saves.push_back(path);
   dialogs->during = [](QWidget* parent) { delete parent; };
   page->exportReport(ReportFormat::csv);
+  finish();
   EXPECT_TRUE(page.isNull());
   EXPECT_FALSE(QFileInfo::exists(path));
   auto again = makePage();
@@ -460,6 +503,7 @@ TEST_F(ReportsPageTest, ScreenshotsInLightAndDark) {
   // A comparison and a message, so every card is on the screenshot.
   dialogs->saves.push_back(out.filePath(QStringLiteral("a.json")));
   page->exportReport(ReportFormat::json);
+  finish();
   dialogs->choices.push_back(
       QStringList{out.filePath(QStringLiteral("a.json")), out.filePath(QStringLiteral("a.json"))});
   page->compareReports();

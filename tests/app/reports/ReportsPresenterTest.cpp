@@ -2,6 +2,7 @@
 #include "features/reports/ReportFormat.h"
 #include "features/reports/ReportsPresenter.h"
 #include "reporting/ReportGenerator.h"
+#include "storage/StoreTime.h"
 #include "storage/TimeSeriesStore.h"
 #include "texts/FindingText.h"
 
@@ -343,7 +344,7 @@ TEST(ReportsPresenterTest, ExportedFindingsKeepTheirWordsAndFigures) {
     const Finding& finding;
     const char* cells;  // severity to samples
   } rows[] = {
-      {spikes, " | Info | Mar 1, 2026, 1:05:00 PM | 1 h | 196% | 3 | 4 | "},
+      {spikes, " | Info | Mar 1, 2026, 1:05:00 PM | 1 h | 196.2% | 3 or more occasions | 4 spikes | "},
       {swap, " | Warning | Mar 1, 2026, 12:05:00 PM | 2 h | 4.0 GiB | 2.0 GiB | 120 | "},
       {disk, " | Critical | Feb 28, 2026, 2:05:00 PM | 1 d | 40.0 GB | 14 d | 24 | "},
   };
@@ -354,7 +355,7 @@ TEST(ReportsPresenterTest, ExportedFindingsKeepTheirWordsAndFigures) {
                          FindingText::explanation(row.finding, englishFormatter()) + QStringLiteral(" |\n");
     EXPECT_TRUE(md.contains(line)) << line.toStdString() << "\n" << md.toStdString();
   }
-  EXPECT_TRUE(md.contains(QStringLiteral("on 3 occasions, up to 2 processes at once")));
+  EXPECT_TRUE(md.contains(QStringLiteral("on 3 occasions (4 spikes), up to 2 processes at once")));
   for (const char* internal : {"processSpikes", "swapGrowth", "(xz)", "3.0 |", "2,147,483,648"})
     EXPECT_FALSE(md.contains(QString::fromUtf8(internal))) << internal;
 
@@ -429,6 +430,111 @@ TEST(ReportBuilding, AMetricThisComputerNeverProducesHasNoGap) {
       EXPECT_EQ(series.gaps.empty(), !present) << Metric::key(series.metric);
     }
   }
+}
+
+// A report says what it covers: where recording began when that is inside the period, and every
+// hole of at least one step of the tier it reads, not only those its few hundred buckets show.
+TEST(ReportBuilding, AReportSaysWhatItCovers) {
+  const QDateTime now = kNow;
+  const std::vector<SensorCapability> none;
+  const auto build = [&](TimeSeriesStore& store, ReportKind kind, qint64 seconds) {
+    ReportInputs inputs = test::incidentInputs();
+    inputs.kind = kind;
+    inputs.from = now.addSecs(-seconds);
+    inputs.to = now;
+    inputs.events.clear();
+    inputs.findings.clear();
+    ReportBuilding::queryHistory(store, inputs, now, none);
+    return ReportGenerator::build(inputs, englishFormatter(), identity(), now);
+  };
+  const FindingWords words{[](const Finding&) { return QString(); },
+                           [](const Finding&) { return QString(); }};
+
+  // A new history: three minutes of every metric of the overview, then an hour's report.
+  TimeSeriesStore young(std::nullopt);
+  for (qint64 t = -180; t <= 0; t += 2) {
+    std::vector<MetricValue> values;
+    for (MetricID metric : ReportKinds::metrics(ReportKind::system)) values.push_back({metric, 1.0});
+    young.append(values, now.addSecs(t));
+  }
+  ASSERT_TRUE(young.flush(now));
+  const Report hour = build(young, ReportKind::system, 3600);
+  EXPECT_EQ(hour.recordedFrom, now.addSecs(-180));
+  const QString text = ReportGenerator::markdown(hour, englishFormatter(), identity(), words);
+  const auto coverage = ReportGenerator::coverage(hour, englishFormatter(), identity());
+  ASSERT_TRUE(coverage);
+  EXPECT_TRUE(coverage->startsWith(QStringLiteral("Recorded from "))) << coverage->toStdString();
+  EXPECT_TRUE(coverage->endsWith(QStringLiteral(": 3 min of this 1 h period"))) << coverage->toStdString();
+  EXPECT_TRUE(text.contains(*coverage));
+  EXPECT_TRUE(
+      ReportsPresenter::preview(hour, englishFormatter(), identity()).period.endsWith(u'\n' + *coverage));
+  EXPECT_TRUE(text.contains(QStringLiteral("No gap in the selected period.")));
+  const Report read = Report::fromJson(hour.toJson());
+  EXPECT_EQ(read.recordedFrom, hour.recordedFrom);
+
+  // Thirty days: five-minute samples for the first 23, one a minute for the last seven, with
+  // holes of 3 h, 2 h and 40 min in the last week.
+  TimeSeriesStore old(std::nullopt);
+  const struct {
+    qint64 from;
+    qint64 to;
+  } holes[] = {{-5 * 86400 + 1200, -5 * 86400 + 1200 + 3 * 3600},
+               {-3 * 86400 + 600, -3 * 86400 + 600 + 2 * 3600},
+               {-86400 - 2400, -86400}};
+  for (qint64 t = -30 * 86400; t <= 0; t += t < -7 * 86400 ? 300 : 60) {
+    bool away = false;
+    for (const auto& hole : holes) away = away || (t > hole.from && t < hole.to);
+    if (!away) old.append(std::vector<MetricValue>{{MetricID::cpuTotal, 10.0}}, now.addSecs(t));
+    if (t % 3600 == 0) {
+      ASSERT_TRUE(old.flush(now.addSecs(t)));  // the queue is bounded
+    }
+  }
+  ASSERT_TRUE(old.flush(now));
+  const struct {
+    const char* title;
+    qint64 seconds;
+    StoreTier tier;
+    std::vector<double> lengths;  // of the holes, minutes
+  } cases[] = {
+      {"seven days, minute rows", 7 * 86400, StoreTier::minute, {180, 120, 40}},
+      {"thirty days, hour rows: the 40 minutes fill no hour", 30 * 86400, StoreTier::hour, {120, 60}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    const Report report = build(old, ReportKind::cpu, c.seconds);
+    const ReportSeriesSummary& cpu = report.series.front();
+    EXPECT_EQ(cpu.tier, c.tier);
+    EXPECT_FALSE(report.recordedFrom.isValid());
+    ASSERT_EQ(cpu.gaps.size(), c.lengths.size());
+    for (std::size_t i = 0; i < c.lengths.size(); ++i)
+      EXPECT_NEAR(cpu.gaps[i].duration() / 60, c.lengths[i], c.tier == StoreTier::hour ? 60 : 1);
+    EXPECT_FALSE(ReportGenerator::markdown(report, englishFormatter(), identity(), words)
+                     .contains(QStringLiteral("No gap")));
+    // Each hole is listed on its own row, with the metrics that have it.
+    int more = -1;
+    const QList<QStringList> holes =
+        ReportGenerator::holeRows(report, englishFormatter(), identity(), 50, more);
+    EXPECT_EQ(more, 0);
+    const auto ofCpu = std::count_if(holes.begin(), holes.end(), [](const QStringList& row) {
+      return row.back().split(QStringLiteral(", ")).contains(QStringLiteral("CPU usage"));
+    });
+    EXPECT_EQ(static_cast<std::size_t>(ofCpu), c.lengths.size());
+  }
+
+  // An hour of raw rows: every 2 s, slower while the window was hidden, and one hole of 24 s.
+  // Slower sampling is no hole; the 24 s are, though the report's 10-s buckets hide them.
+  TimeSeriesStore raw(std::nullopt);
+  raw.setRawInterval(2);
+  for (qint64 t = -3600; t <= 0;) {
+    raw.append(std::vector<MetricValue>{{MetricID::cpuTotal, 10.0}}, now.addSecs(t));
+    t += t > -3000 && t < -1800 ? 5 : (t == -600 ? 24 : 2);
+  }
+  ASSERT_TRUE(raw.flush(now));
+  const Report hourOfRows = build(raw, ReportKind::cpu, 3600);
+  const ReportSeriesSummary& cpu = hourOfRows.series.front();
+  EXPECT_EQ(cpu.tier, StoreTier::raw);
+  ASSERT_EQ(cpu.gaps.size(), 1u);
+  EXPECT_NEAR(cpu.gaps[0].start - StoreTime::seconds(now), -598, 2);
+  EXPECT_NEAR(cpu.gaps[0].duration(), 22, 2);
 }
 
 }  // namespace

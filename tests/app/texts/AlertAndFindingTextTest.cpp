@@ -134,24 +134,29 @@ TEST(FindingText, ExplanationsFillTheirFigures) {
                 "measurement.")
                 .arg(kFormat.bytes(5e9, false), kFormat.bytes(4e10, false)));
 
+  // Occasions and spikes are each named for what they count; the highest reading reads as the
+  // spikes' events give it, to a tenth.
   Finding spikes = finding(FindingKind::processSpikes, 30);
   spikes.peak = 187.4;
   const struct {
     std::int64_t occasions;
+    std::int64_t spikes;
     std::optional<std::int64_t> concurrent;
     const char* words;
   } spikeCases[] = {
-      {4, std::nullopt, "on 4 occasions."},
-      {1, std::nullopt, "on 1 occasion."},
-      {3, 8, "on 3 occasions, up to 8 processes at once."},
+      {4, 4, std::nullopt, "on 4 occasions."},
+      {1, 1, std::nullopt, "on 1 occasion."},
+      {3, 7, std::nullopt, "on 3 occasions (7 spikes)."},
+      {3, 8, 8, "on 3 occasions (8 spikes), up to 8 processes at once."},
   };
   for (const auto& c : spikeCases) {
     spikes.occurrences = c.occasions;
+    spikes.sampleCount = c.spikes;
     spikes.concurrent = c.concurrent;
     EXPECT_EQ(
         FindingText::explanation(spikes, kFormat),
         QStringLiteral("It kept at least 80% of one core busy for 30 seconds or more %1 Highest reading: "
-                       "187% of one core.")
+                       "187.4% of one core.")
             .arg(QString::fromUtf8(c.words)));
   }
 

@@ -126,7 +126,9 @@ TEST(ReportBuild, SystemTables) {
   // An alert reads as on the alerts page: no raw code, no rule id, the value rounded in its unit.
   EXPECT_EQ(events.rows[0],
             (QStringList{englishFormatter().date(utc(kEnd - 200)), "Alert", "CPU usage — Fired", "91.1%"}));
-  EXPECT_EQ(events.rows[1][3], QStringLiteral("note=build started, fans loud"));
+  // A bookmark reads as its note, a pause in sampling as how long it lasted.
+  EXPECT_EQ(events.rows[1].mid(2), (QStringList{"Bookmark", "“build started, fans loud”"}));
+  EXPECT_EQ(events.rows[2].mid(2), (QStringList{"Sampling paused", "for 45 min"}));
   EXPECT_TRUE(events.composed);
 }
 
@@ -149,7 +151,7 @@ TEST(ReportBuild, EventsHoldOutsideTextInItsVisibleForm) {
   const Report report = buildReport(inputs);
   const ReportTable& events = report.tables.back();
   ASSERT_EQ(events.rows.size(), 4);
-  EXPECT_EQ(events.rows[0][3], QStringLiteral("note=two\u21B5lines \u2039U+202E\u203Aevil"));
+  EXPECT_EQ(events.rows[0][3], QStringLiteral("\u201Ctwo\u21B5lines \u2039U+202E\u203Aevil\u201D"));
   EXPECT_EQ(events.rows[1][3], isolated);
   EXPECT_EQ(events.rows[2][3], QStringLiteral("eth0, \u2068\u2039U+2068\u203A") + arabic +
                                    QStringLiteral("\u2039U+2069\u203A\u2069"));

@@ -80,7 +80,7 @@ TEST(ReportWriters, MarkdownSections) {
   // The finding's own words and its figures as its kind means them, never its internal key.
   EXPECT_TRUE(
       md.contains(QStringLiteral("| Title of processSpikes “cc1plus” | Critical | Mar 1, 2026, 1:40:00 PM | "
-                                 "23 min | 180% | 50 | 4 | Occasions: 1. |\n")));
+                                 "23 min | 180.0% | 50 or more occasions | 4 spikes | Occasions: 1. |\n")));
   EXPECT_TRUE(
       md.contains("| Title of sustainedCPU | Warning | Mar 1, 2026, 1:50:00 PM | 10 min | 97.3% | 80.0% | "));
   EXPECT_TRUE(md.contains("\n## Data gaps\n\n| Metric | Gaps | Total missing | Longest |\n"));
@@ -192,6 +192,8 @@ TEST(ReportWriters, MarkdownUsesWordsNotStoredKeys) {
   ReportInputs inputs = systemInputs();
   inputs.events.push_back(event(kEnd - 100, EventKind::process, QStringLiteral("process.spike"),
                                 {{QStringLiteral("name"), QStringLiteral("xz")}}));
+  inputs.events.push_back(event(kEnd - 200, EventKind::system, QStringLiteral("system.sleep"), {}));
+  inputs.events.push_back(event(kEnd - 300, EventKind::system, QStringLiteral("system.wake"), {}));
   const Report report = buildReport(inputs);
   const QString md = ReportGenerator::markdown(report, englishFormatter(), identity(), plainWords());
   const struct {
@@ -208,8 +210,10 @@ TEST(ReportWriters, MarkdownUsesWordsNotStoredKeys) {
       {"| Memory used | Bytes | `", "| bytes |"},
       {" | Process | Process spike | ", " | process |"},
       {" | Alert | CPU usage — Fired | ", " | alert |"},
-      {" | Bookmark | bookmark | ", " | bookmark | bookmark |"},
-      {" | System | system.gap | ", " | system |"},
+      {" | Bookmark | Bookmark | ", " | bookmark | bookmark |"},
+      {" | System | Sampling paused | for ", " | system.gap | "},
+      {" | System | Went to sleep |  |", " | system.sleep | "},
+      {" | System | Woke up |  |", " | system.wake | "},
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(md.contains(QString::fromUtf8(c.word))) << c.word << "\n" << md.toStdString();

@@ -394,3 +394,51 @@ TEST(StoreHostileRows, AnErasedHistoryBeginsWhenErased) {
             "");
   EXPECT_FALSE(store.statistics().earliest);
 }
+
+// A byte rate no link or disk of this era carries (a wrapped counter, a planted row up to 2^63)
+// is no reading: left out of the series, its statistics and the findings, and counted.
+TEST(StoreHostileRows, ByteRatesBeyondAnyLinkOrDiskAreLeftOutAndCounted) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/telemetry.sqlite";
+  TimeSeriesStore store(path);
+  const double t0 = recentHour();
+  const MetricID rates[] = {MetricID::diskRead, MetricID::diskWrite, MetricID::netDown, MetricID::netUp};
+  // Forty minutes of an ordinary megabyte a second, so the network detector has its points.
+  for (int minute = 0; minute < 40; ++minute) {
+    std::vector<MetricValue> values;
+    for (const MetricID metric : rates) values.push_back({metric, 1e6});
+    store.append(values, at(t0 + 60.0 * minute + 5));
+  }
+  ASSERT_TRUE(store.flush(at(t0 + 2400)));
+  RawDatabase db(path);
+  const struct {
+    const char* figure;
+    bool usable;
+  } planted[] = {{"9223372036854775807.0", false},
+                 {"2e12", false},
+                 {"1000000000001", false},
+                 {"1000000000000", true},
+                 {"5e10", true}};
+  int minute = 41;
+  for (const auto& p : planted) {
+    for (const MetricID metric : rates) {
+      db.exec("INSERT INTO minute VALUES(" + std::to_string(Metric::rawValue(metric)) + ", " +
+              std::to_string(static_cast<long long>(t0) + 60 * minute) + ", " + p.figure + ", " + p.figure +
+              ", " + p.figure + ", 30)");
+    }
+    ++minute;
+  }
+  const QDateTime now = at(t0 + 3600);
+  for (const MetricID metric : rates) {
+    SCOPED_TRACE(Metric::key(metric));
+    const Series s = store.series(metric, at(t0), now, 120, StoreTier::minute, now);
+    EXPECT_EQ(s.unusable, 3);
+    EXPECT_EQ(s.points.size(), 42u);
+    EXPECT_EQ(s.maximum(), 1e12);
+  }
+  for (const Finding& finding : IntelligenceEngine::findings(store, 86400, IntelligenceThresholds{}, now)) {
+    if (finding.kind == FindingKind::networkAnomaly) {
+      EXPECT_LE(finding.peak, 1e12);
+    }
+  }
+}
