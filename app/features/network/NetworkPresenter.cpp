@@ -15,11 +15,14 @@ namespace {
 const QString kDash = QStringLiteral("—");
 const QString kMask = QStringLiteral("•••");
 
+// Each value in its visible form on its own, so a control or a right-to-left run in one name
+// (a search domain comes from DHCP: anyone on the network picks it) stops at that name and never
+// reorders the separator or the next one.
 QString joinedMasked(const QStringList& values, bool mask, const QString& separator) {
   if (values.isEmpty()) return kDash;
   QStringList shown;
   shown.reserve(values.size());
-  for (const QString& value : values) shown.append(NetworkPresenter::masked(value, mask));
+  for (const QString& value : values) shown.append(mask ? kMask : OutsideText::visible(value));
   return shown.join(separator);
 }
 }  // namespace
@@ -97,7 +100,7 @@ NetworkPresenter::WiFiCard NetworkPresenter::wifiCard(const std::optional<WiFiLi
 
 std::vector<NetworkPresenter::Row> NetworkPresenter::dnsRows(const DNSConfiguration& dns, bool mask) {
   return {
-      {tr("Primary interface"), dns.primaryInterface.value_or(kDash)},
+      {tr("Primary interface"), dns.primaryInterface ? OutsideText::visible(*dns.primaryInterface) : kDash},
       {tr("Router"), dns.router ? masked(*dns.router, mask) : kDash},
       {tr("DNS servers"), joinedMasked(dns.servers, mask, QStringLiteral(", "))},
       {tr("Search domains"), joinedMasked(dns.searchDomains, mask, QStringLiteral(", "))},

@@ -126,6 +126,53 @@ TEST(NetworkPresenter, PrivacyMaskHidesAddressesRouterServersAndDomainsButNotNam
   EXPECT_EQ(openRows[0].addresses, QStringLiteral("192.0.2.2\n192.0.2.3\nfd00::2"));
 }
 
+// The interface name comes from the route table and the domains from resolv.conf, which DHCP
+// fills: a control character in one shows as its code point and a right-to-left domain is
+// isolated on its own, so nothing reverses the separator or the next domain.
+TEST(NetworkPresenter, DnsCardShowsOutsideNamesInTheirVisibleFormEachOnItsOwn) {
+  const QString rtl = QStringLiteral("שלום.example");
+  struct Case {
+    const char* name;
+    QString interface;
+    QStringList domains;
+    QString shownInterface;
+    QString shownDomains;
+  };
+  for (const Case& c : {
+           Case{"override",
+                QStringLiteral("ab\u202Ecd12"),
+                {QStringLiteral("ev\u202Eelpmaxe.com"), rtl},
+                QStringLiteral("ab‹U+202E›cd12"),
+                QStringLiteral("ev‹U+202E›elpmaxe.com, \u2068") + rtl + QStringLiteral("\u2069")},
+           Case{"isolate left open",
+                QStringLiteral("eth\u20670"),
+                {QStringLiteral("a\u2067.example"), QStringLiteral("b.example")},
+                QStringLiteral("eth‹U+2067›0"),
+                QStringLiteral("a‹U+2067›.example, b.example")},
+           Case{"line break",
+                QStringLiteral("eth0\nRouter 10.0.0.1"),
+                {QStringLiteral("x.example\nDNS servers 1.1.1.1")},
+                QStringLiteral("eth0↵Router 10.0.0.1"),
+                QStringLiteral("x.example↵DNS servers 1.1.1.1")},
+       }) {
+    SCOPED_TRACE(c.name);
+    DNSConfiguration dns;
+    dns.primaryInterface = c.interface;
+    dns.servers = {QStringLiteral("192.0.2.53"), QStringLiteral("fe80::1%eth\u202E0")};
+    dns.searchDomains = c.domains;
+    const auto rows = NetworkPresenter::dnsRows(dns, false);
+    ASSERT_EQ(rows.size(), 4U);
+    EXPECT_EQ(rows[0].value, c.shownInterface);
+    EXPECT_EQ(rows[2].value, QStringLiteral("192.0.2.53, fe80::1%eth‹U+202E›0"));
+    EXPECT_EQ(rows[3].value, c.shownDomains);
+    // The mask hides domains whole, whatever they hold; the interface name stays shown.
+    const auto masked = NetworkPresenter::dnsRows(dns, true);
+    EXPECT_EQ(masked[0].value, c.shownInterface);
+    EXPECT_EQ(masked[3].value,
+              QStringList(c.domains.size(), QStringLiteral("•••")).join(QStringLiteral(", ")));
+  }
+}
+
 TEST(NetworkPresenter, InactiveInterfacesOnlyWithTheSwitchInTheCollectorsOrder) {
   const ValueFormatter format(QLocale(QLocale::English, QLocale::UnitedStates));
   auto eth = interface("eth0", InterfaceKind::ethernet, true, true, {"192.0.2.2"});
