@@ -273,6 +273,7 @@ QWidget* NetworkPage::buildLatencyCard() {
 void NetworkPage::refreshSnapshot() {
   const TelemetrySnapshot* snapshot = model_.snapshot().get();
   header_->setSubtitle(NetworkPresenter::primarySubtitle(snapshot, model_.dns(), settings_.privacyMask()));
+  chart_->setEmptyText(NetworkPresenter::throughputEmptyText(snapshot));
   refreshInterfaces();
 }
 

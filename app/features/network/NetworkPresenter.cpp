@@ -107,6 +107,17 @@ std::vector<NetworkPresenter::Row> NetworkPresenter::dnsRows(const DNSConfigurat
   };
 }
 
+QString NetworkPresenter::throughputEmptyText(const TelemetrySnapshot* snapshot) {
+  if (!snapshot || !snapshot->network) return {};
+  for (const NetworkInterface& interface : snapshot->network->interfaces) {
+    if (InterfaceKinds::countsTowardTotal(interface.kind)) return {};
+  }
+  return tr(
+      "No interface is counted: the totals add Wi-Fi, Ethernet and cellular links, and this "
+      "computer has none. Loopback, tunnels, bridges and virtual links are listed below but "
+      "not added.");
+}
+
 std::uint64_t NetworkPresenter::errorTotal(std::uint64_t in, std::uint64_t out) {
   constexpr auto kMax = std::numeric_limits<std::uint64_t>::max();
   return in > kMax - out ? kMax : in + out;

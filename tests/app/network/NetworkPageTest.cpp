@@ -6,6 +6,7 @@
 #include "design/ElidedLabel.h"
 #include "design/KeyValueRow.h"
 #include "design/KeyedGrid.h"
+#include "design/LiveChart.h"
 #include "design/Readout.h"
 #include "design/ToneLabel.h"
 
@@ -336,6 +337,22 @@ TEST_F(NetworkPageTest, ALongInterfaceNameIsCutBeforeAnyColumnGoes) {
     EXPECT_EQ(name->accessibleDescription(), longName);
     EXPECT_EQ(name->accessibleName(), longName);
   }
+}
+
+TEST_F(NetworkPageTest, AChartThatWillNeverHaveATotalSaysWhy) {
+  NetworkPage page(*rig->model, *rig->settings);
+  auto* chart = page.findChild<LiveChart*>(QStringLiteral("network.chart"));
+  ASSERT_TRUE(chart);
+  EXPECT_EQ(chart->accessibleName(), QStringLiteral("Collecting samples…"));
+  auto snapshot = test::snapshotAt(0);
+  snapshot.network = NetworkSample{{interface("lo", InterfaceKind::loopback, true, true, {"127.0.0.1"}),
+                                    interface("veth0", InterfaceKind::other, true, true, {"10.1.0.1"})},
+                                   std::nullopt,
+                                   std::nullopt,
+                                   std::nullopt};
+  rig->model->ingest(rig->withSlowReadings(snapshot));
+  EXPECT_TRUE(chart->accessibleName().startsWith(QStringLiteral("No interface is counted")));
+  EXPECT_TRUE(test::savePage(page, QStringLiteral("network"), QStringLiteral("network-uncounted"), false));
 }
 
 TEST_F(NetworkPageTest, WritesThePageForALook) {

@@ -173,6 +173,42 @@ TEST(NetworkPresenter, DnsCardShowsOutsideNamesInTheirVisibleFormEachOnItsOwn) {
   }
 }
 
+// With only loopback and veths the total never comes: the chart says why instead of
+// "Collecting samples…" for ever. A counted link, even one without traffic, has a total.
+TEST(NetworkPresenter, ThroughputSaysWhenNoInterfaceIsCounted) {
+  const auto only = [](std::vector<NetworkInterface> interfaces) {
+    return withInterfaces(std::move(interfaces));
+  };
+  const auto veth = interface("veth1a2b", InterfaceKind::other, true, true, {"10.1.0.1"});
+  const auto lo = interface("lo", InterfaceKind::loopback, true, true, {"127.0.0.1"});
+  struct Case {
+    const char* name;
+    std::optional<TelemetrySnapshot> snapshot;
+    bool says;
+  };
+  TelemetrySnapshot noNetwork = test::snapshotAt(0);
+  for (const Case& c :
+       {Case{"before the first sample", std::nullopt, false},
+        Case{"a tick without a network sample", noNetwork, false},
+        Case{"only loopback and a veth", only({lo, veth}), true},
+        Case{"a tunnel and a bridge",
+             only({interface("wg0", InterfaceKind::tunnel, true, true, {"10.0.0.2"}),
+                   interface("br0", InterfaceKind::bridge, true, true, {})}),
+             true},
+        Case{"no interface at all", only({}), true},
+        Case{"an Ethernet link that is down",
+             only({lo, interface("eth0", InterfaceKind::ethernet, false, false, {})}), false},
+        Case{"Wi-Fi", only({lo, veth, interface("wlan0", InterfaceKind::wifi, true, true, {"192.0.2.9"})}),
+             false}}) {
+    SCOPED_TRACE(c.name);
+    const QString text = NetworkPresenter::throughputEmptyText(c.snapshot ? &*c.snapshot : nullptr);
+    EXPECT_EQ(!text.isEmpty(), c.says) << text.toStdString();
+    if (c.says) {
+      EXPECT_TRUE(text.startsWith(QStringLiteral("No interface is counted"))) << text.toStdString();
+    }
+  }
+}
+
 TEST(NetworkPresenter, InactiveInterfacesOnlyWithTheSwitchInTheCollectorsOrder) {
   const ValueFormatter format(QLocale(QLocale::English, QLocale::UnitedStates));
   auto eth = interface("eth0", InterfaceKind::ethernet, true, true, {"192.0.2.2"});
