@@ -318,7 +318,10 @@ void LiveChart::paint(QPainter& painter, const QRectF& rect, std::span<const Liv
   painter.save();
   painter.setFont(style.caption);
   painter.setRenderHint(QPainter::Antialiasing, false);
-  paintValueGrid(painter, canvas, plot, range, ticks, style);
+  // A chart that says why no line will come draws no scale for it either: the sentence would
+  // run across the grid's labels.
+  const bool explained = !emptyText.isEmpty() && !ChartGeometry::hasLine(series);
+  if (!explained) paintValueGrid(painter, canvas, plot, range, ticks, style);
 
   if (const auto span = ChartGeometry::timeSpan(series)) {
     painter.setRenderHint(QPainter::Antialiasing, true);
