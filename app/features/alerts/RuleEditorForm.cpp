@@ -59,8 +59,8 @@ AlertRule withMetric(const AlertRule& rule, MetricID metric, double installedMem
   AlertRule result = defaultsOf(rule, metric);
   // Only a figure of the same unit means the same thing for the new metric (90 % of the CPU is no
   // 90 GiB of memory); a level never carries to or from a number.
-  if (usesLevel(rule.metric) || usesLevel(metric) || thresholdSuffix(rule.metric) != thresholdSuffix(metric) ||
-      thresholdSuffix(metric).isEmpty())
+  if (usesLevel(rule.metric) || usesLevel(metric) ||
+      thresholdSuffix(rule.metric) != thresholdSuffix(metric) || thresholdSuffix(metric).isEmpty())
     return result;
   // The figure the field showed, read as a figure of the new metric.
   const QLocale c = QLocale::c();
@@ -205,7 +205,7 @@ ThresholdEntry readThreshold(const QString& text, MetricID metric, const QLocale
     const QString suffix = thresholdSuffix(metric);
     if (numberFirst && !suffix.isEmpty()) {
       return {std::nullopt, MetricCatalog::descriptor(metric).unit == MetricUnit::percent
-                                ? tr("The threshold is a percentage: a number from 0 to 100.")
+                                ? tr("The threshold is a percentage, 0 to 100.")
                                 : tr("The threshold is a number of %1.").arg(suffix)};
     }
     return {std::nullopt, tr("The threshold must be a number.")};
@@ -217,9 +217,9 @@ ThresholdEntry readThreshold(const QString& text, MetricID metric, const QLocale
     return {std::nullopt, tr("A percentage cannot be above 100.")};
   // Thresholds no reading can cross: the rule would never fire.
   if (comparison == AlertComparison::below && value == 0)
-    return {std::nullopt, tr("No figure goes below 0: the rule would never fire.")};
+    return {std::nullopt, tr("Below 0, the rule can never fire.")};
   if (comparison == AlertComparison::above && unit == MetricUnit::percent && value >= 100)
-    return {std::nullopt, tr("No percentage goes above 100: the rule would never fire.")};
+    return {std::nullopt, tr("Above 100%, the rule can never fire.")};
   const double stored = value * thresholdScale(metric);
   if (!std::isfinite(stored)) return {std::nullopt, tr("The threshold is too large.")};
   // A threshold the metric never reaches would never fire, and beyond what is shown it could not
@@ -235,9 +235,8 @@ ThresholdEntry readThreshold(const QString& text, MetricID metric, const QLocale
       return {std::nullopt, tr("This computer has %1 %2 of memory.").arg(named, thresholdSuffix(metric))};
     }
     if (comparison == AlertComparison::above && (value >= asShown(installed) || stored >= installedMemory)) {
-      return {std::nullopt, tr("Memory used never goes above the %1 %2 this computer has: the rule would "
-                               "never fire.")
-                                .arg(named, thresholdSuffix(metric))};
+      return {std::nullopt,
+              tr("Above the %1 %2 installed, it can never fire.").arg(named, thresholdSuffix(metric))};
     }
   }
   if ((unit == MetricUnit::bytes || unit == MetricUnit::bytesPerSecond) && stored > kLargestShownBytes) {

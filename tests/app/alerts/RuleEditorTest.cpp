@@ -166,10 +166,9 @@ TEST(RuleEditorForm, TypedThresholdsAreScaledAndImpossibleOnesSayWhy) {
     AlertComparison comparison = AlertComparison::above;
   };
   const QString notNumber = QStringLiteral("The threshold must be a number.");
-  const QString never100 = QStringLiteral("No percentage goes above 100: the rule would never fire.");
-  const QString never0 = QStringLiteral("No figure goes below 0: the rule would never fire.");
-  const QString neverMemory = QStringLiteral(
-      "Memory used never goes above the 23.5 GiB this computer has: the rule would never fire.");
+  const QString never100 = QStringLiteral("Above 100%, the rule can never fire.");
+  const QString never0 = QStringLiteral("Below 0, the rule can never fire.");
+  const QString neverMemory = QStringLiteral("Above the 23.5 GiB installed, it can never fire.");
   const QString negative = QStringLiteral("The threshold cannot be below 0.");
   const QString tooLarge = QStringLiteral("The threshold is too large.");
   const QString percent = QStringLiteral("A percentage cannot be above 100.");
@@ -220,7 +219,7 @@ TEST(RuleEditorForm, TypedThresholdsAreScaledAndImpossibleOnesSayWhy) {
       {MetricID::diskRead, QStringLiteral("80%"), std::nullopt,
        QStringLiteral("The threshold is a number of MB/s.")},
       {MetricID::cpuTotal, QStringLiteral("50 GHz"), std::nullopt,
-       QStringLiteral("The threshold is a percentage: a number from 0 to 100.")},
+       QStringLiteral("The threshold is a percentage, 0 to 100.")},
       {MetricID::loadAverage1, QStringLiteral("4 cores"), std::nullopt, notNumber},
       {MetricID::memUsed, QStringLiteral("GB 2"), std::nullopt, notNumber},
       // Out of the metric's reach: more memory than is installed, more than the formatter shows;
@@ -355,7 +354,7 @@ TEST(RuleEditor, AnotherMetricKeepsATypedFigureItCanTakeAndAComparisonIsChecked)
   stored.pick("ruleEditor.condition", 0);
   EXPECT_FALSE(stored.find<QPushButton>("ruleEditor.save")->isEnabled());
   EXPECT_EQ(stored.find<QLabel>("ruleEditor.thresholdProblem")->text(),
-            QStringLiteral("No percentage goes above 100: the rule would never fire."));
+            QStringLiteral("Above 100%, the rule can never fire."));
   stored.editor.save();
   EXPECT_EQ(stored.saves, 0);
   stored.pick("ruleEditor.condition", 1);
@@ -525,6 +524,15 @@ TEST(RuleEditor, ThresholdsOutOfReachAreRefusedWithTheirReason) {
       {MetricID::diskWrite, QStringLiteral("1e13"), std::nullopt,
        QStringLiteral("9.2 EB/s is the largest figure shown.")},
       {MetricID::netDown, QStringLiteral("50 MB/s"), 5e7, {}},
+      // Never crossed above, and another unit than the field's: each reason on its one line.
+      {MetricID::cpuTotal, QStringLiteral("100"), std::nullopt,
+       QStringLiteral("Above 100%, the rule can never fire.")},
+      {MetricID::memUsed, QStringLiteral("23.5"), std::nullopt,
+       QStringLiteral("Above the 23.5 GiB installed, it can never fire.")},
+      {MetricID::memUsed, QStringLiteral("23.5GB"), std::nullopt,
+       QStringLiteral("The threshold is a number of GiB.")},
+      {MetricID::cpuTotal, QStringLiteral("50 GHz"), std::nullopt,
+       QStringLiteral("The threshold is a percentage, 0 to 100.")},
   };
   for (const Case& c : cases) {
     EditorRig rig(RuleEditorForm::withMetric(base(), c.metric), 23.5 * kGiB);
