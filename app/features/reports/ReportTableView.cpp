@@ -82,6 +82,8 @@ void ReportCellLabel::refit(int width) {
 
 ReportTableView::FittedCell ReportTableView::fitCell(const QString& text, const QFont& font, int width) {
   if (width <= 0 || text.isEmpty()) return {text, false};
+  // Most cells fit on their one line: no layout to make.
+  if (QFontMetrics(font).horizontalAdvance(text) < width) return {text, false};
   const auto layOut = [&](QTextLayout& layout, QTextOption::WrapMode mode) {
     QTextOption option(Qt::AlignLeft);
     option.setWrapMode(mode);
