@@ -236,9 +236,9 @@ void KeyedGrid::refit() {
     for (int column : elideColumns_) {
       const int width = naturalWidth(column) + spare;
       for (const QString& id : order_) {
-        const auto& cells = rows_.value(id);
-        if (column < static_cast<int>(cells.size()))
-          cells[static_cast<std::size_t>(column)]->setMaximumWidth(std::min(width, QWIDGETSIZE_MAX));
+        const auto& row = cells(id);  // by reference: refit runs at every change of a text
+        if (column < static_cast<int>(row.size()))
+          row[static_cast<std::size_t>(column)]->setMaximumWidth(std::min(width, QWIDGETSIZE_MAX));
       }
     }
   }
