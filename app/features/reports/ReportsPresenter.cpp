@@ -142,7 +142,7 @@ ComparisonOutcome compare(const QStringList& paths, const ValueFormatter& format
 }
 
 QString comparisonNames(const ReportComparison& comparison) {
-  return tr("A: %1", comparison.nameA) + QLatin1Char('\n') + tr("B: %1", comparison.nameB);
+  return tr("A: %1   ·   B: %2", comparison.nameA, comparison.nameB);
 }
 
 QString computerName(const Report& report) {

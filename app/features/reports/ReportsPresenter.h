@@ -91,7 +91,7 @@ ReadReport readReport(const QString& path, const ValueFormatter& formatter);
 ComparisonOutcome compare(const QStringList& paths, const ValueFormatter& formatter,
                           const Localize& localize);
 
-// "A: %1" and "B: %2" on two lines.
+// "A: %1   ·   B: %2".
 QString comparisonNames(const ReportComparison& comparison);
 
 // The computer a report was made on, as its system rows name it: the host name where the report

@@ -293,7 +293,7 @@ TEST_F(ComparisonTest, TheEarlierReportIsAWhicheverOrderTheyAreChosenIn) {
   for (const QStringList& row : outcome.comparison->table.rows) names.append(row.front());
   EXPECT_EQ(names, (QStringList{"Memory used", "Memory pressure level", "Swap used"}));
   EXPECT_EQ(ReportsPresenter::comparisonNames(*outcome.comparison),
-            QStringLiteral("A: %1\nB: %2").arg(outcome.comparison->nameA, outcome.comparison->nameB));
+            QStringLiteral("A: %1   ·   B: %2").arg(outcome.comparison->nameA, outcome.comparison->nameB));
 }
 
 // A report from another computer: what only one of the two has is listed, never dropped without a
