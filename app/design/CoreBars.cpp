@@ -62,7 +62,7 @@ QString CoreBars::accessibilityValue(std::span<const CPULoad> cores) {
     // Halves away from zero, as std::round does; a load that is not finite is unknown, not 0.
     const QString figure =
         std::isfinite(percent)
-            ? QString::number(static_cast<long long>(std::round(percent))) + QStringLiteral(" %")
+            ? QString::number(static_cast<long long>(std::round(percent))) + QLatin1Char('%')
             : QStringLiteral("—");
     parts << QStringLiteral("%1: %2").arg(i + 1).arg(figure);
   }

@@ -86,6 +86,17 @@ void KeyedGrid::setWrapColumns(std::vector<int> columns, int least, int most) {
   refit();
 }
 
+void KeyedGrid::setElideColumns(std::vector<int> columns, int least) {
+  std::erase_if(columns, [this](int column) { return column < 0 || column >= columns_; });
+  elideColumns_ = std::move(columns);
+  elideLeast_ = std::max(least, 1);
+  refit();
+}
+
+bool KeyedGrid::elides(int column) const {
+  return std::find(elideColumns_.begin(), elideColumns_.end(), column) != elideColumns_.end();
+}
+
 QStringList KeyedGrid::hiddenTitles() const {
   QStringList titles;
   for (int column = 0; column < columns_; ++column) {
@@ -114,6 +125,14 @@ bool KeyedGrid::isColumnShown(int column) const {
 
 int KeyedGrid::naturalWidth(int column) const {
   if (std::find(wrapColumns_.begin(), wrapColumns_.end(), column) != wrapColumns_.end()) return wrapLeast_;
+  const int whole = wholeWidth(column);
+  return elides(column)
+             ? std::min(whole,
+                        std::max(elideLeast_, titles_[static_cast<std::size_t>(column)]->sizeHint().width()))
+             : whole;
+}
+
+int KeyedGrid::wholeWidth(int column) const {
   int width = titles_[static_cast<std::size_t>(column)]->sizeHint().width();
   for (const QString& id : order_) {
     const auto& cells = rows_.value(id);
@@ -193,16 +212,33 @@ void KeyedGrid::refit() {
   }
 
   // The wrapping columns share what the shown fixed ones leave.
+  int used = neededWidth(shown_);
   int wrapping = 0;
   for (int column : wrapColumns_) wrapping += shown_[static_cast<std::size_t>(column)] ? 1 : 0;
   if (wrapping > 0) {
     const int fixed = neededWidth(shown_) - wrapping * wrapLeast_;
     const int width = std::clamp((room - fixed) / wrapping, wrapLeast_, wrapMost_);
+    used += wrapping * (width - wrapLeast_);
     for (int column : wrapColumns_) {
       for (const QString& id : order_) {
         const auto& cells = rows_.value(id);
         if (column < static_cast<int>(cells.size()))
           fitWrapped(cells[static_cast<std::size_t>(column)], width);
+      }
+    }
+  }
+
+  // The eliding columns share what is left after that, each up to its whole text.
+  int eliding = 0;
+  for (int column : elideColumns_) eliding += shown_[static_cast<std::size_t>(column)] ? 1 : 0;
+  if (eliding > 0) {
+    const int spare = std::max(room - used, 0) / eliding;
+    for (int column : elideColumns_) {
+      const int width = naturalWidth(column) + spare;
+      for (const QString& id : order_) {
+        const auto& row = cells(id);  // by reference: refit runs at every change of a text
+        if (column < static_cast<int>(row.size()))
+          row[static_cast<std::size_t>(column)]->setMaximumWidth(std::min(width, QWIDGETSIZE_MAX));
       }
     }
   }

@@ -39,6 +39,10 @@ class KeyedGrid : public QWidget {
   // Columns whose word-wrapping labels share the room the others leave, each between least
   // and most pixels wide.
   void setWrapColumns(std::vector<int> columns, int least, int most);
+  // Columns of outside names (cells holding ElidedLabels) that are cut rather than widen the
+  // table: each counts as at most `least` pixels when deciding which columns fit, and takes
+  // what the others leave, up to its whole text.
+  void setElideColumns(std::vector<int> columns, int least);
   // Fits the columns to the current width again; call after changing texts of wrapping cells.
   void refit();
   bool isColumnShown(int column) const;
@@ -61,6 +65,8 @@ class KeyedGrid : public QWidget {
  private:
   void place();
   int naturalWidth(int column) const;
+  int wholeWidth(int column) const;
+  bool elides(int column) const;
   int neededWidth(const std::vector<bool>& shown) const;
   void fitWrapped(QWidget* cell, int width) const;
   void showHiddenHint();
@@ -75,6 +81,8 @@ class KeyedGrid : public QWidget {
   std::vector<int> wrapColumns_;
   int wrapLeast_ = 0;
   int wrapMost_ = 0;
+  std::vector<int> elideColumns_;
+  int elideLeast_ = 0;
   bool fitting_ = false;
 };
 

@@ -208,10 +208,18 @@ void LiveChart::setOptions(LiveChartOptions options) {
   update();
 }
 
+void LiveChart::setEmptyText(const QString& text) {
+  if (text == emptyText_) return;
+  emptyText_ = text;
+  refreshSummary();
+  update();
+}
+
 void LiveChart::refreshSummary() {
   // The summary is what a screen reader says for the chart: its name, not a description after
   // an empty one.
-  const QString summary = accessibilitySummary(series_, options_.format);
+  QString summary = accessibilitySummary(series_, options_.format);
+  if (!emptyText_.isEmpty() && !ChartGeometry::hasLine(series_)) summary = emptyText_;
   if (summary != accessibleName()) setAccessibleName(summary);
 }
 
@@ -294,7 +302,7 @@ QString LiveChart::accessibilitySummary(std::span<const LiveSeries> series, cons
 
 void LiveChart::paint(QPainter& painter, const QRectF& rect, std::span<const LiveSeries> series,
                       std::span<const QColor> colors, const LiveChartOptions& options,
-                      const LiveChartStyle& style) {
+                      const LiveChartStyle& style, const QString& emptyText) {
   const double plotHeight = std::isfinite(options.height) ? std::max(options.height, 0.0) : 0.0;
   const QRectF canvas(rect.left(), rect.top(), rect.width(), plotHeight);
   const LiveChartGrid grid = LiveChart::grid(series, options);
@@ -310,7 +318,10 @@ void LiveChart::paint(QPainter& painter, const QRectF& rect, std::span<const Liv
   painter.save();
   painter.setFont(style.caption);
   painter.setRenderHint(QPainter::Antialiasing, false);
-  paintValueGrid(painter, canvas, plot, range, ticks, style);
+  // A chart that says why no line will come draws no scale for it either: the sentence would
+  // run across the grid's labels.
+  const bool explained = !emptyText.isEmpty() && !ChartGeometry::hasLine(series);
+  if (!explained) paintValueGrid(painter, canvas, plot, range, ticks, style);
 
   if (const auto span = ChartGeometry::timeSpan(series)) {
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -327,7 +338,8 @@ void LiveChart::paint(QPainter& painter, const QRectF& rect, std::span<const Liv
 
   if (!ChartGeometry::hasLine(series)) {
     painter.setPen(style.axisText);
-    painter.drawText(canvas, Qt::AlignCenter, tr("Collecting samples…"));
+    painter.drawText(canvas.adjusted(16, 0, -16, 0), Qt::AlignCenter | Qt::TextWordWrap,
+                     emptyText.isEmpty() ? tr("Collecting samples…") : emptyText);
   }
   if (series.size() >= 2) {
     const QRectF row(rect.left(), canvas.bottom() + kStackGap, rect.width(), legendRowHeight(style.caption));
@@ -340,7 +352,7 @@ void LiveChart::paintEvent(QPaintEvent*) {
   colors_.clear();
   for (const LiveSeries& one : series_) colors_.push_back(one.color.resolve(this));
   QPainter painter(this);
-  paint(painter, QRectF(rect()), series_, colors_, options_, LiveChartStyle::resolve(this));
+  paint(painter, QRectF(rect()), series_, colors_, options_, LiveChartStyle::resolve(this), emptyText_);
 }
 
 }  // namespace kivo

@@ -67,6 +67,10 @@ class LiveChart : public QWidget {
     seriesChanged(before);
   }
   void setOptions(LiveChartOptions options);
+  // What the chart says while it has no line, drawn and spoken: why nothing will come, where a
+  // page knows; "Collecting samples…" when empty.
+  void setEmptyText(const QString& text);
+  const QString& emptyText() const { return emptyText_; }
   const std::vector<LiveSeries>& series() const { return series_; }
   const LiveChartOptions& options() const { return options_; }
 
@@ -74,7 +78,7 @@ class LiveChart : public QWidget {
   // series, the legend under it. `colors` holds one resolved colour per series.
   static void paint(QPainter& painter, const QRectF& rect, std::span<const LiveSeries> series,
                     std::span<const QColor> colors, const LiveChartOptions& options,
-                    const LiveChartStyle& style);
+                    const LiveChartStyle& style, const QString& emptyText = {});
   // Height of the whole chart: the plot canvas plus the legend when there is one.
   static double totalHeight(std::size_t seriesCount, const LiveChartOptions& options, const QFont& caption);
   // The value range and grid: the given ticks over the domain (or the values' range), else round
@@ -96,6 +100,7 @@ class LiveChart : public QWidget {
 
   std::vector<LiveSeries> series_;
   LiveChartOptions options_;
+  QString emptyText_;
   std::vector<QColor> colors_;  // reused by every paint
 };
 

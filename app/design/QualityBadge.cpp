@@ -63,9 +63,20 @@ DynamicColor QualityBadge::tint(MetricQuality quality) {
   return quality == MetricQuality::unavailable ? Palette::textTertiary : Palette::warning;
 }
 
+void QualityBadge::setReason(const QString& reason) {
+  if (reason == reason_) return;
+  reason_ = reason;
+  refresh();
+}
+
+QString QualityBadge::shownHelp() const {
+  return quality_ == MetricQuality::unavailable && !reason_.isEmpty() ? reason_ : help(quality_);
+}
+
 void QualityBadge::refresh() {
-  setToolTip(help(quality_));
-  setAccessibleName(help(quality_));
+  const QString shown = shownHelp();
+  setToolTip(shown);
+  setAccessibleName(shown);
 }
 
 QSize QualityBadge::sizeHint() const {

@@ -17,6 +17,11 @@ class QualityBadge : public QWidget {
 
   MetricQuality quality() const { return quality_; }
   void setQuality(MetricQuality quality);
+  // Why this figure is unavailable, said by an Unavailable badge instead of the general help, so
+  // the badge never contradicts the row beside it (a kernel source not read, hardware absent).
+  void setReason(const QString& reason);
+  // The tooltip and spoken name: the reason while unavailable with one, else the quality's help.
+  QString shownHelp() const;
 
   // Localised texts of a quality.
   static QString text(MetricQuality quality);
@@ -34,6 +39,7 @@ class QualityBadge : public QWidget {
   void refresh();
 
   MetricQuality quality_;
+  QString reason_;
 };
 
 }  // namespace kivo

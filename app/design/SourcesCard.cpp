@@ -26,7 +26,10 @@ QWidget* entry(const MetricDescriptor& descriptor, QWidget* parent) {
   row->setSpacing(8);
   row->addWidget(new ToneLabel(translated(descriptor.name), Typeface::system(12, QFont::DemiBold),
                                Palette::textPrimary, box));
-  row->addWidget(new QualityBadge(descriptor.quality, box));
+  auto* badge = new QualityBadge(descriptor.quality, box);
+  // An unavailable metric's method says why.
+  badge->setReason(translated(descriptor.method));
+  row->addWidget(badge);
   row->addStretch(1);
   auto* source = new ToneLabel(descriptor.source, Typeface::mono(), Palette::textSecondary, box);
   source->setObjectName(QStringLiteral("sources.source"));

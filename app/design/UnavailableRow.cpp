@@ -19,9 +19,11 @@ UnavailableRow::UnavailableRow(const QString& label, std::optional<QString> reas
   name->setObjectName(QStringLiteral("row.label"));
   top->addWidget(name);
   top->addStretch(1);
-  top->addWidget(new QualityBadge(MetricQuality::unavailable, this));
+  auto* badge = new QualityBadge(MetricQuality::unavailable, this);
+  top->addWidget(badge);
   column->addLayout(top);
   reason_ = new ToneLabel(reason.value_or(defaultReason()), Typeface::caption(), Palette::textTertiary, this);
+  badge->setReason(reason_->text());
   reason_->setObjectName(QStringLiteral("row.reason"));
   reason_->setWordWrap(true);
   column->addWidget(reason_);

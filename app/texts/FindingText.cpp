@@ -111,7 +111,16 @@ QString action(const Finding& finding) {
           "at "
           "that time.");
     case FindingKind::processSpikes:
-      return tr("If this is not expected work for that process, check it for an update or a runaway task.");
+      // Spikes are grouped by name: say so rather than let the card read as one process.
+      if (finding.concurrent) {
+        return tr(
+            "Several processes share this name, so no single PID is given: find them by name on the "
+            "Processes page. If this is not expected work for them, check for an update or a runaway task.");
+      }
+      return tr(
+          "Spikes are counted by process name, so each may have come from another process of that name; "
+          "find it by name on the Processes page. If this is not expected work for that process, check it "
+          "for an update or a runaway task.");
     case FindingKind::thermalPressure:
       return tr(
           "Make sure the vents are clear and the computer is on a hard surface. One event alone does not "

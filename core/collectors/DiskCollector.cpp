@@ -3,6 +3,8 @@
 #include "collectors/DiskMath.h"
 #include "platform/MountTable.h"
 
+#include <algorithm>
+
 namespace kivo {
 
 namespace {
@@ -33,7 +35,7 @@ RawDisk rawDisk(const BlockDiskInfo& info, const DiskCounters& counters) {
   if (info.model) {
     disk.model = toQString(*info.model);
   } else if (info.isDiskImage) {
-    disk.model = QStringLiteral("Disk Image");
+    disk.model = QStringLiteral("Disk image");
   }
   disk.mediumType = toQString(info.mediumType);
   disk.interconnect = toQString(info.interconnect);
@@ -66,6 +68,7 @@ struct DiskCollector::Known {
   std::string name;
   RawDisk raw;
   std::optional<DiskCounters> counters;  // this tick's, when diskstats lists the disk
+  std::string backingFile;               // a disk image's, checked each tick; empty for a disk
 };
 
 DiskCollector::DiskCollector() : DiskCollector(Options{}) {}
@@ -154,11 +157,17 @@ std::vector<RawDisk> DiskCollector::readDisks(const std::string& root) {
 
 bool DiskCollector::refreshDiskTable(double now, std::string_view stats) {
   const std::size_t signature = nameSignature(stats);
-  if (tableTime_ > 0 && signature == tableSignature_ && now - tableTime_ <= kTableRefreshSeconds)
+  // A detached image keeps its loop device in diskstats: its backing file going is the sign.
+  const bool imageDetached = std::any_of(table_.begin(), table_.end(), [](const Known& known) {
+    return !known.backingFile.empty() && !BlockDevices::backingFileExists(known.backingFile);
+  });
+  if (tableTime_ > 0 && signature == tableSignature_ && now - tableTime_ <= kTableRefreshSeconds &&
+      !imageDetached)
     return false;
   table_.clear();
   for (const auto& info : devices_.wholeDisks()) {
-    table_.push_back(Known{info.name, rawDisk(info, {}), std::nullopt});
+    table_.push_back(Known{info.name, rawDisk(info, {}), std::nullopt,
+                           info.isDiskImage ? devices_.backingFilePath(info.name) : std::string()});
   }
   tableSignature_ = signature;
   tableTime_ = now > 0 ? now : 1e-9;

@@ -53,6 +53,15 @@ constexpr const char* kNone = "—";
 constexpr const char* kNoHwmon =
     "This computer has no hardware-monitoring sensor: nothing is listed under /sys/class/hwmon.";
 
+constexpr const char* kNoCpufreq =
+    "KIVO Monitor does not collect it, and this computer has no cpufreq policy "
+    "(/sys/devices/system/cpu/cpufreq) through which the kernel would publish it.";
+constexpr const char* kNoCpufreqClockOnly =
+    "KIVO Monitor does not collect it, and this computer has no cpufreq policy "
+    "(/sys/devices/system/cpu/cpufreq) through which the kernel would publish it. The \"cpu MHz\" of "
+    "/proc/cpuinfo is no measured frequency here: without the processor's APERF/MPERF counters the kernel "
+    "shows its base clock, fixed at start.";
+
 // The texts say what this build reads on Linux, what it leaves out and why.
 constexpr Row kRows[] = {
     {"cpu.load", "CPU load, total and per core", "CPU", C::publicAPI, Probe::yes, "/proc/stat", ""},
@@ -61,8 +70,7 @@ constexpr Row kRows[] = {
      "Only processors with two kinds of cores have groups; the kernel lists the logical CPUs of each kind."},
     {"cpu.frequency", "CPU frequency", "CPU", C::unavailable, Probe::cpuFrequency, kNone,
      "The kernel publishes it under /sys/devices/system/cpu/cpufreq; KIVO Monitor does not collect it.",
-     "The kernel publishes no CPU frequency on this computer (no cpufreq policy under "
-     "/sys/devices/system/cpu/cpufreq)."},
+     kNoCpufreq},
     {"cpu.temperature", "CPU temperature", "Thermal", C::unavailable, Probe::hwmon, kNone,
      "Only hardware-monitoring drivers (/sys/class/hwmon) publish it, under names that differ from board to "
      "board; KIVO Monitor does not collect it.",
@@ -157,6 +165,11 @@ CapabilityProbes CapabilityProbes::system(const std::string& root) {
       if (it->path().filename().string().starts_with("policy") && it->is_directory(error)) return true;
     }
     return false;
+  };
+  p.cpuinfoClockOnly = [root] {
+    std::string cpuinfo;
+    if (!KernelFiles(root).read("/proc/cpuinfo", cpuinfo)) return false;
+    return cpuinfo.find("\ncpu MHz") != std::string::npos && cpuinfo.find(" aperfmperf") == std::string::npos;
   };
   p.gpuStatistics = [root] { return GPUCollector(root).statistics(); };
   p.topology = [root] { return CPUTopology::current(root); };
@@ -260,6 +273,8 @@ std::vector<SensorCapability> resolve(const CapabilityProbes& probes) {
         break;
     }
     const char* note = row.absentNote && sourceMissing.value_or(!present) ? row.absentNote : row.note;
+    if (note == kNoCpufreq && probes.cpuinfoClockOnly && probes.cpuinfoClockOnly())
+      note = kNoCpufreqClockOnly;
     rows.push_back(SensorCapability{text(row.id), text(row.name), text(row.category), row.classification,
                                     present, text(row.source), text(note)});
   }

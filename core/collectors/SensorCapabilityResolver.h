@@ -26,7 +26,10 @@ struct CapabilityProbes {
   std::function<std::optional<WiFiLink>()> wifi;
   std::function<std::vector<GPUDevice>()> gpuDevices;
   std::function<bool()> cpuFrequency;  // a cpufreq policy under /sys/devices/system/cpu/cpufreq
-  std::function<bool()> hwmon;         // a hardware-monitoring device under /sys/class/hwmon
+  // /proc/cpuinfo shows a "cpu MHz" that is no measurement: an x86 processor without the
+  // APERF/MPERF counters (a virtual machine, mostly), where the kernel shows its base clock.
+  std::function<bool()> cpuinfoClockOnly;
+  std::function<bool()> hwmon;  // a hardware-monitoring device under /sys/class/hwmon
 
   // The real readers below root ("/" for the running system).
   static CapabilityProbes system(const std::string& root = "/");

@@ -106,6 +106,14 @@ bool DiskStats::parseLine(std::string_view line, DiskStatLine& out) {
 
 BlockDevices::BlockDevices(std::string root) : files_(std::move(root)) {}
 
+std::string BlockDevices::backingFilePath(const std::string& name) const {
+  return files_.path("/sys/block/" + name + "/loop/backing_file");
+}
+
+bool BlockDevices::backingFileExists(const std::string& path) {
+  return ::access(path.c_str(), F_OK) == 0;
+}
+
 std::optional<std::string> BlockDevices::readLink(const std::string& kernelPath) const {
   const std::string full = files_.path(kernelPath);
   char buffer[4096];
@@ -118,7 +126,8 @@ std::optional<std::string> BlockDevices::interconnect(const std::string& name) c
   const auto target = readLink("/sys/block/" + name);
   if (!target) return std::nullopt;
   const std::string_view path = *target;
-  if (path.find("/devices/virtual/block/loop") != std::string_view::npos) return "Virtual Interface";
+  // The same word the block table uses for it.
+  if (path.find("/devices/virtual/block/loop") != std::string_view::npos) return "Disk image";
   if (path.find("/usb") != std::string_view::npos) return "USB";
   if (path.find("/nvme/") != std::string_view::npos) return "NVMe";
   if (path.find("/mmc_host/") != std::string_view::npos) return "SD";

@@ -48,6 +48,12 @@ class BlockDevices {
   // File-system label from /dev/disk/by-label.
   std::optional<std::string> label(const std::string& name) const;
 
+  // Where a loop device names its backing file; the file goes the moment the image is detached,
+  // while the device itself stays in /proc/diskstats.
+  std::string backingFilePath(const std::string& name) const;
+  // Whether that path (from backingFilePath) is still there: one access(2), no allocation.
+  static bool backingFileExists(const std::string& path);
+
   const KernelFiles& files() const { return files_; }
 
  private:

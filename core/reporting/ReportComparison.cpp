@@ -19,10 +19,20 @@ ReportTable compare(const Report& a, const Report& b, const ValueFormatter& f, c
       }
     }
     if (!t) continue;
-    // Every value in the unit of report a, as the report itself shows it (levels by name).
+    // Every value in its own report's unit, as that report shows it (levels by name). Two figures
+    // in different units (a rate and a size, from another computer's or version's report) are
+    // never set against each other: the change says why there is none.
     const auto value = [&](const std::optional<double>& v) {
       return v ? display(*v, s.metric, s.unit, f, L) : none;
     };
+    const auto valueB = [&](const std::optional<double>& v) {
+      return v ? display(*v, t->metric, t->unit, f, L) : none;
+    };
+    if (t->unit != s.unit) {
+      table.rows.append({s.name, value(s.average), valueB(t->average), L(QStringLiteral("Units differ")),
+                         value(s.maximum), valueB(t->maximum)});
+      continue;
+    }
     QString change = none;
     // A ratio of level numbers means nothing: the two names say the change.
     if (s.unit != MetricUnit::level && s.average && t->average && *s.average != 0) {

@@ -343,9 +343,10 @@ QStringList limitations(const ReportInputs& in, const ValueFormatter& f, const L
       "one core.",
       "Metrics marked “best effort” are read from kernel files that not every driver provides and may be "
       "absent.",
-      "Temperatures, fan speeds, SSD health and per-process network traffic are not available through "
-      "supported "
-      "system interfaces.",
+      // Each with its own reason, as the capability table gives it on Linux.
+      "Component temperatures and fan speeds are not collected: only hardware-monitoring drivers publish "
+      "them, under names that differ from board to board. SSD health can be read only with root "
+      "privileges. Linux keeps no per-process network traffic counters.",
   };
   for (const char* sentence : sentences) out.append(L(QString::fromUtf8(sentence)));
   return out;

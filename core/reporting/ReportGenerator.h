@@ -90,7 +90,8 @@ QByteArray json(const Report& report);
 Report decode(const QByteArray& json);
 
 // Averages, change and peaks of every metric both reports cover, in a's order; a is the
-// earlier report. A table without rows means the reports share no metric.
+// earlier report. A table without rows means the reports share no metric. Each figure is in its
+// own report's unit; where the units differ the change reads "Units differ" instead of a ratio.
 ReportTable compare(const Report& a, const Report& b, const ValueFormatter& formatter,
                     const Localize& localize);
 

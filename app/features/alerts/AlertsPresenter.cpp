@@ -28,12 +28,19 @@ QString metricName(MetricID metric) {
 namespace AlertsPresenter {
 
 QString subtitle(const std::vector<AlertRule>& rules, std::size_t firing, const TelemetrySnapshot* snapshot) {
-  const auto enabled = std::count_if(rules.begin(), rules.end(), [&](const AlertRule& rule) {
+  const auto ticked =
+      std::count_if(rules.begin(), rules.end(), [](const AlertRule& rule) { return rule.isEnabled; });
+  const auto canRun = std::count_if(rules.begin(), rules.end(), [&](const AlertRule& rule) {
     return rule.isEnabled && !AlertText::unavailableHere(rule.metric, snapshot);
   });
-  // The count goes in as text: QString::arg(text, number) would read the number as a field width.
-  return tr("%1 · %2 active now", trCount("%n rule enabled", "%n rules enabled", enabled),
-            QString::number(firing));
+  // Every ticked rule is counted; where some cannot run on this computer, the count says so
+  // rather than disagree with the ticks below. The counts go in as text: QString::arg(text,
+  // number) would read the number as a field width.
+  const QString rulesText =
+      canRun == ticked
+          ? trCount("%n rule enabled", "%n rules enabled", ticked)
+          : trCount("%1 of %n rule can run here", "%1 of %n rules can run here", ticked).arg(canRun);
+  return tr("%1 · %2 active now", rulesText, QString::number(firing));
 }
 
 std::vector<FiringRowState> firingRows(const std::vector<AlertRule>& firing,

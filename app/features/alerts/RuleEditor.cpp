@@ -117,6 +117,9 @@ RuleEditor::RuleEditor(const AlertRule& rule, double installedMemory, OnSave onS
   });
   connect(comparison_, &QComboBox::activated, this, [this](int index) {
     rule_.comparison = index == 1 ? AlertComparison::below : AlertComparison::above;
+    // A threshold the new comparison can never cross is refused like a typed one.
+    comparisonEdited_ = true;
+    showProblem();
   });
   // Typed, pasted, dictated or written by a screen reader alike; fill() sets it with the signal
   // blocked.
@@ -177,11 +180,11 @@ void RuleEditor::fill() {
 
 void RuleEditor::showProblem() {
   // Only a typed threshold is checked: a stored one is kept as it is until the user types.
-  const QString problem =
-      thresholdEdited_ && !RuleEditorForm::usesLevel(rule_.metric)
-          ? RuleEditorForm::readThreshold(threshold_->text(), rule_.metric, locale(), installedMemory_)
-                .problem
-          : QString();
+  const QString problem = (thresholdEdited_ || comparisonEdited_) && !RuleEditorForm::usesLevel(rule_.metric)
+                              ? RuleEditorForm::readThreshold(threshold_->text(), rule_.metric, locale(),
+                                                              installedMemory_, rule_.comparison)
+                                    .problem
+                              : QString();
   problem_->setText(problem);
   problem_->setVisible(!problem.isEmpty());
   threshold_->setAccessibleDescription(problem);
@@ -200,16 +203,30 @@ void RuleEditor::metricChosen(int index) {
   if (index < 0 || index >= static_cast<int>(list.size())) return;
   const MetricID metric = list[static_cast<std::size_t>(index)];
   if (metric == rule_.metric) return;
-  rule_ = RuleEditorForm::withMetric(rule_, metric);
-  // The new metric's threshold replaces whatever was being typed.
+  // A threshold being typed counts as the field's figure when it reads as one.
+  if (thresholdEdited_ && !RuleEditorForm::usesLevel(rule_.metric)) {
+    if (const auto typed = RuleEditorForm::readThreshold(threshold_->text(), rule_.metric, locale(),
+                                                         installedMemory_, rule_.comparison)
+                               .stored)
+      rule_.threshold = *typed;
+  }
+  // The figure stays where the new metric can take it, else the metric's own comes.
+  rule_ = RuleEditorForm::withMetric(rule_, metric, installedMemory_);
   thresholdEdited_ = false;
+  comparisonEdited_ = false;
   fill();
 }
 
 bool RuleEditor::commitThreshold() {
-  if (!thresholdEdited_ || RuleEditorForm::usesLevel(rule_.metric)) return true;
-  const auto entry =
-      RuleEditorForm::readThreshold(threshold_->text(), rule_.metric, locale(), installedMemory_);
+  if (RuleEditorForm::usesLevel(rule_.metric)) return true;
+  if (!thresholdEdited_) {
+    // The stored figure stays as it is, unless the chosen comparison can never cross it.
+    if (!comparisonEdited_) return true;
+    showProblem();
+    return problem_->text().isEmpty();
+  }
+  const auto entry = RuleEditorForm::readThreshold(threshold_->text(), rule_.metric, locale(),
+                                                   installedMemory_, rule_.comparison);
   // Rejected text stays as typed, with its message, until the user mends it.
   if (!entry.stored) {
     showProblem();

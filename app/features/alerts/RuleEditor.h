@@ -54,6 +54,7 @@ class RuleEditor : public QDialog {
   double installedMemory_ = 0;
   OnSave onSave_;
   bool thresholdEdited_ = false;
+  bool comparisonEdited_ = false;  // the user chose a comparison: the threshold is checked against it
 
   QFormLayout* form_ = nullptr;
   QComboBox* metric_ = nullptr;

@@ -3,6 +3,8 @@
 #include "metrics/ValueFormatter.h"
 #include "texts/Localized.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -36,6 +38,9 @@ QString wholeText(double value) {
 
 }  // namespace
 
+// The rule with the comparison and threshold a new metric starts with.
+AlertRule defaultsOf(const AlertRule& rule, MetricID metric);
+
 const std::array<MetricID, 12>& metrics() {
   static const std::array<MetricID, 12> list{
       MetricID::cpuTotal, MetricID::memPressure,   MetricID::memUsed,      MetricID::swapUsed,
@@ -50,7 +55,23 @@ int metricIndex(MetricID metric) {
   return found == list.end() ? -1 : static_cast<int>(found - list.begin());
 }
 
-AlertRule withMetric(const AlertRule& rule, MetricID metric) {
+AlertRule withMetric(const AlertRule& rule, MetricID metric, double installedMemory) {
+  AlertRule result = defaultsOf(rule, metric);
+  // Only a figure of the same unit means the same thing for the new metric (90 % of the CPU is no
+  // 90 GiB of memory); a level never carries to or from a number.
+  if (usesLevel(rule.metric) || usesLevel(metric) ||
+      thresholdSuffix(rule.metric) != thresholdSuffix(metric) || thresholdSuffix(metric).isEmpty())
+    return result;
+  // The figure the field showed, read as a figure of the new metric.
+  const QLocale c = QLocale::c();
+  const QString shown = thresholdText(rule.threshold, rule.metric, c);
+  if (shown.isEmpty()) return result;
+  if (const auto kept = readThreshold(shown, metric, c, installedMemory, result.comparison).stored)
+    result.threshold = *kept;
+  return result;
+}
+
+AlertRule defaultsOf(const AlertRule& rule, MetricID metric) {
   AlertRule result = rule;
   result.metric = metric;
   switch (metric) {
@@ -162,21 +183,43 @@ QString withoutUnit(QString text, MetricID metric, const QLocale& locale) {
 }  // namespace
 
 ThresholdEntry readThreshold(const QString& text, MetricID metric, const QLocale& locale,
-                             double installedMemory) {
+                             double installedMemory, AlertComparison comparison) {
   const QString trimmed = withoutUnit(text.trimmed(), metric, locale);
   if (trimmed.isEmpty()) return {std::nullopt, tr("Enter a threshold.")};
+  const auto number = [&locale](const QString& written, bool* ok) {
+    double value = locale.toDouble(written, ok);
+    // A number typed without the locale's grouping or with a C decimal point still counts.
+    if (!*ok) value = QLocale::c().toDouble(written, ok);
+    return value;
+  };
   bool ok = false;
-  double value = locale.toDouble(trimmed, &ok);
-  // A number typed without the locale's grouping or with a C decimal point still counts.
-  if (!ok) value = QLocale::c().toDouble(trimmed, &ok);
+  double value = number(trimmed, &ok);
   // QLocale reads "1e999" as infinity but says it failed: a number too large, not a typo.
-  if ((!ok && !std::isinf(value)) || std::isnan(value))
+  if ((!ok && !std::isinf(value)) || std::isnan(value)) {
+    // A number followed by another unit than the field's ("23.5GB" where it takes GiB): name the
+    // unit it takes rather than say it is no number.
+    static const QRegularExpression leadingNumber(QStringLiteral("^([-+]?[0-9][0-9.,\\s]*)\\S"));
+    const auto match = leadingNumber.match(trimmed);
+    bool numberFirst = false;
+    if (match.hasMatch()) number(match.captured(1).trimmed(), &numberFirst);
+    const QString suffix = thresholdSuffix(metric);
+    if (numberFirst && !suffix.isEmpty()) {
+      return {std::nullopt, MetricCatalog::descriptor(metric).unit == MetricUnit::percent
+                                ? tr("The threshold is a percentage, 0 to 100.")
+                                : tr("The threshold is a number of %1.").arg(suffix)};
+    }
     return {std::nullopt, tr("The threshold must be a number.")};
+  }
   if (value < 0) return {std::nullopt, tr("The threshold cannot be below 0.")};
   if (std::isinf(value)) return {std::nullopt, tr("The threshold is too large.")};
   const MetricUnit unit = MetricCatalog::descriptor(metric).unit;
   if (unit == MetricUnit::percent && value > 100)
     return {std::nullopt, tr("A percentage cannot be above 100.")};
+  // Thresholds no reading can cross: the rule would never fire.
+  if (comparison == AlertComparison::below && value == 0)
+    return {std::nullopt, tr("Below 0, the rule can never fire.")};
+  if (comparison == AlertComparison::above && unit == MetricUnit::percent && value >= 100)
+    return {std::nullopt, tr("Above 100%, the rule can never fire.")};
   const double stored = value * thresholdScale(metric);
   if (!std::isfinite(stored)) return {std::nullopt, tr("The threshold is too large.")};
   // A threshold the metric never reaches would never fire, and beyond what is shown it could not
@@ -184,12 +227,16 @@ ThresholdEntry readThreshold(const QString& text, MetricID metric, const QLocale
   const ValueFormatter format(locale);
   // The installed memory is named as the field shows a figure (23.47 GiB as "23.5 GiB"), and a
   // threshold up to the figure named is taken, so the message never refuses what it names.
+  // Above all of it, the rule would never fire.
   if (metric == MetricID::memUsed && installedMemory > 0) {
     const double installed = installedMemory / thresholdScale(metric);
+    const QString named = thresholdText(installedMemory, metric, locale);
     if (value > asShown(installed)) {
+      return {std::nullopt, tr("This computer has %1 %2 of memory.").arg(named, thresholdSuffix(metric))};
+    }
+    if (comparison == AlertComparison::above && (value >= asShown(installed) || stored >= installedMemory)) {
       return {std::nullopt,
-              tr("This computer has %1 %2 of memory.")
-                  .arg(thresholdText(installedMemory, metric, locale), thresholdSuffix(metric))};
+              tr("Above the %1 %2 installed, it can never fire.").arg(named, thresholdSuffix(metric))};
     }
   }
   if ((unit == MetricUnit::bytes || unit == MetricUnit::bytesPerSecond) && stored > kLargestShownBytes) {

@@ -104,7 +104,8 @@ std::optional<int> CoreGrid::percent(double busy) {
 
 QString CoreGrid::percentText(double busy) {
   const auto value = percent(busy);
-  return value ? QString::number(*value) + QStringLiteral(" %") : QStringLiteral("—");
+  // Written as every other percentage of the program is ("37%").
+  return value ? QString::number(*value) + QLatin1Char('%') : QStringLiteral("—");
 }
 
 double CoreGrid::barHeight(double busy, double full) {

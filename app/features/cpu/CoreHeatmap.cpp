@@ -51,7 +51,7 @@ QString CoreHeatmap::summary(const QList<QList<double>>& history) {
     if (busiest < 0 || newest[index] > newest[busiest]) busiest = index;
   }
   if (busiest < 0) return kivo::tr("Collecting samples…");
-  return kivo::tr("Busiest core right now: %1 at %2 %")
+  return kivo::tr("Busiest core right now: %1 at %2%")
       .arg(busiest + 1)
       .arg(std::lround(newest[busiest] * 100));
 }

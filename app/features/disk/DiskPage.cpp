@@ -227,8 +227,10 @@ void DiskPage::build() {
   // The totals, the connection and the model go first when the card is narrow.
   devices_->setDropOrder({7, 6, 2, 1});
   devices->addContent(devices_);
-  devices->addContent(
-      ToneLabel::note(tr("Totals count from the last restart of the computer."), devices, false));
+  devices->addContent(ToneLabel::note(
+      tr("Totals count from when each device appeared: the last restart of the computer "
+         "for a disk that was there, later for a disk plugged in or an image attached since."),
+      devices));
   addWidget(devices);
 
   auto* unavailable = new Card(QStringLiteral("Not available"), MetricFamily::disk);

@@ -111,10 +111,12 @@ class FindingCard : public Card {
     grid->setColumnStretch(4, 1);
     column->addLayout(grid);
 
+    // Advice, not a link: a tip's bulb rather than an arrow that reads as "go there" and leads
+    // nowhere.
     auto* actionRow = new QHBoxLayout;
-    actionRow->addWidget(
-        new SymbolLabel(QStringLiteral("arrow.right.circle"), 14, Palette::textSecondary, content), 0,
-        Qt::AlignTop);
+    auto* tip = new SymbolLabel(QStringLiteral("lightbulb"), 14, Palette::textSecondary, content);
+    tip->setObjectName(QStringLiteral("insights.adviceSymbol"));
+    actionRow->addWidget(tip, 0, Qt::AlignTop);
     action_ = new ToneLabel(QString(), Typeface::system(12), Palette::textSecondary, content);
     action_->setWordWrap(true);
     actionRow->addWidget(action_, 1);

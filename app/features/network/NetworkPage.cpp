@@ -4,6 +4,7 @@
 #include "design/BareLayout.h"
 #include "design/Card.h"
 #include "design/CardRow.h"
+#include "design/ElidedLabel.h"
 #include "design/KeyValueRow.h"
 #include "design/KeyedGrid.h"
 #include "design/LiveChart.h"
@@ -35,6 +36,8 @@ namespace kivo {
 namespace {
 
 const QString kDash = QStringLiteral("—");
+// The narrowest an interface name is cut to before columns are left out.
+constexpr int kNameLeast = 120;
 
 ToneLabel* message(const QString& text, QWidget* parent) {
   return new ToneLabel(text, Typeface::system(12), Palette::textSecondary, parent);
@@ -168,6 +171,8 @@ void NetworkPage::build() {
   interfaces_->setObjectName(QStringLiteral("network.interfaces"));
   // Errors, the totals, the kind and the addresses go first when the card is narrow.
   interfaces_->setDropOrder({8, 7, 6, 1, 3});
+  // A long name is cut before any column goes; its whole text is in the tooltip.
+  interfaces_->setElideColumns({0}, kNameLeast);
   interfaces->addContent(interfaces_);
   addWidget(interfaces);
 
@@ -185,12 +190,11 @@ void NetworkPage::build() {
     ChangeLineView view{
         row, new SymbolView(QStringLiteral("network"), ChartColor::of(Palette::success), 14, row),
         new ToneLabel(QString(), Typeface::system(12, QFont::Medium), Palette::textPrimary, row),
-        new ToneLabel(QString(), Typeface::caption(), Palette::textSecondary, row),
+        new ElidedLabel(Typeface::caption(), Palette::textSecondary, Qt::ElideRight, row),
         new ToneLabel(QString(), Typeface::caption(), Palette::textSecondary, row)};
     line->addWidget(view.symbol);
     line->addWidget(view.title);
-    line->addWidget(view.interfaces);
-    line->addStretch();
+    line->addWidget(view.interfaces, 1);
     line->addWidget(view.time);
     changes->addContent(row);
     changes_.push_back(view);
@@ -269,6 +273,7 @@ QWidget* NetworkPage::buildLatencyCard() {
 void NetworkPage::refreshSnapshot() {
   const TelemetrySnapshot* snapshot = model_.snapshot().get();
   header_->setSubtitle(NetworkPresenter::primarySubtitle(snapshot, model_.dns(), settings_.privacyMask()));
+  chart_->setEmptyText(NetworkPresenter::throughputEmptyText(snapshot));
   refreshInterfaces();
 }
 
@@ -310,8 +315,8 @@ void NetworkPage::refreshInterfaces() {
     std::vector<QWidget*> cells;
     auto* name = new QWidget(parent);
     auto* stack = bareColumn(name, 0);
-    stack->addWidget(new ToneLabel(QString(), Typeface::value(), Palette::textPrimary, name));
-    stack->addWidget(new ToneLabel(QString(), Typeface::caption(), Palette::textTertiary, name));
+    stack->addWidget(new ElidedLabel(Typeface::value(), Palette::textPrimary, Qt::ElideRight, name));
+    stack->addWidget(new ElidedLabel(Typeface::caption(), Palette::textTertiary, Qt::ElideRight, name));
     cells.push_back(name);
     for (int column = 1; column < 9; ++column) {
       const QFont& font = column == 3 ? Typeface::mono() : Typeface::value();
@@ -323,9 +328,9 @@ void NetworkPage::refreshInterfaces() {
   });
   for (const auto& row : rows) {
     const auto& cells = interfaces_->cells(row.id);
-    const auto labels = cells[0]->findChildren<ToneLabel*>();
-    labels[0]->setText(row.title);
-    labels[1]->setText(row.subtitle.value_or(QString()));
+    const auto labels = cells[0]->findChildren<ElidedLabel*>();
+    labels[0]->setFullText(row.title);
+    labels[1]->setFullText(row.subtitle.value_or(QString()));
     labels[1]->setVisible(row.subtitle.has_value());
     const std::array<QString, 8> texts{row.kind, row.status,   row.addresses, row.down,
                                        row.up,   row.received, row.sent,      row.errors};
@@ -346,7 +351,7 @@ void NetworkPage::refreshChanges() {
     changes_[i].symbol->setSymbol(line.symbol,
                                   ChartColor::of(line.warning ? Palette::warning : Palette::success));
     changes_[i].title->setText(line.title);
-    changes_[i].interfaces->setText(line.interfaces);
+    changes_[i].interfaces->setFullText(line.interfaces);
     changes_[i].time->setText(line.time);
     changes_[i].row->setAccessibleName(line.title + QStringLiteral(", ") + line.interfaces +
                                        QStringLiteral(", ") + line.time);

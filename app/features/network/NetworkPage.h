@@ -12,6 +12,7 @@ class QPushButton;
 namespace kivo {
 
 class AppSettings;
+class ElidedLabel;
 class KeyValueRow;
 class KeyedGrid;
 class LatencyRunner;
@@ -66,7 +67,7 @@ class NetworkPage : public Page {
     QWidget* row;
     SymbolView* symbol;
     ToneLabel* title;
-    ToneLabel* interfaces;
+    ElidedLabel* interfaces;
     ToneLabel* time;
   };
   std::vector<ChangeLineView> changes_;

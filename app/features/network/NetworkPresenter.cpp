@@ -15,11 +15,14 @@ namespace {
 const QString kDash = QStringLiteral("—");
 const QString kMask = QStringLiteral("•••");
 
+// Each value in its visible form on its own, so a control or a right-to-left run in one name
+// (a search domain comes from DHCP: anyone on the network picks it) stops at that name and never
+// reorders the separator or the next one.
 QString joinedMasked(const QStringList& values, bool mask, const QString& separator) {
   if (values.isEmpty()) return kDash;
   QStringList shown;
   shown.reserve(values.size());
-  for (const QString& value : values) shown.append(NetworkPresenter::masked(value, mask));
+  for (const QString& value : values) shown.append(mask ? kMask : OutsideText::visible(value));
   return shown.join(separator);
 }
 }  // namespace
@@ -97,11 +100,22 @@ NetworkPresenter::WiFiCard NetworkPresenter::wifiCard(const std::optional<WiFiLi
 
 std::vector<NetworkPresenter::Row> NetworkPresenter::dnsRows(const DNSConfiguration& dns, bool mask) {
   return {
-      {tr("Primary interface"), dns.primaryInterface.value_or(kDash)},
+      {tr("Primary interface"), dns.primaryInterface ? OutsideText::visible(*dns.primaryInterface) : kDash},
       {tr("Router"), dns.router ? masked(*dns.router, mask) : kDash},
       {tr("DNS servers"), joinedMasked(dns.servers, mask, QStringLiteral(", "))},
       {tr("Search domains"), joinedMasked(dns.searchDomains, mask, QStringLiteral(", "))},
   };
+}
+
+QString NetworkPresenter::throughputEmptyText(const TelemetrySnapshot* snapshot) {
+  if (!snapshot || !snapshot->network) return {};
+  for (const NetworkInterface& interface : snapshot->network->interfaces) {
+    if (InterfaceKinds::countsTowardTotal(interface.kind)) return {};
+  }
+  return tr(
+      "No interface is counted: the totals add Wi-Fi, Ethernet and cellular links, and this "
+      "computer has none. Loopback, tunnels, bridges and virtual links are listed below but "
+      "not added.");
 }
 
 std::uint64_t NetworkPresenter::errorTotal(std::uint64_t in, std::uint64_t out) {

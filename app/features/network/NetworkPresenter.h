@@ -48,6 +48,11 @@ WiFiCard wifiCard(const std::optional<WiFiLink>& wifi, bool looked, const ValueF
 // Primary interface, router, DNS servers, search domains.
 std::vector<Row> dnsRows(const DNSConfiguration& dns, bool mask);
 
+// What the throughput chart says while it has nothing to draw: empty while samples are coming
+// (the chart's own "Collecting samples…"); once a sample holds no Wi-Fi, Ethernet or cellular
+// link, that no interface is counted and why, since no total will ever come.
+QString throughputEmptyText(const TelemetrySnapshot* snapshot);
+
 enum class StatusTone { success, secondary };
 
 struct InterfaceRow {

@@ -121,8 +121,8 @@ class FindingLine : public QWidget {
     auto* row = bareRow(this, 6);
     icon_ = new QLabel(this);
     icon_->setFixedSize(kIconSize, kIconSize);
-    text_ = new ToneLabel(QString(), Typeface::system(12), Palette::accent, this);
-    text_->setWordWrap(true);
+    // A finding names a process: cut like a table cell, never widening the card.
+    text_ = new ReportCellLabel(QString(), Typeface::system(12), Palette::accent, this);
     row->addWidget(icon_, 0, Qt::AlignTop);
     row->addWidget(text_, 1);
     setLine(line);
@@ -130,7 +130,7 @@ class FindingLine : public QWidget {
 
   void setLine(const ReportPreview::FindingLine& line) {
     line_ = line;
-    text_->setText(line.text);
+    text_->setFullText(line.text);
     text_->setTone(SeverityLook::color(line.severity));
     paintIcon();
   }
@@ -149,7 +149,7 @@ class FindingLine : public QWidget {
 
   ReportPreview::FindingLine line_;
   QLabel* icon_ = nullptr;
-  ToneLabel* text_ = nullptr;
+  ReportCellLabel* text_ = nullptr;
 };
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "features/reports/ReportTableView.h"
 
+#include "design/ElidedLabel.h"
 #include "design/Tokens.h"
 #include "design/ToneLabel.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QTextDocument>
@@ -14,71 +16,128 @@
 
 namespace kivo {
 
-namespace {
-
-// A cell that asks for its text on one line (up to kMaxCellWidth) but, when the table is short
-// of room, wraps down to its longest word; never more than kMaxLines high.
-class CellLabel final : public ToneLabel {
- public:
-  CellLabel(const QString& text, QWidget* parent)
-      : ToneLabel(text, Typeface::value(), Palette::textPrimary, parent) {
-    setWordWrap(true);
-    setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setTextInteractionFlags(Qt::TextSelectableByMouse);
-    setCursor(Qt::IBeamCursor);
-    // A selectable label lays its text out as a document, which takes its direction from the
-    // first letter even inside an isolate: a cell that begins with a quoted right-to-left name
-    // would read right to left, PID and figures reordered. The report's sentences run left to
-    // right; a name keeps its own direction inside its isolate.
-    if (auto* document = findChild<QTextDocument*>()) {
-      QTextOption option = document->defaultTextOption();
-      option.setTextDirection(Qt::LeftToRight);
-      document->setDefaultTextOption(option);
-    }
+ReportCellLabel::ReportCellLabel(const QString& text, const QFont& font, DynamicColor tone, QWidget* parent)
+    : ToneLabel(QString(), font, tone, parent) {
+  setWordWrap(true);
+  setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  setTextInteractionFlags(Qt::TextSelectableByMouse);
+  setCursor(Qt::IBeamCursor);
+  // A selectable label lays its text out as a document, which takes its direction from the
+  // first letter even inside an isolate: a cell that begins with a quoted right-to-left name
+  // would read right to left, PID and figures reordered. The report's sentences run left to
+  // right; a name keeps its own direction inside its isolate.
+  if (auto* document = findChild<QTextDocument*>()) {
+    QTextOption option = document->defaultTextOption();
+    option.setTextDirection(Qt::LeftToRight);
+    document->setDefaultTextOption(option);
   }
+  setFullText(text);
+}
 
-  // Two lines at most, also when the layout measures a narrow column. The lines are measured as
-  // laid out: a line that holds a name in another script is taller than the font's own line.
-  int heightForWidth(int width) const override {
-    return std::min(ToneLabel::heightForWidth(width), linesHeight(width));
-  }
+void ReportCellLabel::setFullText(const QString& text) {
+  if (text == full_ && !text.isEmpty()) return;
+  full_ = text;
+  setAccessibleName(full_);
+  // Until the layout has given it a width, the whole text; the first resize fits it.
+  refit(isVisible() ? width() : 0);
+  updateGeometry();
+}
 
-  QSize sizeHint() const override {
-    const QFontMetrics metrics(font());
-    const int width = std::min(metrics.horizontalAdvance(text()) + 1, ReportTableView::kMaxCellWidth);
-    return {width, heightForWidth(width)};
-  }
-  QSize minimumSizeHint() const override {
-    const QFontMetrics metrics(font());
-    int word = 0;
-    for (const QString& part : text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
-      word = std::max(word, metrics.horizontalAdvance(part) + 1);
-    const int width = std::min(word, ReportTableView::kMaxCellWidth);
-    return {width, heightForWidth(width)};
-  }
+// Two lines at most, also when the layout measures a narrow column. The lines are measured as
+// laid out: a line that holds a name in another script is taller than the font's own line.
+int ReportCellLabel::heightForWidth(int width) const {
+  return ReportTableView::linesHeight(ReportTableView::fitCell(full_, font(), width).text, font(), width);
+}
 
- private:
-  // The height of the first kMaxLines lines of the text at this width, wrapped as the label wraps.
-  int linesHeight(int width) const {
-    QTextLayout layout(text(), font());
+QSize ReportCellLabel::sizeHint() const {
+  const QFontMetrics metrics(font());
+  const int width = std::min(metrics.horizontalAdvance(full_) + 1, ReportTableView::kMaxCellWidth);
+  return {width, heightForWidth(width)};
+}
+
+QSize ReportCellLabel::minimumSizeHint() const {
+  const QFontMetrics metrics(font());
+  int word = 0;
+  for (const QString& part : full_.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+    word = std::max(word, metrics.horizontalAdvance(part) + 1);
+  const int width = std::min(word, ReportTableView::kLeastCellWidth);
+  return {width, heightForWidth(width)};
+}
+
+void ReportCellLabel::resizeEvent(QResizeEvent* event) {
+  ToneLabel::resizeEvent(event);
+  refit(width());
+}
+
+void ReportCellLabel::changeEvent(QEvent* event) {
+  ToneLabel::changeEvent(event);
+  if (event->type() == QEvent::FontChange) refit(width());
+}
+
+void ReportCellLabel::refit(int width) {
+  const auto fitted = ReportTableView::fitCell(full_, font(), width);
+  if (text() != fitted.text) setText(fitted.text);
+  setPlainToolTip(this, fitted.cut ? full_ : QString());
+}
+
+ReportTableView::FittedCell ReportTableView::fitCell(const QString& text, const QFont& font, int width) {
+  if (width <= 0 || text.isEmpty()) return {text, false};
+  // Most cells fit on their one line: no layout to make.
+  if (QFontMetrics(font).horizontalAdvance(text) < width) return {text, false};
+  const auto layOut = [&](QTextLayout& layout, QTextOption::WrapMode mode) {
     QTextOption option(Qt::AlignLeft);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(mode);
     option.setTextDirection(Qt::LeftToRight);
     layout.setTextOption(option);
     layout.beginLayout();
-    qreal height = 0;
-    for (int n = 0; n < ReportTableView::kMaxLines; ++n) {
-      QTextLine line = layout.createLine();
-      if (!line.isValid()) break;
-      line.setLineWidth(std::max(width, 1));
-      height += line.height();
-    }
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+      line.setLineWidth(width);
     layout.endLayout();
-    return static_cast<int>(std::ceil(height));
-  }
-};
+  };
+  // Broken only between words, as the label breaks it: shown as it is when it fits.
+  QTextLayout words(text, font);
+  layOut(words, QTextOption::WordWrap);
+  bool fits = words.lineCount() <= kMaxLines;
+  for (int i = 0; fits && i < words.lineCount(); ++i) fits = words.lineAt(i).naturalTextWidth() <= width;
+  if (fits) return {text, false};
 
-}  // namespace
+  // Else the first lines as they break (a word wider than the column broken where it must), and
+  // the rest on the last line, cut with an ellipsis. A line break of our own keeps the label
+  // from breaking the lines anew. One pixel is kept spare, as the label measures on its own.
+  QTextLayout anywhere(text, font);
+  layOut(anywhere, QTextOption::WrapAtWordBoundaryOrAnywhere);
+  QString shown;
+  for (int i = 0; i + 1 < kMaxLines && i < anywhere.lineCount(); ++i) {
+    const QTextLine line = anywhere.lineAt(i);
+    shown += QStringView(text).sliced(line.textStart(), line.textLength()).trimmed();
+    shown += QLatin1Char('\n');
+  }
+  const int lastStart = anywhere.lineCount() >= kMaxLines ? anywhere.lineAt(kMaxLines - 1).textStart()
+                                                          : static_cast<int>(text.size());
+  const QString rest = text.sliced(lastStart);
+  const QString cut = QFontMetrics(font).elidedText(rest, Qt::ElideRight, std::max(width - 1, 0));
+  shown += cut;
+  return {shown, cut != rest};
+}
+
+int ReportTableView::linesHeight(const QString& text, const QFont& font, int width) {
+  // A line break of the text breaks the line here too, as in the label.
+  QTextLayout layout(QString(text).replace(QLatin1Char('\n'), QChar::LineSeparator), font);
+  QTextOption option(Qt::AlignLeft);
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  option.setTextDirection(Qt::LeftToRight);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  qreal height = 0;
+  for (int n = 0; n < kMaxLines; ++n) {
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) break;
+    line.setLineWidth(std::max(width, 1));
+    height += line.height();
+  }
+  layout.endLayout();
+  return static_cast<int>(std::ceil(height));
+}
 
 ReportTableView::ReportTableView(QWidget* parent) : QWidget(parent), grid_(new QGridLayout(this)) {
   grid_->setContentsMargins(0, 0, 0, 0);
@@ -103,7 +162,7 @@ ToneLabel* ReportTableView::makeHeader(const QString& text, int column) {
 }
 
 ToneLabel* ReportTableView::makeCell(const QString& text, int row, int column) {
-  auto* label = new CellLabel(text, this);
+  auto* label = new ReportCellLabel(text, Typeface::value(), Palette::textPrimary, this);
   label->setObjectName(QStringLiteral("cell.%1.%2").arg(row).arg(column));
   return label;
 }
@@ -121,7 +180,11 @@ void ReportTableView::resizeRow(std::vector<ToneLabel*>& labels, const QStringLi
   for (std::size_t column = 0; column < wanted; ++column) {
     const QString& text = texts[static_cast<qsizetype>(column)];
     if (column < labels.size()) {
-      if (labels[column]->text() != text) labels[column]->setText(text);
+      if (header) {
+        if (labels[column]->text() != text) labels[column]->setText(text);
+      } else {
+        static_cast<ReportCellLabel*>(labels[column])->setFullText(text);
+      }
       continue;
     }
     const int c = static_cast<int>(column);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "design/ToneLabel.h"
 #include "reporting/ReportTable.h"
 
+#include <QFont>
 #include <QWidget>
 
 #include <vector>
@@ -10,7 +12,29 @@ class QGridLayout;
 
 namespace kivo {
 
-class ToneLabel;
+// Report text that asks for one line (up to ReportTableView::kMaxCellWidth) but, when room is
+// short, wraps; never more than kMaxLines high. What does not fit is cut with an ellipsis, the
+// whole text in its tooltip and accessible description, so a long name never widens the page.
+class ReportCellLabel final : public ToneLabel {
+ public:
+  ReportCellLabel(const QString& text, const QFont& font, DynamicColor tone, QWidget* parent = nullptr);
+
+  void setFullText(const QString& text);
+  const QString& fullText() const { return full_; }
+
+  int heightForWidth(int width) const override;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void refit(int width);
+
+  QString full_;
+};
 
 // One report table as a leading-aligned grid: the headers, then at most the first 40 rows, each
 // cell selectable and at most two lines high. The table's title is never shown. Cells are kept
@@ -25,6 +49,20 @@ class ReportTableView : public QWidget {
   static constexpr int kMaxLines = 2;
   // A cell wider than this wraps onto a second line; narrower ones wrap only when room is short.
   static constexpr int kMaxCellWidth = 320;
+  // A word wider than this (a long name) is broken or cut when room is short, so a table never
+  // asks for more than this for one cell.
+  static constexpr int kLeastCellWidth = 120;
+
+  // What a cell shows at `width`: its text when it fits in kMaxLines lines broken between
+  // words; else its first lines and then the rest cut with an ellipsis (`cut`).
+  struct FittedCell {
+    QString text;
+    bool cut = false;
+    bool operator==(const FittedCell&) const = default;
+  };
+  static FittedCell fitCell(const QString& text, const QFont& font, int width);
+  // The height of the first kMaxLines lines of `text` at this width, as laid out.
+  static int linesHeight(const QString& text, const QFont& font, int width);
 
   explicit ReportTableView(QWidget* parent = nullptr);
 
@@ -32,7 +70,7 @@ class ReportTableView : public QWidget {
   const ReportTable& table() const { return table_; }
   // Rows on the page (never more than kMaxRows).
   int shownRows() const { return static_cast<int>(cells_.size()); }
-  // The label of a data cell; null when not shown.
+  // The label of a data cell, showing the cell as it fits; null when not shown.
   ToneLabel* cell(int row, int column) const;
 
   // The narrowest width the cells allow; no minimum height, since the height follows the width

@@ -234,8 +234,12 @@ QWidget* ReportsPage::buildComparisonCard() {
   comparisonNames_->setObjectName(QStringLiteral("reports.comparisonNames"));
   comparisonTable_ = new ReportTableView(comparisonCard_);
   comparisonTable_->setObjectName(QStringLiteral("reports.comparisonTable"));
+  // What only one report has, which the table of shared metrics cannot show.
+  comparisonOnlyIn_ = caption(QString(), Palette::textSecondary, comparisonCard_);
+  comparisonOnlyIn_->setObjectName(QStringLiteral("reports.comparisonOnlyIn"));
   comparisonCard_->addContent(comparisonNames_);
   comparisonCard_->addContent(comparisonTable_);
+  comparisonCard_->addContent(comparisonOnlyIn_);
   return comparisonCard_;
 }
 
@@ -367,6 +371,8 @@ void ReportsPage::showComparison() {
   if (!shown) return;
   comparisonNames_->setText(ReportsPresenter::comparisonNames(*comparison_));
   comparisonTable_->setTable(comparison_->table);
+  comparisonOnlyIn_->setText(comparison_->onlyIn.join(QLatin1Char('\n')));
+  comparisonOnlyIn_->setVisible(!comparison_->onlyIn.isEmpty());
 }
 
 void ReportsPage::setMessage(std::optional<QString> message) {

@@ -121,6 +121,7 @@ class ReportsPage : public Page {
   // Comparison card.
   Card* comparisonCard_ = nullptr;
   ToneLabel* comparisonNames_ = nullptr;
+  ToneLabel* comparisonOnlyIn_ = nullptr;
   ReportTableView* comparisonTable_ = nullptr;
   // Progress and preview.
   QWidget* progress_ = nullptr;

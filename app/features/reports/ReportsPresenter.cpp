@@ -126,7 +126,8 @@ ComparisonOutcome compare(const QStringList& paths, const ValueFormatter& format
                    [](const Report& a, const Report& b) { return a.from < b.from; });
   ReportComparison comparison{
       visibleTable(ReportGenerator::compare(reports[0], reports[1], formatter, localize)),
-      formatter.date(reports[0].from), formatter.date(reports[1].from)};
+      reportName(reports[0], formatter), reportName(reports[1], formatter),
+      onlyInOne(reports[0], reports[1], localize)};
   std::optional<QString> message;
   const bool shared = !comparison.table.rows.isEmpty();
   if (reports[0].kind != reports[1].kind) {
@@ -145,6 +146,104 @@ ComparisonOutcome compare(const QStringList& paths, const ValueFormatter& format
 
 QString comparisonNames(const ReportComparison& comparison) {
   return tr("A: %1   ·   B: %2", comparison.nameA, comparison.nameB);
+}
+
+QString computerName(const Report& report) {
+  // The rows' items are written in the language the report was made in: ours, or English.
+  for (const char* item : {"Host name", "Model", "Chip"}) {
+    const QString key = QString::fromLatin1(item);
+    for (const QStringList& row : report.system) {
+      if (row.size() < 2 || (row[0] != key && row[0] != translated(key))) continue;
+      const QString value = row[1].trimmed();
+      if (!value.isEmpty() && value != QStringLiteral("—")) return OutsideText::visible(value);
+    }
+  }
+  return tr("a computer it does not name");
+}
+
+QString reportName(const Report& report, const ValueFormatter& formatter) {
+  const auto [from, to] = formatter.period(report.from, report.to);
+  return tr("%1, %2 → %3", computerName(report), from, to);
+}
+
+namespace {
+
+// "“x”, “y”" of the names, each in its visible form.
+QString quotedList(const QStringList& names) {
+  QStringList quoted;
+  quoted.reserve(names.size());
+  for (const QString& name : names) quoted.append(tr("“%1”", OutsideText::visibleInQuotes(name)));
+  return quoted.join(QStringLiteral(", "));
+}
+
+// The tables whose rows are hardware, by the title their report gives them.
+bool listsHardware(const ReportTable& table, const Localize& localize) {
+  for (const char* title : {"Volumes", "Network interfaces"}) {
+    const QString key = QString::fromLatin1(title);
+    if (table.title == key || table.title == localize(key)) return true;
+  }
+  return false;
+}
+
+const ReportTable* tableTitled(const Report& report, const QString& title) {
+  for (const ReportTable& table : report.tables) {
+    if (table.title == title) return &table;
+  }
+  return nullptr;
+}
+
+// What `mine` has that `other` has not, as the parts of one "Only in" line.
+QStringList onlyIn(const Report& mine, const Report& other, const Localize& localize) {
+  QStringList parts;
+  QStringList metrics;
+  for (const ReportSeriesSummary& s : mine.series) {
+    const bool shared = std::any_of(other.series.begin(), other.series.end(),
+                                    [&](const ReportSeriesSummary& t) { return t.metric == s.metric; });
+    if (!shared) metrics.append(OutsideText::visible(s.name));
+  }
+  if (!metrics.isEmpty()) parts.append(metrics.join(QStringLiteral(", ")));
+  for (const ReportTable& table : mine.tables) {
+    const ReportTable* theirs = tableTitled(other, table.title);
+    if (!theirs) {
+      parts.append(tr("the table %1", quotedList({table.title})));
+      continue;
+    }
+    if (!listsHardware(table, localize)) continue;
+    QStringList rows;
+    for (const QStringList& row : table.rows) {
+      if (row.isEmpty()) continue;
+      const bool shared = std::any_of(theirs->rows.begin(), theirs->rows.end(), [&](const QStringList& r) {
+        return !r.isEmpty() && r.front() == row.front();
+      });
+      if (!shared) rows.append(row.front());
+    }
+    if (!rows.isEmpty()) parts.append(tr("%1 %2", OutsideText::visible(table.title), quotedList(rows)));
+  }
+  QStringList findings;
+  for (const Finding& finding : mine.findings) {
+    const bool shared = std::any_of(other.findings.begin(), other.findings.end(), [&](const Finding& f) {
+      return f.kind == finding.kind && f.subject == finding.subject && f.metric == finding.metric;
+    });
+    if (!shared) findings.append(FindingText::title(finding));
+  }
+  if (!findings.isEmpty()) {
+    // A finding's title is a sentence of ours holding a name already in its visible form.
+    for (QString& title : findings) title = OutsideText::visibleComposed(title);
+    parts.append(trCount("the finding: %1", "the findings: %1", findings.size())
+                     .arg(findings.join(QStringLiteral(", "))));
+  }
+  return parts;
+}
+
+}  // namespace
+
+QStringList onlyInOne(const Report& a, const Report& b, const Localize& localize) {
+  QStringList lines;
+  if (const QStringList parts = onlyIn(a, b, localize); !parts.isEmpty())
+    lines.append(tr("Only in A: %1.", parts.join(QStringLiteral("; "))));
+  if (const QStringList parts = onlyIn(b, a, localize); !parts.isEmpty())
+    lines.append(tr("Only in B: %1.", parts.join(QStringLiteral("; "))));
+  return lines;
 }
 
 }  // namespace kivo::ReportsPresenter

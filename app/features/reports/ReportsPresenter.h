@@ -47,8 +47,10 @@ struct ExportData {
 
 struct ReportComparison {
   ReportTable table;
-  QString nameA;
+  QString nameA;  // the report's computer and period: "host-a, Mar 1, 2026, 2:00 PM → 3:00 PM"
   QString nameB;
+  // What only one report has: "Only in A: …", "Only in B: …"; empty when both have the same.
+  QStringList onlyIn;
 };
 
 // The outcome of a comparison: a message to show (absent clears it) and, when two reports
@@ -91,6 +93,16 @@ ComparisonOutcome compare(const QStringList& paths, const ValueFormatter& format
 
 // "A: %1   ·   B: %2".
 QString comparisonNames(const ReportComparison& comparison);
+
+// The computer a report was made on, as its system rows name it: the host name where the report
+// carries it, else the model, else the chip; in its visible form.
+QString computerName(const Report& report);
+// "<computer>, <from> → <to>".
+QString reportName(const Report& report, const ValueFormatter& formatter);
+// What one report has and the other has not, each item in its visible form: its metrics, its
+// tables, the volumes and interfaces of a table both have, its findings. "Only in A: …" and
+// "Only in B: …", each present only when it lists something.
+QStringList onlyInOne(const Report& a, const Report& b, const Localize& localize);
 
 }  // namespace ReportsPresenter
 

@@ -94,12 +94,28 @@ QString MenuBarLabel::accessibilityText() const {
 }
 
 QString MenuBarLabel::toolTip() const {
+  const ValueFormatter& format = model_.format();
+  // Rates with their units and in the panel's order (down before up); the drawn image keeps its
+  // few characters.
+  const auto rate = [&](MetricID metric) {
+    const auto value = model_.latest(metric);
+    return value ? format.rate(*value) : kMissing;
+  };
   QString text = QStringLiteral("KIVO Monitor");
   for (MenuBarItem item : settings_.menuBarItems()) {
-    const auto s = segment(item);
-    if (!s) continue;
-    text +=
-        QLatin1Char('\n') + MenuBarText::title(item) + QLatin1Char(' ') + s->lines.join(QStringLiteral("  "));
+    QString line;
+    if (item == MenuBarItem::network) {
+      line = QStringLiteral("\u2193 ") + rate(MetricID::netDown) + QStringLiteral("  \u2191 ") +
+             rate(MetricID::netUp);
+    } else if (item == MenuBarItem::disk) {
+      line = QStringLiteral("R ") + rate(MetricID::diskRead) + QStringLiteral("  W ") +
+             rate(MetricID::diskWrite);
+    } else {
+      const auto s = segment(item);
+      if (!s) continue;
+      line = s->lines.join(QStringLiteral("  "));
+    }
+    text += QLatin1Char('\n') + MenuBarText::title(item) + QLatin1Char(' ') + line;
   }
   if (!model_.firing().empty()) {
     text += QLatin1Char('\n') + AlertText::activeCount(static_cast<qint64>(model_.firing().size()));

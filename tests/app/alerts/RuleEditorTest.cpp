@@ -58,7 +58,9 @@ TEST(RuleEditorForm, PickingAMetricAppliesItsComparisonAndThresholdOnly) {
       {MetricID::gpuUtilization, AlertComparison::above, 90},
   };
   ASSERT_EQ(std::size(cases), RuleEditorForm::metrics().size());
+  // From a metric of no unit (the load average), no figure carries over: each metric's own comes.
   AlertRule start = base();
+  start.metric = MetricID::loadAverage1;
   start.comparison = AlertComparison::below;
   start.threshold = 7;
   for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -73,6 +75,50 @@ TEST(RuleEditorForm, PickingAMetricAppliesItsComparisonAndThresholdOnly) {
     rest.comparison = start.comparison;
     rest.threshold = start.threshold;
     EXPECT_EQ(rest, start) << "id, hold, cooldown, severity and the switch stay";
+  }
+}
+
+// A figure the field showed stays when the new metric has the same unit and can be over it under
+// its comparison; else the new metric's own comes (90 % of the CPU means nothing for memory).
+TEST(RuleEditorForm, PickingAMetricKeepsAThresholdItCanTake) {
+  constexpr double kInstalled = 16 * kGiB;
+  struct Case {
+    const char* name;
+    MetricID from;
+    AlertComparison comparison;
+    double threshold;
+    MetricID to;
+    AlertComparison expectedComparison;
+    double expected;
+  };
+  using enum AlertComparison;
+  const Case cases[] = {
+      {"CPU to GPU", MetricID::cpuTotal, above, 85, MetricID::gpuUtilization, above, 85},
+      {"battery below to CPU above", MetricID::batteryCharge, below, 30, MetricID::cpuTotal, above, 30},
+      {"CPU 0 to battery below: never fires", MetricID::cpuTotal, above, 0, MetricID::batteryCharge, below,
+       15},
+      {"CPU to memory: another unit", MetricID::cpuTotal, above, 90, MetricID::memUsed, above, 0.05 * kGiB},
+      {"swap to memory", MetricID::swapUsed, above, 3 * kGiB, MetricID::memUsed, above, 3 * kGiB},
+      {"swap beyond the memory installed", MetricID::swapUsed, above, 40 * kGiB, MetricID::memUsed, above,
+       0.05 * kGiB},
+      {"memory to free space: GiB is no GB", MetricID::memUsed, above, 3 * kGiB, MetricID::diskFree, below,
+       2e10},
+      {"disk read to network", MetricID::diskRead, above, 120e6, MetricID::netDown, above, 120e6},
+      {"level to a number", MetricID::memPressure, above, 1.5, MetricID::cpuTotal, above, 90},
+      {"number to a level", MetricID::cpuTotal, above, 1.5, MetricID::thermalState, above, 1.5},
+      {"a stored figure shown rounded", MetricID::cpuTotal, above, 87.25, MetricID::gpuUtilization, above,
+       87.3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AlertRule start = base();
+    start.metric = c.from;
+    start.comparison = c.comparison;
+    start.threshold = c.threshold;
+    const AlertRule picked = RuleEditorForm::withMetric(start, c.to, kInstalled);
+    EXPECT_EQ(picked.metric, c.to);
+    EXPECT_EQ(picked.comparison, c.expectedComparison);
+    EXPECT_DOUBLE_EQ(picked.threshold, c.expected);
   }
 }
 
@@ -117,8 +163,12 @@ TEST(RuleEditorForm, TypedThresholdsAreScaledAndImpossibleOnesSayWhy) {
     std::optional<double> stored;
     QString problem;
     double installed = kInstalled;
+    AlertComparison comparison = AlertComparison::above;
   };
   const QString notNumber = QStringLiteral("The threshold must be a number.");
+  const QString never100 = QStringLiteral("Above 100%, the rule can never fire.");
+  const QString never0 = QStringLiteral("Below 0, the rule can never fire.");
+  const QString neverMemory = QStringLiteral("Above the 23.5 GiB installed, it can never fire.");
   const QString negative = QStringLiteral("The threshold cannot be below 0.");
   const QString tooLarge = QStringLiteral("The threshold is too large.");
   const QString percent = QStringLiteral("A percentage cannot be above 100.");
@@ -126,8 +176,15 @@ TEST(RuleEditorForm, TypedThresholdsAreScaledAndImpossibleOnesSayWhy) {
       {MetricID::memUsed, QStringLiteral("12.5"), 12.5 * kGiB, {}},
       {MetricID::diskFree, QStringLiteral("12.5"), 12.5e9, {}},
       {MetricID::diskRead, QStringLiteral(" 80 "), 8e7, {}},
-      {MetricID::cpuTotal, QStringLiteral("100"), 100.0, {}},
+      // Thresholds the rule can never cross, by its comparison.
+      {MetricID::cpuTotal, QStringLiteral("100"), std::nullopt, never100},
+      {MetricID::batteryCharge, QStringLiteral("100%"), std::nullopt, never100},
+      {MetricID::cpuTotal, QStringLiteral("99.9"), 99.9, {}},
+      {MetricID::cpuTotal, QStringLiteral("100"), 100.0, {}, kInstalled, AlertComparison::below},
       {MetricID::cpuTotal, QStringLiteral("0"), 0.0, {}},
+      {MetricID::cpuTotal, QStringLiteral("0"), std::nullopt, never0, kInstalled, AlertComparison::below},
+      {MetricID::diskFree, QStringLiteral("0 GB"), std::nullopt, never0, kInstalled, AlertComparison::below},
+      {MetricID::diskFree, QStringLiteral("0.5"), 0.5e9, {}, kInstalled, AlertComparison::below},
       {MetricID::netDown, QStringLiteral("1,000"), 1e9, {}},
       {MetricID::cpuTotal, QStringLiteral(""), std::nullopt, QStringLiteral("Enter a threshold.")},
       {MetricID::cpuTotal, QStringLiteral("  "), std::nullopt, QStringLiteral("Enter a threshold.")},
@@ -154,19 +211,30 @@ TEST(RuleEditorForm, TypedThresholdsAreScaledAndImpossibleOnesSayWhy) {
       {MetricID::netUp, QStringLiteral("80 MB/s"), 8e7, {}},
       {MetricID::cpuTotal, QStringLiteral("%"), std::nullopt, QStringLiteral("Enter a threshold.")},
       {MetricID::cpuTotal, QStringLiteral("101%"), std::nullopt, percent},
-      // Another unit than the field's is not guessed at.
-      {MetricID::memUsed, QStringLiteral("2 GB"), std::nullopt, notNumber},
-      {MetricID::diskRead, QStringLiteral("80%"), std::nullopt, notNumber},
-      // Out of the metric's reach: more memory than is installed, more than the formatter shows.
-      {MetricID::memUsed, QStringLiteral("23.5"), 23.5 * kGiB, {}},
+      // Another unit than the field's is not guessed at; the field's own is named.
+      {MetricID::memUsed, QStringLiteral("2 GB"), std::nullopt,
+       QStringLiteral("The threshold is a number of GiB.")},
+      {MetricID::memUsed, QStringLiteral("23.5GB"), std::nullopt,
+       QStringLiteral("The threshold is a number of GiB.")},
+      {MetricID::diskRead, QStringLiteral("80%"), std::nullopt,
+       QStringLiteral("The threshold is a number of MB/s.")},
+      {MetricID::cpuTotal, QStringLiteral("50 GHz"), std::nullopt,
+       QStringLiteral("The threshold is a percentage, 0 to 100.")},
+      {MetricID::loadAverage1, QStringLiteral("4 cores"), std::nullopt, notNumber},
+      {MetricID::memUsed, QStringLiteral("GB 2"), std::nullopt, notNumber},
+      // Out of the metric's reach: more memory than is installed, more than the formatter shows;
+      // above all of it, the rule never fires, and below it is reachable.
+      {MetricID::memUsed, QStringLiteral("23.4"), 23.4 * kGiB, {}},
+      {MetricID::memUsed, QStringLiteral("23.5"), std::nullopt, neverMemory},
+      {MetricID::memUsed, QStringLiteral("23.5"), 23.5 * kGiB, {}, kInstalled, AlertComparison::below},
       {MetricID::memUsed, QStringLiteral("23.6"), std::nullopt,
        QStringLiteral("This computer has 23.5 GiB of memory.")},
       {MetricID::memUsed, QStringLiteral("1000000"), std::nullopt,
        QStringLiteral("This computer has 23.5 GiB of memory.")},
       {MetricID::memUsed, QStringLiteral("1e299"), std::nullopt,
        QStringLiteral("This computer has 23.5 GiB of memory.")},
-      // The installed memory as the message shows it is reachable; a figure above it is not.
-      {MetricID::memUsed, QStringLiteral("23.5"), 23.5 * kGiB, {}, 23.47 * kGiB},
+      // The installed memory as the message shows it is reachable from below; a figure above it is not.
+      {MetricID::memUsed, QStringLiteral("23.5"), 23.5 * kGiB, {}, 23.47 * kGiB, AlertComparison::below},
       {MetricID::memUsed, QStringLiteral("23.6"), std::nullopt,
        QStringLiteral("This computer has 23.5 GiB of memory."), 23.47 * kGiB},
       {MetricID::memUsed, QStringLiteral("23.5"), std::nullopt,
@@ -189,7 +257,7 @@ TEST(RuleEditorForm, TypedThresholdsAreScaledAndImpossibleOnesSayWhy) {
       {MetricID::netDown, QStringLiteral("9e12"), 9e18, {}},
   };
   for (const Case& c : cases) {
-    const auto entry = RuleEditorForm::readThreshold(c.typed, c.metric, kEnglish, c.installed);
+    const auto entry = RuleEditorForm::readThreshold(c.typed, c.metric, kEnglish, c.installed, c.comparison);
     EXPECT_EQ(entry.stored, c.stored) << c.typed.toStdString();
     EXPECT_EQ(entry.problem, c.problem) << c.typed.toStdString();
   }
@@ -257,6 +325,43 @@ struct EditorRig {
     field->editableTextInterface()->replaceText(0, field->textInterface()->characterCount(), text);
   }
 };
+
+// In the editor: a figure typed for the CPU stays for the GPU; memory takes its own; a comparison
+// that makes the stored threshold one no reading can cross keeps Save off with the reason.
+TEST(RuleEditor, AnotherMetricKeepsATypedFigureItCanTakeAndAComparisonIsChecked) {
+  EditorRig rig(RuleEditorForm::withMetric(base(), MetricID::cpuTotal));
+  auto* field = rig.find<QLineEdit>("ruleEditor.threshold");
+  rig.type(QStringLiteral("85"));
+  rig.pick("ruleEditor.metric", RuleEditorForm::metricIndex(MetricID::gpuUtilization));
+  EXPECT_EQ(field->text(), QStringLiteral("85"));
+  rig.pick("ruleEditor.metric", RuleEditorForm::metricIndex(MetricID::memUsed));
+  EXPECT_EQ(field->text(), QStringLiteral("0.05"));
+
+  rig.pick("ruleEditor.metric", RuleEditorForm::metricIndex(MetricID::diskFree));
+  rig.type(QStringLiteral("0"));
+  auto* save = rig.find<QPushButton>("ruleEditor.save");
+  EXPECT_FALSE(save->isEnabled()) << "free space below 0 never happens";
+  rig.pick("ruleEditor.condition", 0);  // above 0 GB: fires while anything is free
+  EXPECT_TRUE(save->isEnabled());
+  rig.editor.save();
+  ASSERT_EQ(rig.saves, 1);
+  EXPECT_EQ(rig.saved->threshold, 0);
+
+  // A stored 100 % under "Below" is fine; switched to "Above" it can never be crossed.
+  AlertRule full = RuleEditorForm::withMetric(base(), MetricID::batteryCharge);
+  full.threshold = 100;
+  EditorRig stored(full);
+  stored.pick("ruleEditor.condition", 0);
+  EXPECT_FALSE(stored.find<QPushButton>("ruleEditor.save")->isEnabled());
+  EXPECT_EQ(stored.find<QLabel>("ruleEditor.thresholdProblem")->text(),
+            QStringLiteral("Above 100%, the rule can never fire."));
+  stored.editor.save();
+  EXPECT_EQ(stored.saves, 0);
+  stored.pick("ruleEditor.condition", 1);
+  stored.editor.save();
+  EXPECT_EQ(stored.saves, 1);
+  EXPECT_EQ(stored.saved->threshold, 100) << "the stored figure, untouched";
+}
 
 TEST(RuleEditor, OpeningAndSavingWritesBackNothingForEveryKindOfRule) {
   std::vector<AlertRule> rules;
@@ -419,6 +524,15 @@ TEST(RuleEditor, ThresholdsOutOfReachAreRefusedWithTheirReason) {
       {MetricID::diskWrite, QStringLiteral("1e13"), std::nullopt,
        QStringLiteral("9.2 EB/s is the largest figure shown.")},
       {MetricID::netDown, QStringLiteral("50 MB/s"), 5e7, {}},
+      // Never crossed above, and another unit than the field's: each reason on its one line.
+      {MetricID::cpuTotal, QStringLiteral("100"), std::nullopt,
+       QStringLiteral("Above 100%, the rule can never fire.")},
+      {MetricID::memUsed, QStringLiteral("23.5"), std::nullopt,
+       QStringLiteral("Above the 23.5 GiB installed, it can never fire.")},
+      {MetricID::memUsed, QStringLiteral("23.5GB"), std::nullopt,
+       QStringLiteral("The threshold is a number of GiB.")},
+      {MetricID::cpuTotal, QStringLiteral("50 GHz"), std::nullopt,
+       QStringLiteral("The threshold is a percentage, 0 to 100.")},
   };
   for (const Case& c : cases) {
     EditorRig rig(RuleEditorForm::withMetric(base(), c.metric), 23.5 * kGiB);

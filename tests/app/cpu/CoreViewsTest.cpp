@@ -22,9 +22,9 @@ TEST(CoreGrid, CellTextsAndBars) {
     double opacity;
   };
   const std::vector<Case> cases = {
-      {0, "0 %", 2, 0.35},  {0.125, "13 %", 5.5, 0.35 + 0.65 * 0.125},
-      {1, "100 %", 44, 1},  {1.3, "130 %", 44, 1},  // over 1 is clamped when drawn only
-      {kNaN, "—", 2, 0.35}, {-0.2, "-20 %", 2, 0.35},
+      {0, "0%", 2, 0.35},   {0.125, "13%", 5.5, 0.35 + 0.65 * 0.125},
+      {1, "100%", 44, 1},   {1.3, "130%", 44, 1},  // over 1 is clamped when drawn only
+      {kNaN, "—", 2, 0.35}, {-0.2, "-20%", 2, 0.35},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.busy);
@@ -84,15 +84,15 @@ TEST(CoreGrid, EachCellIsSpokenAsItsCoreAndPercent) {
   auto* first = grid.findChild<QWidget*>(QStringLiteral("cpu.core.1"));
   ASSERT_TRUE(first);
   EXPECT_EQ(first->accessibleName(), QStringLiteral("Core 1"));
-  EXPECT_EQ(first->accessibleDescription(), QStringLiteral("13 %"));
+  EXPECT_EQ(first->accessibleDescription(), QStringLiteral("13%"));
   EXPECT_EQ(grid.findChild<QWidget*>(QStringLiteral("cpu.core.2"))->accessibleDescription(),
-            QStringLiteral("100 %"));
+            QStringLiteral("100%"));
   EXPECT_EQ(grid.findChild<QWidget*>(QStringLiteral("cpu.core.3"))->accessibleDescription(),
             QStringLiteral("—"));
   // Cells stay while the count stays; a new count adds or removes only the difference.
   grid.setCores(std::vector<CPULoad>{{0.2, 0, 0.8}, {0, 0, 1}, {0, 0, 1}});
   EXPECT_EQ(grid.findChild<QWidget*>(QStringLiteral("cpu.core.1")), first);
-  EXPECT_EQ(first->accessibleDescription(), QStringLiteral("20 %"));
+  EXPECT_EQ(first->accessibleDescription(), QStringLiteral("20%"));
   grid.setCores(std::vector<CPULoad>{{0.2, 0, 0.8}});
   EXPECT_EQ(grid.cellCount(), 1);
   // Four cells of at least 58 in a 130-wide grid: two per row, two rows.
@@ -119,13 +119,13 @@ TEST(CoreHeatmap, SummaryNamesTheFirstBusiestCore) {
   EXPECT_EQ(CoreHeatmap::summary({}), QStringLiteral("Collecting samples…"));
   EXPECT_EQ(CoreHeatmap::summary({{}}), QStringLiteral("Collecting samples…"));
   EXPECT_EQ(CoreHeatmap::summary({{0.9, 0.9, 0.9}, {0.2, 0.625, 0.625, 0.1}}),
-            QStringLiteral("Busiest core right now: 2 at 63 %"));
-  EXPECT_EQ(CoreHeatmap::summary({{kNaN, 0.3}}), QStringLiteral("Busiest core right now: 2 at 30 %"));
+            QStringLiteral("Busiest core right now: 2 at 63%"));
+  EXPECT_EQ(CoreHeatmap::summary({{kNaN, 0.3}}), QStringLiteral("Busiest core right now: 2 at 30%"));
   CoreHeatmap map;
   const QList<QList<double>> history = {{0.1, 0.4}};
   map.setHistory(&history);
   EXPECT_EQ(map.accessibleName(), QStringLiteral("Core activity"));
-  EXPECT_EQ(map.accessibleDescription(), QStringLiteral("Busiest core right now: 2 at 40 %"));
+  EXPECT_EQ(map.accessibleDescription(), QStringLiteral("Busiest core right now: 2 at 40%"));
 }
 
 // The drawing is the behaviour here: bands per core, newest on the right, rows of another core

@@ -353,6 +353,18 @@ TEST(Rows, ValuesBadgesAndDefaults) {
   UnavailableRow reasoned(QStringLiteral("GPU"), QStringLiteral("No driver reports it."));
   EXPECT_EQ(reasoned.shownReason(), QStringLiteral("No driver reports it."));
   EXPECT_EQ(reasoned.findChild<QualityBadge*>()->quality(), MetricQuality::unavailable);
+  // The badge says the row's own reason, never a general one that contradicts it.
+  for (const UnavailableRow* row : {&defaulted, &reasoned}) {
+    const auto* badge = row->findChild<QualityBadge*>();
+    EXPECT_EQ(badge->toolTip(), row->shownReason());
+    EXPECT_EQ(badge->accessibleName(), row->shownReason());
+  }
+  // A badge of another quality keeps its quality's help whatever reason it is given.
+  QualityBadge estimated(MetricQuality::estimated);
+  estimated.setReason(QStringLiteral("No driver reports it."));
+  EXPECT_EQ(estimated.toolTip(), QualityBadge::help(MetricQuality::estimated));
+  estimated.setQuality(MetricQuality::unavailable);
+  EXPECT_EQ(estimated.toolTip(), QStringLiteral("No driver reports it."));
 }
 
 // A row's value can be selected and copied, but the text machinery behind selection exists only

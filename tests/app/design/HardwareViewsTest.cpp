@@ -30,12 +30,12 @@ TEST(CoreBars, SpeaksEachCoreAsAWholePercent) {
     QString expected;
   };
   const std::vector<Case> cases = {
-      {"two cores", {{0.30, 0.07, 0.63}, {0.05, 0, 0.95}}, "1: 37 %, 2: 5 %"},
+      {"two cores", {{0.30, 0.07, 0.63}, {0.05, 0, 0.95}}, "1: 37%, 2: 5%"},
       {"halves round away from zero",
        {{0.004, 0, 0.996}, {0.005, 0, 0.995}, {0.125, 0, 0.875}},
-       "1: 0 %, 2: 1 %, 3: 13 %"},
+       "1: 0%, 2: 1%, 3: 13%"},
       {"no cores", {}, ""},
-      {"a load that is not finite", {{kNaN, 0, 0}, {kInf, 0.1, 0}, {0.2, 0, 0.8}}, "1: —, 2: —, 3: 20 %"},
+      {"a load that is not finite", {{kNaN, 0, 0}, {kInf, 0.1, 0}, {0.2, 0, 0.8}}, "1: —, 2: —, 3: 20%"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -45,7 +45,7 @@ TEST(CoreBars, SpeaksEachCoreAsAWholePercent) {
   EXPECT_EQ(bars.accessibleName(), QStringLiteral("CPU cores"));
   const std::vector<CPULoad> two = {{0.30, 0.07, 0.63}, {0.05, 0, 0.95}};
   bars.setCores(two);
-  EXPECT_EQ(bars.accessibleDescription(), QStringLiteral("1: 37 %, 2: 5 %"));
+  EXPECT_EQ(bars.accessibleDescription(), QStringLiteral("1: 37%, 2: 5%"));
 }
 
 TEST(CoreBars, FillHeightFromSliverToFull) {

@@ -4,6 +4,7 @@
 #include "PageShots.h"
 #include "design/QualityBadge.h"
 #include "design/SeverityLook.h"
+#include "design/SymbolLabel.h"
 #include "storage/TimeSeriesStore.h"
 
 #include <QLabel>
@@ -85,6 +86,20 @@ TEST(InsightsPresenter, EveryKindOfFindingGetsItsCard) {
             QStringLiteral("INFO"));
   EXPECT_EQ(InsightsPresenter::card(finding(FindingKind::sustainedCPU), kFormat).metric,
             QStringLiteral("CPU usage"));
+}
+
+// Spikes are grouped by name: a card on a name several processes share says that no single PID is
+// given, and one without concurrent processes that each spike may be another process of the name.
+TEST(InsightsPresenter, ASpikeFindingSaysItIsAboutANameNotOneProcess) {
+  Finding alone = finding(FindingKind::processSpikes);
+  Finding shared = alone;
+  shared.concurrent = 3;
+  const QString aloneAction = InsightsPresenter::card(alone, kFormat).action;
+  const QString sharedAction = InsightsPresenter::card(shared, kFormat).action;
+  EXPECT_TRUE(aloneAction.contains(QStringLiteral("counted by process name"))) << aloneAction.toStdString();
+  EXPECT_TRUE(sharedAction.contains(QStringLiteral("no single PID"))) << sharedAction.toStdString();
+  EXPECT_TRUE(
+      InsightsPresenter::card(shared, kFormat).explanation.contains(QStringLiteral("up to 3 processes")));
 }
 
 TEST(InsightsPresenter, RuleLinesCarryTheThresholdsInForce) {
@@ -173,6 +188,14 @@ TEST(InsightsPage, AnalyseNowShowsOneCardPerFindingUpdatedInPlace) {
   auto titles = page.findChildren<QLabel*>(QStringLiteral("insights.finding.title"));
   EXPECT_EQ(static_cast<std::size_t>(titles.size()), rig.model->findings().size());
   for (QLabel* title : titles) EXPECT_EQ(title->textFormat(), Qt::PlainText);
+  // The advice under a finding is no link: nothing on it looks like one ("›", an arrow) when
+  // nothing happens on a click.
+  const auto advice = page.findChildren<SymbolLabel*>(QStringLiteral("insights.adviceSymbol"));
+  EXPECT_EQ(static_cast<std::size_t>(advice.size()), rig.model->findings().size());
+  for (const SymbolLabel* symbol : advice) {
+    EXPECT_FALSE(symbol->symbol().startsWith(QStringLiteral("arrow"))) << symbol->symbol().toStdString();
+    EXPECT_FALSE(symbol->symbol().startsWith(QStringLiteral("chevron"))) << symbol->symbol().toStdString();
+  }
   // No projection among these, so no estimate badge shows.
   for (auto* badge : page.findChildren<QualityBadge*>(QStringLiteral("insights.finding.estimate"))) {
     EXPECT_FALSE(badge->isVisibleTo(&page));

@@ -3,8 +3,10 @@
 
 #include "NetworkTestSupport.h"
 #include "collectors/LatencyProbe.h"
+#include "design/ElidedLabel.h"
 #include "design/KeyValueRow.h"
 #include "design/KeyedGrid.h"
+#include "design/LiveChart.h"
 #include "design/Readout.h"
 #include "design/ToneLabel.h"
 
@@ -285,6 +287,72 @@ TEST_F(NetworkPageTest, FitsAnyWindowWithoutSidewaysScrollAndIsShotAtEachSize) {
   for (const QSize size : {QSize(580, 560), QSize(860, 560), QSize(1000, 860)})
     test::expectNoSidewaysScroll(make, size);
   EXPECT_EQ(test::shootPage(make, QStringLiteral("network"), QStringLiteral("sizes")).size(), 8);
+}
+
+// A name wider than the table's room (five U+FDFD are about 740 px in a font that has them) is
+// cut with an ellipsis before any column is left out, and says itself whole in its tooltip and
+// accessible description.
+TEST_F(NetworkPageTest, ALongInterfaceNameIsCutBeforeAnyColumnGoes) {
+  const auto feedNamed = [&](const QString& name) {
+    auto snapshot = test::snapshotAt(0);
+    auto eth = interface(name, InterfaceKind::ethernet, true, true, {"192.0.2.2"}, {"fd00::2"});
+    eth.downRate = 400'000;
+    eth.upRate = 40'000;
+    snapshot.network =
+        NetworkSample{{interface("lo", InterfaceKind::loopback, true, true, {"127.0.0.1"}), eth},
+                      400'000.0,
+                      40'000.0,
+                      name};
+    rig->model->ingest(rig->withSlowReadings(snapshot));
+  };
+  const QString longName = QString(80, u'W');
+  // Page widths of 1280 and 860 pixel windows less the widest sidebar.
+  for (const QSize size : {QSize(1000, 860), QSize(580, 560)}) {
+    SCOPED_TRACE(size.width());
+    feedNamed(QStringLiteral("eth0"));
+    const auto make = [&](QWidget* parent) { return new NetworkPage(*rig->model, *rig->settings, parent); };
+    QStringList hiddenWithShortName;
+    {
+      test::PageHost shown(make, size);
+      hiddenWithShortName =
+          shown.page->findChild<KeyedGrid*>(QStringLiteral("network.interfaces"))->hiddenTitles();
+    }
+    feedNamed(longName);
+    test::PageHost shown(make, size);
+    auto* grid = shown.page->findChild<KeyedGrid*>(QStringLiteral("network.interfaces"));
+    // In the wide window every column of the short name stays; in the narrow one the name keeps
+    // a readable width of its own and the rest goes as it would.
+    if (size.width() >= 1000) {
+      EXPECT_EQ(grid->hiddenTitles(), hiddenWithShortName);
+    }
+    EXPECT_LE(grid->neededWidth(), grid->width());
+    const auto& cells = grid->cells(longName);
+    ASSERT_FALSE(cells.empty());
+    auto* name = cells[0]->findChild<ElidedLabel*>();
+    ASSERT_TRUE(name);
+    EXPECT_TRUE(name->isElided());
+    EXPECT_TRUE(name->text().endsWith(QStringLiteral("…")));
+    EXPECT_LE(cells[0]->width(), grid->width());
+    EXPECT_TRUE(name->toolTip().contains(longName));
+    EXPECT_EQ(name->accessibleDescription(), longName);
+    EXPECT_EQ(name->accessibleName(), longName);
+  }
+}
+
+TEST_F(NetworkPageTest, AChartThatWillNeverHaveATotalSaysWhy) {
+  NetworkPage page(*rig->model, *rig->settings);
+  auto* chart = page.findChild<LiveChart*>(QStringLiteral("network.chart"));
+  ASSERT_TRUE(chart);
+  EXPECT_EQ(chart->accessibleName(), QStringLiteral("Collecting samples…"));
+  auto snapshot = test::snapshotAt(0);
+  snapshot.network = NetworkSample{{interface("lo", InterfaceKind::loopback, true, true, {"127.0.0.1"}),
+                                    interface("veth0", InterfaceKind::other, true, true, {"10.1.0.1"})},
+                                   std::nullopt,
+                                   std::nullopt,
+                                   std::nullopt};
+  rig->model->ingest(rig->withSlowReadings(snapshot));
+  EXPECT_TRUE(chart->accessibleName().startsWith(QStringLiteral("No interface is counted")));
+  EXPECT_TRUE(test::savePage(page, QStringLiteral("network"), QStringLiteral("network-uncounted"), false));
 }
 
 TEST_F(NetworkPageTest, WritesThePageForALook) {

@@ -126,6 +126,89 @@ TEST(NetworkPresenter, PrivacyMaskHidesAddressesRouterServersAndDomainsButNotNam
   EXPECT_EQ(openRows[0].addresses, QStringLiteral("192.0.2.2\n192.0.2.3\nfd00::2"));
 }
 
+// The interface name comes from the route table and the domains from resolv.conf, which DHCP
+// fills: a control character in one shows as its code point and a right-to-left domain is
+// isolated on its own, so nothing reverses the separator or the next domain.
+TEST(NetworkPresenter, DnsCardShowsOutsideNamesInTheirVisibleFormEachOnItsOwn) {
+  const QString rtl = QStringLiteral("שלום.example");
+  struct Case {
+    const char* name;
+    QString interface;
+    QStringList domains;
+    QString shownInterface;
+    QString shownDomains;
+  };
+  for (const Case& c : {
+           Case{"override",
+                QStringLiteral("ab\u202Ecd12"),
+                {QStringLiteral("ev\u202Eelpmaxe.com"), rtl},
+                QStringLiteral("ab‹U+202E›cd12"),
+                QStringLiteral("ev‹U+202E›elpmaxe.com, \u2068") + rtl + QStringLiteral("\u2069")},
+           Case{"isolate left open",
+                QStringLiteral("eth\u20670"),
+                {QStringLiteral("a\u2067.example"), QStringLiteral("b.example")},
+                QStringLiteral("eth‹U+2067›0"),
+                QStringLiteral("a‹U+2067›.example, b.example")},
+           Case{"line break",
+                QStringLiteral("eth0\nRouter 10.0.0.1"),
+                {QStringLiteral("x.example\nDNS servers 1.1.1.1")},
+                QStringLiteral("eth0↵Router 10.0.0.1"),
+                QStringLiteral("x.example↵DNS servers 1.1.1.1")},
+       }) {
+    SCOPED_TRACE(c.name);
+    DNSConfiguration dns;
+    dns.primaryInterface = c.interface;
+    dns.servers = {QStringLiteral("192.0.2.53"), QStringLiteral("fe80::1%eth\u202E0")};
+    dns.searchDomains = c.domains;
+    const auto rows = NetworkPresenter::dnsRows(dns, false);
+    ASSERT_EQ(rows.size(), 4U);
+    EXPECT_EQ(rows[0].value, c.shownInterface);
+    EXPECT_EQ(rows[2].value, QStringLiteral("192.0.2.53, fe80::1%eth‹U+202E›0"));
+    EXPECT_EQ(rows[3].value, c.shownDomains);
+    // The mask hides domains whole, whatever they hold; the interface name stays shown.
+    const auto masked = NetworkPresenter::dnsRows(dns, true);
+    EXPECT_EQ(masked[0].value, c.shownInterface);
+    EXPECT_EQ(masked[3].value,
+              QStringList(c.domains.size(), QStringLiteral("•••")).join(QStringLiteral(", ")));
+  }
+}
+
+// With only loopback and veths the total never comes: the chart says why instead of
+// "Collecting samples…" for ever. A counted link, even one without traffic, has a total.
+TEST(NetworkPresenter, ThroughputSaysWhenNoInterfaceIsCounted) {
+  const auto only = [](std::vector<NetworkInterface> interfaces) {
+    return withInterfaces(std::move(interfaces));
+  };
+  const auto veth = interface("veth1a2b", InterfaceKind::other, true, true, {"10.1.0.1"});
+  const auto lo = interface("lo", InterfaceKind::loopback, true, true, {"127.0.0.1"});
+  struct Case {
+    const char* name;
+    std::optional<TelemetrySnapshot> snapshot;
+    bool says;
+  };
+  TelemetrySnapshot noNetwork = test::snapshotAt(0);
+  for (const Case& c :
+       {Case{"before the first sample", std::nullopt, false},
+        Case{"a tick without a network sample", noNetwork, false},
+        Case{"only loopback and a veth", only({lo, veth}), true},
+        Case{"a tunnel and a bridge",
+             only({interface("wg0", InterfaceKind::tunnel, true, true, {"10.0.0.2"}),
+                   interface("br0", InterfaceKind::bridge, true, true, {})}),
+             true},
+        Case{"no interface at all", only({}), true},
+        Case{"an Ethernet link that is down",
+             only({lo, interface("eth0", InterfaceKind::ethernet, false, false, {})}), false},
+        Case{"Wi-Fi", only({lo, veth, interface("wlan0", InterfaceKind::wifi, true, true, {"192.0.2.9"})}),
+             false}}) {
+    SCOPED_TRACE(c.name);
+    const QString text = NetworkPresenter::throughputEmptyText(c.snapshot ? &*c.snapshot : nullptr);
+    EXPECT_EQ(!text.isEmpty(), c.says) << text.toStdString();
+    if (c.says) {
+      EXPECT_TRUE(text.startsWith(QStringLiteral("No interface is counted"))) << text.toStdString();
+    }
+  }
+}
+
 TEST(NetworkPresenter, InactiveInterfacesOnlyWithTheSwitchInTheCollectorsOrder) {
   const ValueFormatter format(QLocale(QLocale::English, QLocale::UnitedStates));
   auto eth = interface("eth0", InterfaceKind::ethernet, true, true, {"192.0.2.2"});

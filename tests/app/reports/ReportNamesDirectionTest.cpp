@@ -1,4 +1,6 @@
+#include "design/Tokens.h"
 #include "design/ToneLabel.h"
+#include "features/reports/ReportPreviewCard.h"
 #include "features/reports/ReportTableView.h"
 #include "features/reports/ReportsPresenter.h"
 #include "metrics/OutsideText.h"
@@ -229,6 +231,86 @@ TEST(ReportNamesDirectionTest, APreviewCellIsAsTallAsItsLinesWhateverScriptItHol
     ASSERT_LE(document->firstBlock().layout()->lineCount(), ReportTableView::kMaxLines) << name.toStdString();
     EXPECT_GE(cell->height(), qCeil(document->size().height())) << name.toStdString();
   }
+}
+
+// What a cell shows at a width: whole when it fits in two lines broken between words; else the
+// first line and the rest cut with an ellipsis, a word wider than the column broken where it must,
+// every line within the width.
+TEST(ReportCellFit, TextThatDoesNotFitTwoLinesIsCutWithAnEllipsis) {
+  const QFont font = Typeface::value();
+  const QFontMetrics metrics(font);
+  const QString word = QString(100, u'W');
+  const QString words = QStringLiteral("load average stayed high ").repeated(12).trimmed();
+  struct Case {
+    const char* name;
+    QString text;
+    int width;
+    bool cut;
+  };
+  for (const Case& c :
+       {Case{"fits on one line", QStringLiteral("ffmpeg (3049)"), 200, false},
+        Case{"two lines between words", QStringLiteral("load average stayed high"), 110, false},
+        Case{"no width yet", word, 0, false}, Case{"one word wider than two lines", word, 120, true},
+        Case{"one word on two lines", QString(14, u'W'), 120, false},
+        Case{"a long sentence", words, 200, true},
+        Case{"joined emoji shown as code points", QStringLiteral("👨‹U+200D›👩").repeated(20), 120, true}}) {
+    SCOPED_TRACE(c.name);
+    const auto fitted = ReportTableView::fitCell(c.text, font, c.width);
+    EXPECT_EQ(fitted.cut, c.cut) << fitted.text.toStdString();
+    if (c.width == 0) {
+      EXPECT_EQ(fitted.text, c.text);
+      continue;
+    }
+    const QStringList lines = fitted.text.split(QLatin1Char('\n'));
+    EXPECT_LE(lines.size(), ReportTableView::kMaxLines);
+    if (!fitted.text.contains(QLatin1Char('\n'))) {
+      // Whole, left for the label to wrap between words.
+      EXPECT_EQ(fitted.text, c.text);
+      continue;
+    }
+    for (const QString& line : lines)
+      EXPECT_LE(metrics.horizontalAdvance(line), c.width) << line.toStdString();
+    EXPECT_EQ(fitted.text.endsWith(QStringLiteral("…")), c.cut);
+    // What is shown is the text's beginning.
+    const QString shown = QString(fitted.text).remove(QLatin1Char('\n')).remove(QStringLiteral("…"));
+    EXPECT_TRUE(QString(c.text).remove(QLatin1Char(' ')).startsWith(QString(shown).remove(QLatin1Char(' '))));
+  }
+}
+
+// A name that would take the room (five U+FDFD are about 740 px in a font that has them) is cut
+// to its column in the preview, which then fits a narrow page; the cell says the whole name in its
+// tooltip and accessible description.
+TEST(ReportNamesDirectionTest, ALongNameInAPreviewCellIsCutToItsColumn) {
+  const QString name = QString(100, u'W');
+  const ReportPreview preview = ReportsPresenter::preview(reportAbout(name), englishFormatter(), identity());
+  bool found = false;
+  for (const ReportTable& table : preview.tables) {
+    QWidget host;
+    auto* view = new ReportTableView(&host);
+    view->setTable(table);
+    EXPECT_LE(view->minimumSizeHint().width(), 560) << table.title.toStdString();
+    host.resize(560, 400);
+    view->resize(560, 400);
+    host.show();
+    QCoreApplication::processEvents();
+    for (int row = 0; row < view->shownRows(); ++row) {
+      for (int column = 0; const ToneLabel* cell = view->cell(row, column); ++column) {
+        EXPECT_LE(cell->geometry().right(), view->width()) << table.title.toStdString();
+        if (!cell->accessibleName().contains(name)) continue;
+        found = true;
+        EXPECT_TRUE(cell->text().endsWith(QStringLiteral("…"))) << cell->text().toStdString();
+        EXPECT_TRUE(cell->toolTip().contains(name));
+        EXPECT_EQ(cell->accessibleDescription(), cell->accessibleName());
+        EXPECT_LE(cell->height(), 2 * cell->fontMetrics().lineSpacing() + 2);
+      }
+    }
+  }
+  EXPECT_TRUE(found);
+
+  // The finding that names it is cut the same way: the whole preview fits the narrow page.
+  ReportPreviewCard card;
+  card.setPreview(preview);
+  EXPECT_LE(card.minimumSizeHint().width(), 560);
 }
 
 }  // namespace

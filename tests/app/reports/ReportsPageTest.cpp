@@ -392,6 +392,13 @@ TEST_F(ReportsPageTest, ComparesTwoExportedReportsAndKeepsTheComparisonOnLaterMe
   for (const QStringList& row : table->table().rows) names.append(row.front());
   EXPECT_EQ(names, (QStringList{"Memory used", "Memory pressure level", "Swap used"}));
   EXPECT_TRUE(page->findChild<QLabel*>(QStringLiteral("reports.comparisonNames"))->text().startsWith("A: "));
+  // What only the system report has is listed under the table, not dropped without a word.
+  auto* onlyIn = page->findChild<QLabel*>(QStringLiteral("reports.comparisonOnlyIn"));
+  ASSERT_TRUE(onlyIn);
+  EXPECT_FALSE(onlyIn->isHidden());
+  EXPECT_EQ(onlyIn->text(), page->comparison()->onlyIn.join(QLatin1Char('\n')));
+  EXPECT_TRUE(onlyIn->text().contains(QStringLiteral("CPU usage"))) << onlyIn->text().toStdString();
+  test::grabBoth(*card, QStringLiteral("reports"), QStringLiteral("comparison"), {860, 420});
 
   dialogs->choices.push_back(QStringList{memory});
   button(*page, QStringLiteral("reports.compare"))->click();

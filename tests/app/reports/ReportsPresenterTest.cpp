@@ -282,14 +282,76 @@ TEST_F(ComparisonTest, TheEarlierReportIsAWhicheverOrderTheyAreChosenIn) {
   EXPECT_EQ(outcome.message, QStringLiteral("The reports are of different kinds (A: System Overview Report, "
                                             "B: Memory Analysis Report); only the metrics both cover are "
                                             "compared."));
-  EXPECT_EQ(outcome.comparison->nameA, englishFormatter().date(utc(test::kEnd - 3600)));
-  EXPECT_EQ(outcome.comparison->nameB, englishFormatter().date(utc(test::kEnd + 86'400 - 3600)));
+  // Each report named by its computer and its period.
+  const auto named = [](qint64 end) {
+    const auto [from, to] = englishFormatter().period(utc(end - 3600), utc(end));
+    return QStringLiteral("workstation, %1 → %2").arg(from, to);
+  };
+  EXPECT_EQ(outcome.comparison->nameA, named(test::kEnd));
+  EXPECT_EQ(outcome.comparison->nameB, named(test::kEnd + 86'400));
   // The system report (A) decides the order; only the metrics both cover have rows.
   QStringList names;
   for (const QStringList& row : outcome.comparison->table.rows) names.append(row.front());
   EXPECT_EQ(names, (QStringList{"Memory used", "Memory pressure level", "Swap used"}));
   EXPECT_EQ(ReportsPresenter::comparisonNames(*outcome.comparison),
             QStringLiteral("A: %1   ·   B: %2").arg(outcome.comparison->nameA, outcome.comparison->nameB));
+}
+
+// A report from another computer: what only one of the two has is listed, never dropped without a
+// word (metrics, tables, volumes and interfaces of a table both have, findings).
+TEST(ReportsPresenterTest, WhatOnlyOneReportHasIsListed) {
+  const Report here =
+      ReportGenerator::build(test::systemInputs(), englishFormatter(), identity(), utc(test::kEnd));
+  ReportInputs elsewhereInputs = test::systemInputs();
+  elsewhereInputs.system.hostName = QStringLiteral("build\u202Ebox");
+  elsewhereInputs.volumes.push_back(test::volume(QStringLiteral("data"), QStringLiteral("xfs"), 4e12, 1e12));
+  elsewhereInputs.volumes.push_back(
+      test::volume(QStringLiteral("backup"), QStringLiteral("ext4"), 8e12, 7e12));
+  elsewhereInputs.findings.push_back(test::finding(FindingKind::thermalPressure, Severity::warning,
+                                                   MetricID::thermalState, test::kEnd - 600, test::kEnd, 1.5,
+                                                   2, 2, 10));
+  const Report elsewhere =
+      ReportGenerator::build(elsewhereInputs, englishFormatter(), identity(), utc(test::kEnd));
+  Report fewer = here;
+  fewer.series.erase(fewer.series.begin());  // no CPU series
+  fewer.tables.erase(
+      std::remove_if(fewer.tables.begin(), fewer.tables.end(),
+                     [](const ReportTable& t) { return t.title == QStringLiteral("Battery"); }),
+      fewer.tables.end());
+  const QString cpu = here.series.front().name;
+
+  struct Case {
+    const char* name;
+    const Report* a;
+    const Report* b;
+    QStringList lines;
+  };
+  for (const Case& c : {
+           Case{"the same report", &here, &here, {}},
+           Case{"two more volumes and a finding in B",
+                &here,
+                &elsewhere,
+                {QStringLiteral("Only in B: Volumes “data”, “backup”; the finding: Thermal pressure.")}},
+           Case{"a metric and a table only in A",
+                &here,
+                &fewer,
+                {QStringLiteral("Only in A: %1; the table “Battery”.").arg(cpu)}},
+           Case{"and the other way round",
+                &fewer,
+                &here,
+                {QStringLiteral("Only in B: %1; the table “Battery”.").arg(cpu)}},
+       }) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ReportsPresenter::onlyInOne(*c.a, *c.b, identity()), c.lines);
+  }
+  // The computer as the report names it, in its visible form; without a host name, its model.
+  EXPECT_EQ(ReportsPresenter::computerName(elsewhere), QStringLiteral("build‹U+202E›box"));
+  ReportInputs anonymous = test::systemInputs();
+  anonymous.includeHostName = false;
+  EXPECT_EQ(ReportsPresenter::computerName(
+                ReportGenerator::build(anonymous, englishFormatter(), identity(), utc(test::kEnd))),
+            QStringLiteral("ThinkPad X1 Carbon Gen 11"));
+  EXPECT_EQ(ReportsPresenter::computerName(Report{}), QStringLiteral("a computer it does not name"));
 }
 
 TEST_F(ComparisonTest, ReportsWithTheSameStartKeepTheChosenOrder) {

@@ -79,7 +79,7 @@ TEST(MenuBarTray, TheIconFollowsTrayHostsAsTheyComeAndGo) {
   EXPECT_FALSE(tray.trayIcon()->icon().isNull());
   EXPECT_EQ(tray.trayIcon()->contextMenu(), tray.menu());
   EXPECT_EQ(tray.trayIcon()->toolTip(),
-            QStringLiteral("KIVO Monitor\nCPU \u2013\nMemory \u2013\nNetwork \u2191 \u2013  \u2193 \u2013"));
+            QStringLiteral("KIVO Monitor\nCPU \u2013\nMemory \u2013\nNetwork \u2193 \u2013  \u2191 \u2013"));
   EXPECT_TRUE(rig.model->isStarted());
 
   host = false;
@@ -107,10 +107,13 @@ TEST(MenuBarTray, IconRedrawnOnlyWhenTheAlertChangesAndTheTooltipFollowsTheIndic
   for (int i = 0; i < 5; ++i) rig.model->ingest(busySnapshot(i, 20 + i));
   EXPECT_EQ(tray.iconDraws(), 1);
   EXPECT_EQ(tray.trayIcon()->toolTip(), QStringLiteral("KIVO Monitor\nCPU 24%\nMemory 38%"));
-  // Choosing other indicators changes the tooltip at once, in the settings' order.
+  // Choosing other indicators changes the tooltip at once, in the settings' order. Rates carry
+  // their units, down before up as in the panel.
   rig.settings->setMenuBarItems({MenuBarItem::network, MenuBarItem::disk, MenuBarItem::battery});
-  EXPECT_EQ(tray.trayIcon()->toolTip(),
-            QStringLiteral("KIVO Monitor\nNetwork \u2191 84K  \u2193 2.1M\nDisk activity R 2.5M  W 12M"));
+  EXPECT_EQ(
+      tray.trayIcon()->toolTip(),
+      QStringLiteral(
+          "KIVO Monitor\nNetwork \u2193 2.1 MB/s  \u2191 84.0 kB/s\nDisk activity R 2.5 MB/s  W 12.3 MB/s"));
   rig.settings->setMenuBarItems({MenuBarItem::cpu, MenuBarItem::memory});
 
   TelemetrySnapshot firing = busySnapshot(5, 90);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -193,39 +194,64 @@ TEST(SensorCapabilityResolver, NotesSayWhatThisComputerHas) {
   const struct {
     const char* machine;
     bool cpufreq;
+    bool clockOnly;
     std::optional<bool> lowPowerMode;
     const char* frequencyWords;
     const char* lowPowerWords;
   } cases[] = {
-      {"virtual machine", false, std::nullopt, "publishes no CPU frequency on this computer",
+      {"virtual machine", false, true, std::nullopt, "no measured frequency here",
        "neither power-profiles-daemon nor"},
-      {"laptop with profiles", true, false, "publishes it under /sys/devices/system/cpu/cpufreq", "On when"},
+      {"no cpufreq driver, measured cpuinfo", false, false, std::nullopt, "has no cpufreq policy", "neither"},
+      {"laptop with profiles", true, false, false, "publishes it under /sys/devices/system/cpu/cpufreq",
+       "On when"},
   };
   for (const auto& c : cases) {
     probes.cpuFrequency = [&c] { return c.cpufreq; };
+    probes.cpuinfoClockOnly = [&c] { return c.clockOnly; };
     probes.power = [&c] { return PowerSample(false, PowerSourceKind::ac, false, false, c.lowPowerMode); };
-    EXPECT_TRUE(note(probes, "cpu.frequency").contains(QLatin1String(c.frequencyWords))) << c.machine;
+    const QString frequency = note(probes, "cpu.frequency");
+    EXPECT_TRUE(frequency.contains(QLatin1String(c.frequencyWords))) << c.machine;
+    // Never that the kernel publishes nothing: /proc/cpuinfo has a figure, only not one we read.
+    EXPECT_TRUE(frequency.contains(QLatin1String("does not collect it"))) << c.machine;
+    EXPECT_EQ(frequency.contains(QLatin1String("/proc/cpuinfo")), c.clockOnly) << c.machine;
     EXPECT_TRUE(note(probes, "power.lowpower").contains(QLatin1String(c.lowPowerWords))) << c.machine;
   }
 }
 
 // The cpufreq folder is there on virtual machines too, empty: only a policy means the kernel
-// publishes a frequency.
-TEST(SensorCapabilityResolver, FrequencyNeedsACpufreqPolicy) {
+// publishes a frequency. Without one, /proc/cpuinfo's "cpu MHz" is a measurement only with the
+// APERF/MPERF counters; else the note says it is the base clock.
+TEST(SensorCapabilityResolver, FrequencyNeedsACpufreqPolicyAndCpuinfoIsNamedWhereItIsNoMeasurement) {
+  const QByteArray vm =
+      "processor\t: 0\nvendor_id\t: GenuineIntel\ncpu MHz\t\t: 2599.998\n"
+      "flags\t\t: fpu vme tsc hypervisor\n\n";
+  const QByteArray metal =
+      "processor\t: 0\nvendor_id\t: GenuineIntel\ncpu MHz\t\t: 3412.204\n"
+      "flags\t\t: fpu vme tsc constant_tsc aperfmperf\n\n";
   const struct {
     const char* computer;
     QStringList folders;  // made under the root
+    QByteArray cpuinfo;   // empty: no /proc/cpuinfo (or no "cpu MHz", as on ARM)
     const char* words;
   } cases[] = {
-      {"laptop with a policy", {"sys/devices/system/cpu/cpufreq/policy0"}, "publishes it under"},
+      {"laptop with a policy", {"sys/devices/system/cpu/cpufreq/policy0"}, metal, "publishes it under"},
       {"virtual machine with an empty folder",
        {"sys/devices/system/cpu/cpufreq"},
-       "publishes no CPU frequency"},
-      {"no folder at all", {"sys/devices/system/cpu"}, "publishes no CPU frequency"},
+       vm,
+       "no measured frequency"},
+      {"no folder at all", {"sys/devices/system/cpu"}, vm, "no measured frequency"},
+      {"measured cpuinfo without cpufreq", {"sys/devices/system/cpu"}, metal, "has no cpufreq policy"},
+      {"no cpuinfo", {"sys/devices/system/cpu"}, {}, "has no cpufreq policy"},
   };
   for (const auto& c : cases) {
     QTemporaryDir root;
     for (const QString& folder : c.folders) ASSERT_TRUE(QDir(root.path()).mkpath(folder));
+    if (!c.cpuinfo.isEmpty()) {
+      ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("proc")));
+      QFile file(root.filePath(QStringLiteral("proc/cpuinfo")));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(c.cpuinfo);
+    }
     QString note;
     for (const auto& row :
          SensorCapabilityResolver::resolve(CapabilityProbes::system(root.path().toStdString())))

@@ -173,7 +173,7 @@ TEST(DiskCollector, ListsVolumesWithTheirDevices) {
   EXPECT_FALSE(image->isInternal);
   EXPECT_EQ(image->bsdName, "loop4");
   EXPECT_EQ(image->containerBSDName, "loop4");
-  EXPECT_EQ(image->connection, "Virtual Interface");
+  EXPECT_EQ(image->connection, "Disk image") << "the word the block table uses";
   EXPECT_EQ(image->used(), image->total);
 
   const VolumeInfo* usb = find(volumes, "/media/alex/usb");
@@ -244,10 +244,10 @@ TEST(DiskCollector, ReadsWholeDisksInNaturalOrder) {
   EXPECT_EQ(names, (std::vector<QString>{"loop3", "loop4", "nvme0n1", "sda", "sdb"}));
 
   const RawDisk& image = disks[1];
-  EXPECT_EQ(image.model, "Disk Image");
+  EXPECT_EQ(image.model, "Disk image");
   EXPECT_TRUE(image.isDiskImage);
   EXPECT_FALSE(image.isInternal);
-  EXPECT_EQ(image.interconnect, "Virtual Interface");
+  EXPECT_EQ(image.interconnect, "Disk image");
   EXPECT_FALSE(image.mediumType);
   EXPECT_EQ(image.size, 1290240ull * 512);
   EXPECT_EQ(image.counters.bytesRead, 409600ull * 512);
@@ -407,6 +407,20 @@ TEST(DiskCollector, AnAttachedDiskImageShowsUpAfterTheVolumesAreReadAgain) {
   const auto sample = collector.activity(3.0);
   ASSERT_TRUE(disk(sample, "loop5"));
   EXPECT_TRUE(disk(sample, "loop5")->isDiskImage);
+}
+
+// Detaching an image leaves its loop device in /proc/diskstats, with the same name: the backing
+// file going is what tells, and the next tick no longer lists the image or its old size.
+TEST(DiskCollector, ADetachedDiskImageLeavesAtTheNextTick) {
+  FixtureCopy tree("disk-desktop");
+  DiskCollector collector({tree.root(), [](const std::string&) { return std::nullopt; }});
+  ASSERT_TRUE(disk(collector.activity(1.0), "loop4"));
+  ASSERT_TRUE(disk(collector.activity(2.0), "loop4")) << "still attached";
+  fs::remove(tree.root() + "/sys/devices/virtual/block/loop4/loop/backing_file");
+  const auto sample = collector.activity(3.0);
+  EXPECT_FALSE(disk(sample, "loop4"));
+  EXPECT_TRUE(disk(sample, "loop3")) << "another image stays";
+  EXPECT_TRUE(disk(sample, "nvme0n1"));
 }
 
 TEST(DiskCollector, HiddenMultipathDevicesAreNotDisks) {

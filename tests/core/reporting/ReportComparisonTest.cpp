@@ -103,13 +103,46 @@ TEST(ReportComparison, OrderUnitsAndDuplicates) {
   EXPECT_EQ(table.rows[3][3], QStringLiteral("—"));
   EXPECT_EQ(table.rows[3][5], QStringLiteral("—"));
 
-  // Values are written in a's unit; a metric twice in a pairs twice with the first match in b.
+  // A metric twice in a pairs twice with the first match in b. Figures in two units (a report
+  // from another computer or version) are each shown in their own and never compared.
   ReportSeriesSummary first = summary(MetricID::cpuTotal, 1024, 2048);
   first.unit = MetricUnit::bytes;
   const Report a = withSeries({first, summary(MetricID::cpuTotal, 10, 10)});
   const Report b = withSeries({summary(MetricID::cpuTotal, 2048, 4096), summary(MetricID::cpuTotal, 1, 1)});
   const ReportTable twice = ReportGenerator::compare(a, b, englishFormatter(), identity());
   ASSERT_EQ(twice.rows.size(), 2);
-  EXPECT_EQ(twice.rows[0], (QStringList{"CPU usage", "1.0 KiB", "2.0 KiB", "100.0%", "2.0 KiB", "4.0 KiB"}));
-  EXPECT_EQ(twice.rows[1][2], QStringLiteral("2,048.0%"));
+  EXPECT_EQ(twice.rows[0],
+            (QStringList{"CPU usage", "1.0 KiB", "2,048.0%", "Units differ", "2.0 KiB", "4,096.0%"}));
+  EXPECT_EQ(twice.rows[1], (QStringList{"CPU usage", "10.0%", "2,048.0%", "20,380.0%", "10.0%", "4,096.0%"}));
+}
+
+// A disk read rate in A against a size in B (another computer's report): no change is computed
+// and B's figure is shown as the size it is, not in A's unit.
+TEST(ReportComparison, FiguresInTwoUnitsAreNeverCompared) {
+  ReportSeriesSummary rate = summary(MetricID::diskRead, 1.2e6, 2e6);
+  ReportSeriesSummary size = rate;
+  size.unit = MetricUnit::bytes;
+  size.average = 1.1 * 1024 * 1024;
+  size.maximum = 3.0 * 1024 * 1024;
+  struct Case {
+    const char* name;
+    ReportSeriesSummary a, b;
+    QStringList row;
+  };
+  for (const Case& c :
+       {Case{"same unit", rate, rate, {"Disk read", "1.2 MB/s", "1.2 MB/s", "0.0%", "2.0 MB/s", "2.0 MB/s"}},
+        Case{"rate against size",
+             rate,
+             size,
+             {"Disk read", "1.2 MB/s", "1.1 MiB", "Units differ", "2.0 MB/s", "3.0 MiB"}},
+        Case{"size against rate",
+             size,
+             rate,
+             {"Disk read", "1.1 MiB", "1.2 MB/s", "Units differ", "3.0 MiB", "2.0 MB/s"}}}) {
+    SCOPED_TRACE(c.name);
+    const ReportTable table =
+        ReportGenerator::compare(withSeries({c.a}), withSeries({c.b}), englishFormatter(), identity());
+    ASSERT_EQ(table.rows.size(), 1);
+    EXPECT_EQ(table.rows[0], c.row);
+  }
 }
