@@ -77,8 +77,36 @@ std::optional<AppSettings::Overrides> AppSettings::decodeOverrides(const QByteAr
   return SettingCodecs::decodeOverrides(data);
 }
 
+namespace {
+
+// The settings kept as JSON data, which a launch argument gives as its text.
+bool isJson(const QString& key) {
+  return key == kTelemetry || key == kRetention || key == kRules || key == kThresholds ||
+         key == kMenuBarItems || key == kPresets || key == kBuiltInOverrides;
+}
+
+// The flags read strictly (a stored text is not a flag), which a launch argument gives as a word.
+bool isStrictFlag(const QString& key) {
+  return key == kShowMenuBar || key == kMenuBarGraphs;
+}
+
+QVariant fromArgument(const QString& key, const QString& text) {
+  if (isJson(key)) return text.toUtf8();
+  if (isStrictFlag(key)) {
+    const QString word = text.trimmed().toLower();
+    if (word == u"yes" || word == u"true" || word == u"1") return true;
+    if (word == u"no" || word == u"false" || word == u"0") return false;
+  }
+  return text;
+}
+
+}  // namespace
+
 QVariant AppSettings::stored(const QString& key) {
   const QVariant value = defaults_.object(key);
+  // "-showMenuBar NO" is a text, as every launch argument is.
+  if (value.typeId() == QMetaType::QString && defaults_.givenAtLaunch(key))
+    return fromArgument(key, value.toString());
   return value.isValid() ? value : defaults_.adoptPlainJson(key);
 }
 
@@ -121,6 +149,19 @@ AppSettings::AppSettings(Preferences& defaults, QObject* parent) : QObject(paren
   }
   saveError_ = defaults_.saveError();
   readError_ = defaults_.readError();
+  // A write put off until a while after the last change tells how it went when it is done.
+  defaults_.setSaveObserver([this] { takeErrors(); });
+}
+
+AppSettings::~AppSettings() {
+  defaults_.setSaveObserver({});
+}
+
+void AppSettings::takeErrors() {
+  if (change(saveError_, defaults_.saveError())) emit saveErrorChanged();
+  // A file read again that no longer parses is said as one found at start; the first write
+  // sets it aside, and where it went is told from then on.
+  if (change(readError_, defaults_.readError())) emit readErrorChanged();
 }
 
 void AppSettings::load(const QString& key, QList<Signal>* changed) {
@@ -291,6 +332,7 @@ std::vector<AlertRule> ownRules(const std::vector<AlertRule>& before, const std:
 bool AppSettings::rereadStored() {
   const QList<Signal> changed = takeStored();
   tell(changed, touchesEngine(changed));
+  takeErrors();
   return !changed.isEmpty();
 }
 
@@ -306,6 +348,7 @@ void AppSettings::assign(T& field, const T& value, Signal signal, Own own, Store
     if (!changed.contains(signal)) changed.append(signal);
   }
   tell(changed, engine);
+  takeErrors();
 }
 
 void AppSettings::write(const QString& key, const QVariant& value) {
@@ -318,9 +361,7 @@ void AppSettings::write(const QString& key, const QVariant& value) {
   }
   changes.append({key, value});
   defaults_.apply(changes);
-  if (change(saveError_, defaults_.saveError())) emit saveErrorChanged();
-  // The first write sets an unreadable file aside: where it went is told from now on.
-  if (change(readError_, defaults_.readError())) emit readErrorChanged();
+  takeErrors();
 }
 
 template <typename T, typename Decode>

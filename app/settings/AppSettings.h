@@ -44,6 +44,7 @@ class AppSettings : public QObject {
 
   // Reads every setting; writes nothing. The domain must outlive the settings.
   explicit AppSettings(Preferences& defaults, QObject* parent = nullptr);
+  ~AppSettings() override;
 
   // Takes the values stored by another program since they were last read or written here; each
   // setting that changed signals. True when any did.
@@ -147,11 +148,14 @@ class AppSettings : public QObject {
   void load(const QString& key, QList<Signal>* changed);
   QList<Signal> takeStored();
   void tell(const QList<Signal>& changed, bool engine);
+  // Takes the domain's save and read errors, signalling a change.
+  void takeErrors();
   // The change of one setting: what was stored meanwhile is taken first, then own(before,
   // value, stored) gives the setting, written by store() when that changed it.
   template <typename T, typename Own, typename Store>
   void assign(T& field, const T& value, Signal signal, Own own, Store store);
-  // The stored value of key, taking one written by hand as plain JSON.
+  // The stored value of key, taking one written by hand as plain JSON, and one given as a launch
+  // argument (always a text) as the type the setting keeps.
   QVariant stored(const QString& key);
   // Reads the stored value of key through decode; on failure remembers the raw value and
   // returns absent.
