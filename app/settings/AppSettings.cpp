@@ -233,30 +233,60 @@ void AppSettings::load(const QString& key, QList<Signal>* changed) {
     take(latencyHost_, read<QString>(kLatencyHost, text).value_or(kDefaultLatencyHost),
          &AppSettings::latencyHostChanged);
   } else if (key == kBuiltInOverrides) {
-    take(builtInOverrides_,
-         read<Overrides>(kBuiltInOverrides,
-                         [](const QVariant& stored) {
-                           return stored.typeId() == QMetaType::QByteArray
-                                      ? decodeOverrides(stored.toByteArray())
-                                      : std::nullopt;
-                         })
-             .value_or(Overrides()),
-         &AppSettings::builtInOverridesChanged);
+    Overrides overrides = read<Overrides>(kBuiltInOverrides, [](const QVariant& stored) {
+                            return stored.typeId() == QMetaType::QByteArray
+                                       ? decodeOverrides(stored.toByteArray())
+                                       : std::nullopt;
+                          }).value_or(Overrides());
+    bool capped = false;
+    for (auto& [id, widgets] : overrides) {
+      const auto shipped = DashboardPreset::builtIn(id);
+      capped |= capWidgets(kBuiltInOverrides, shipped ? shipped->name : UuidText::format(id), widgets);
+    }
+    if (capped) unreadable_.insert(kBuiltInOverrides, stored(kBuiltInOverrides));
+    take(builtInOverrides_, overrides, &AppSettings::builtInOverridesChanged);
   } else if (key == kPresets) {
     std::vector<DashboardPreset> presets = DashboardPreset::builtIn();
     for (auto& preset : presets) {
       if (const auto it = builtInOverrides_.find(preset.id); it != builtInOverrides_.end())
         preset.widgets = it->second;
     }
-    const auto stored = read<std::vector<DashboardPreset>>(kPresets, [](const QVariant& value) {
+    auto stored = read<std::vector<DashboardPreset>>(kPresets, [](const QVariant& value) {
       return value.typeId() == QMetaType::QByteArray ? decodePresets(value.toByteArray()) : std::nullopt;
     });
-    if (stored) presets.insert(presets.end(), stored->begin(), stored->end());
+    if (stored) {
+      bool capped = false;
+      auto end = stored->end();
+      if (stored->size() > kMaxUserPresets) {
+        capped = true;
+        end = stored->begin() + kMaxUserPresets;
+        qCWarning(
+            settingsLog,
+            "The setting %s holds %zu dashboards; the first %zu are used, and the %zu others are left out.",
+            qUtf8Printable(kPresets), stored->size(), kMaxUserPresets, stored->size() - kMaxUserPresets);
+      }
+      for (auto it = stored->begin(); it != end; ++it) capped |= capWidgets(kPresets, it->name, it->widgets);
+      if (capped) unreadable_.insert(kPresets, this->stored(kPresets));
+      presets.insert(presets.end(), stored->begin(), end);
+    }
     take(presets_, presets, &AppSettings::presetsChanged);
   } else if (key == kSelectedPreset) {
     take(selectedPreset_, read<QUuid>(kSelectedPreset, identifier).value_or(DashboardPreset::overviewID),
          &AppSettings::selectedPresetChanged);
   }
+}
+
+// Every widget is built and laid out on the GUI thread: ten thousand of them froze the window.
+bool AppSettings::capWidgets(const QString& key, const QString& dashboard,
+                             std::vector<WidgetConfig>& widgets) {
+  if (widgets.size() <= kMaxWidgets) return false;
+  qCWarning(settingsLog,
+            "The setting %s holds %zu widgets for the dashboard \"%s\"; the first %zu are used, and the %zu "
+            "others are left out.",
+            qUtf8Printable(key), widgets.size(), qUtf8Printable(dashboard), kMaxWidgets,
+            widgets.size() - kMaxWidgets);
+  widgets.erase(widgets.begin() + kMaxWidgets, widgets.end());
+  return true;
 }
 
 QList<AppSettings::Signal> AppSettings::takeStored() {

@@ -106,6 +106,11 @@ class AppSettings : public QObject {
   // Removes a user preset; a selected one hands the selection back to Overview.
   void deletePreset(const QUuid& presetID);
 
+  // The most widgets read for one dashboard, and user dashboards read; what a hand-made file
+  // holds beyond is said, left out, and kept aside at the first write.
+  static constexpr std::size_t kMaxWidgets = 100;
+  static constexpr std::size_t kMaxUserPresets = 100;
+
   static const QString kDefaultLatencyHost;
   static std::vector<MenuBarItem> defaultMenuBarItems();
 
@@ -147,6 +152,8 @@ class AppSettings : public QObject {
   // that changed it.
   void load(const QString& key, QList<Signal>* changed);
   QList<Signal> takeStored();
+  // Cuts widgets to kMaxWidgets, saying so; true when it did.
+  static bool capWidgets(const QString& key, const QString& dashboard, std::vector<WidgetConfig>& widgets);
   void tell(const QList<Signal>& changed, bool engine);
   // Takes the domain's save and read errors, signalling a change.
   void takeErrors();

@@ -269,3 +269,50 @@ TEST_F(SettingsFile, WhatWaitsIsWrittenWhenTheDomainGoes) {
 
 }  // namespace
 }  // namespace kivo
+
+namespace kivo {
+namespace {
+
+// Ten thousand widgets in a hand-made file froze the window while each was built: a dashboard
+// reads at most kMaxWidgets, says what it left out, and the whole stored value is kept aside
+// at the first write, not lost.
+TEST(SettingsWidgetCap, ADashboardReadsAtMostTheCapAndSaysWhatWasLeftOut) {
+  std::vector<WidgetConfig> many;
+  for (int i = 0; i < 10'000; ++i) many.emplace_back(WidgetKind::cpu, WidgetSize::small);
+  const DashboardPreset mine{QUuid::createUuid(), QStringLiteral("Mine"), many, false};
+  MemoryPreferences domain;
+  const QByteArray presets = AppSettings::encodePresets({mine});
+  const QByteArray overrides = AppSettings::encodeOverrides(
+      {{DashboardPreset::compactID, std::vector<WidgetConfig>(many.begin(), many.begin() + 150)}});
+  domain.setData(QStringLiteral("presets"), presets);
+  domain.setData(QStringLiteral("builtInOverrides"), overrides);
+  Warnings said;
+  AppSettings settings(domain);
+  ASSERT_EQ(settings.presets().size(), 4u);
+  EXPECT_EQ(settings.presets()[3].widgets.size(), AppSettings::kMaxWidgets);
+  EXPECT_EQ(settings.preset(DashboardPreset::compactID).widgets.size(), AppSettings::kMaxWidgets);
+  ASSERT_EQ(warnings.size(), 2) << warnings.join('\n').toStdString();
+  EXPECT_TRUE(warnings.join('\n').contains(QStringLiteral("10000 widgets for the dashboard \"Mine\"")));
+  EXPECT_TRUE(warnings.join('\n').contains(QStringLiteral("9900 others are left out")));
+  EXPECT_TRUE(warnings.join('\n').contains(QStringLiteral("\"Compact\"")));
+
+  settings.duplicatePreset(DashboardPreset::overviewID, QStringLiteral("Copy"));
+  EXPECT_EQ(domain.data(QStringLiteral("presets.unreadable")), presets);
+}
+
+TEST(SettingsWidgetCap, AtMostTheCapOfUserDashboardsIsRead) {
+  std::vector<DashboardPreset> many;
+  for (std::size_t i = 0; i < AppSettings::kMaxUserPresets + 5; ++i)
+    many.push_back(
+        {QUuid::createUuid(), QString::number(i), {WidgetConfig(WidgetKind::cpu, WidgetSize::small)}, false});
+  MemoryPreferences domain;
+  domain.setData(QStringLiteral("presets"), AppSettings::encodePresets(many));
+  Warnings said;
+  AppSettings settings(domain);
+  EXPECT_EQ(settings.presets().size(), 3 + AppSettings::kMaxUserPresets);
+  ASSERT_EQ(warnings.size(), 1);
+  EXPECT_TRUE(warnings.front().contains(QStringLiteral("the 5 others are left out")));
+}
+
+}  // namespace
+}  // namespace kivo
