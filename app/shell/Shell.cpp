@@ -3,6 +3,7 @@
 #include "design/AppearanceController.h"
 #include "design/Environment.h"
 #include "design/Tokens.h"
+#include "features/alerts/RuleEditor.h"
 #include "features/tray/MenuBarHooks.h"
 #include "features/tray/MenuBarTray.h"
 #include "model/MonitorModel.h"
@@ -35,7 +36,9 @@ Shell::Shell(MonitorModel& model, AppSettings& settings, const Preferences& stan
   WindowCommands commands;
   commands.openSettings = [this] { openSettings(); };
   commands.newDashboardWindow = [this] { openDashboardWindow(); };
-  commands.quit = [this] { quit_(); };
+  commands.quit = [this] {
+    if (mayQuit()) quit_();
+  };
   commands_ = new AppCommands(model, std::move(commands), this);
   appearance_ = new AppearanceController(QDBusConnection::sessionBus(), this);
   applyAppearance();
@@ -47,7 +50,9 @@ Shell::Shell(MonitorModel& model, AppSettings& settings, const Preferences& stan
   MenuBarActions actions;
   actions.openMain = [this] { showMainWindow(); };
   actions.openSettings = [this] { openSettings(); };
-  actions.quit = [this] { quit_(); };
+  actions.quit = [this] {
+    if (mayQuit()) quit_();
+  };
   tray_ = new MenuBarTray(model, settings, actions, this, std::move(trayAvailable));
   connect(tray_, &MenuBarTray::shownChanged, this, &Shell::trayShownChanged);
   setTrayVisible(tray_->isShown());
@@ -56,6 +61,16 @@ Shell::Shell(MonitorModel& model, AppSettings& settings, const Preferences& stan
                  // Asked for from the command line: a failure ends the run with a failing status.
                  if (!MenuBarHooks::exportItem(directory, model_, appSettings_)) QCoreApplication::exit(1);
                });
+}
+
+// An editor with unsaved work (the alert rule editor is the one) is asked first: Quit from the
+// tray or the menu would otherwise end its dialog and lose the change without a word.
+bool Shell::mayQuit() const {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    auto* editor = qobject_cast<RuleEditor*>(window);
+    if (editor && !editor->mayQuit()) return false;
+  }
+  return true;
 }
 
 Shell::~Shell() {

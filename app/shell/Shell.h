@@ -71,6 +71,8 @@ class Shell : public QObject {
   void mainWindowPainted();
 
  private:
+  // Asks every open editor with unsaved work; false when one of them keeps the program open.
+  bool mayQuit() const;
   void contentShown(MainWindow* window);
   void resizeFirstTitledWindow(const QSize& size);
   void applyAppearance();

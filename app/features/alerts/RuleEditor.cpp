@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -23,7 +24,11 @@
 namespace kivo {
 
 RuleEditor::RuleEditor(const AlertRule& rule, double installedMemory, OnSave onSave, QWidget* parent)
-    : QDialog(parent), rule_(rule), installedMemory_(installedMemory), onSave_(std::move(onSave)) {
+    : QDialog(parent),
+      rule_(rule),
+      opened_(rule),
+      installedMemory_(installedMemory),
+      onSave_(std::move(onSave)) {
   setObjectName(QStringLiteral("ruleEditor"));
   setWindowTitle(tr("Alert Rule"));
   setWindowModality(Qt::WindowModal);
@@ -220,6 +225,28 @@ bool RuleEditor::commitThreshold() {
   thresholdEdited_ = false;
   fill();
   return true;
+}
+
+bool RuleEditor::mayQuit() {
+  if (!isVisible() || !hasUnsavedChanges()) return true;
+  raise();
+  activateWindow();
+  QMessageBox ask(QMessageBox::Warning, tr("Alert Rule"),
+                  tr("Do you want to save the changes to this alert rule before quitting?"),
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+  ask.setObjectName(QStringLiteral("ruleEditor.quitQuestion"));
+  ask.setInformativeText(tr("Your changes are lost if you don't save them."));
+  ask.setDefaultButton(QMessageBox::Save);
+  ask.setEscapeButton(QMessageBox::Cancel);
+  switch (ask.exec()) {
+    case QMessageBox::Save:
+      save();
+      return result() == QDialog::Accepted;
+    case QMessageBox::Discard:
+      return true;
+    default:
+      return false;
+  }
 }
 
 void RuleEditor::changeEvent(QEvent* event) {

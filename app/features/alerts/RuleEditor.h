@@ -38,6 +38,13 @@ class RuleEditor : public QDialog {
   // cannot be stored keeps the dialog open with its message, and nothing is handed over.
   void save();
 
+  // Whether the copy differs from the rule it was opened with, or a threshold is being typed.
+  bool hasUnsavedChanges() const { return thresholdEdited_ || rule_ != opened_; }
+  // Asked before the application quits, as any editor with unsaved work asks: with changes the
+  // user saves them, drops them or stays. True when quitting may go on (a save that cannot be
+  // made keeps the editor open and says why).
+  bool mayQuit();
+
   static constexpr int kWidth = 440;
 
  protected:
@@ -51,6 +58,7 @@ class RuleEditor : public QDialog {
   void metricChosen(int index);
 
   AlertRule rule_;
+  AlertRule opened_;
   double installedMemory_ = 0;
   OnSave onSave_;
   bool thresholdEdited_ = false;
