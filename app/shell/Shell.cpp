@@ -17,6 +17,7 @@
 #include "shell/WindowFit.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 
@@ -36,9 +37,7 @@ Shell::Shell(MonitorModel& model, AppSettings& settings, const Preferences& stan
   WindowCommands commands;
   commands.openSettings = [this] { openSettings(); };
   commands.newDashboardWindow = [this] { openDashboardWindow(); };
-  commands.quit = [this] {
-    if (mayQuit()) quit_();
-  };
+  commands.quit = [this] { requestQuit(); };
   commands_ = new AppCommands(model, std::move(commands), this);
   appearance_ = new AppearanceController(QDBusConnection::sessionBus(), this);
   applyAppearance();
@@ -50,9 +49,7 @@ Shell::Shell(MonitorModel& model, AppSettings& settings, const Preferences& stan
   MenuBarActions actions;
   actions.openMain = [this] { showMainWindow(); };
   actions.openSettings = [this] { openSettings(); };
-  actions.quit = [this] {
-    if (mayQuit()) quit_();
-  };
+  actions.quit = [this] { requestQuit(); };
   tray_ = new MenuBarTray(model, settings, actions, this, std::move(trayAvailable));
   connect(tray_, &MenuBarTray::shownChanged, this, &Shell::trayShownChanged);
   setTrayVisible(tray_->isShown());
@@ -64,13 +61,19 @@ Shell::Shell(MonitorModel& model, AppSettings& settings, const Preferences& stan
 }
 
 // An editor with unsaved work (the alert rule editor is the one) is asked first: Quit from the
-// tray or the menu would otherwise end its dialog and lose the change without a word.
-bool Shell::mayQuit() const {
+// tray or the menu would otherwise end its dialog and lose the change without a word. Each
+// answer that lets the quit go on asks the next.
+void Shell::requestQuit() {
   for (QWidget* window : QApplication::topLevelWidgets()) {
     auto* editor = qobject_cast<RuleEditor*>(window);
-    if (editor && !editor->mayQuit()) return false;
+    if (editor && editor->isVisible() && editor->hasUnsavedChanges()) {
+      editor->askBeforeQuit([self = QPointer<Shell>(this)] {
+        if (self) self->requestQuit();
+      });
+      return;
+    }
   }
-  return true;
+  quit_();
 }
 
 Shell::~Shell() {

@@ -71,8 +71,8 @@ class Shell : public QObject {
   void mainWindowPainted();
 
  private:
-  // Asks every open editor with unsaved work; false when one of them keeps the program open.
-  bool mayQuit() const;
+  // Quits once every open editor with unsaved work has been asked and let it.
+  void requestQuit();
   void contentShown(MainWindow* window);
   void resizeFirstTitledWindow(const QSize& size);
   void applyAppearance();

@@ -227,26 +227,38 @@ bool RuleEditor::commitThreshold() {
   return true;
 }
 
-bool RuleEditor::mayQuit() {
-  if (!isVisible() || !hasUnsavedChanges()) return true;
+void RuleEditor::askBeforeQuit(std::function<void()> proceed) {
+  if (!isVisible() || !hasUnsavedChanges()) {
+    proceed();
+    return;
+  }
   raise();
   activateWindow();
-  QMessageBox ask(QMessageBox::Warning, tr("Alert Rule"),
-                  tr("Do you want to save the changes to this alert rule before quitting?"),
-                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
-  ask.setObjectName(QStringLiteral("ruleEditor.quitQuestion"));
-  ask.setInformativeText(tr("Your changes are lost if you don't save them."));
-  ask.setDefaultButton(QMessageBox::Save);
-  ask.setEscapeButton(QMessageBox::Cancel);
-  switch (ask.exec()) {
-    case QMessageBox::Save:
-      save();
-      return result() == QDialog::Accepted;
-    case QMessageBox::Discard:
-      return true;
-    default:
-      return false;
+  // Asked twice (Quit again while the question is open): the one question stays.
+  if (quitQuestion_) {
+    quitQuestion_->raise();
+    return;
   }
+  auto* ask = new QMessageBox(QMessageBox::Warning, tr("Alert Rule"),
+                              tr("Do you want to save the changes to this alert rule before quitting?"),
+                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+  ask->setObjectName(QStringLiteral("ruleEditor.quitQuestion"));
+  ask->setInformativeText(tr("Your changes are lost if you don't save them."));
+  ask->setDefaultButton(QMessageBox::Save);
+  ask->setEscapeButton(QMessageBox::Cancel);
+  ask->setAttribute(Qt::WA_DeleteOnClose);
+  quitQuestion_ = ask;
+  connect(ask, &QMessageBox::finished, this, [this, ask, proceed = std::move(proceed)] {
+    const auto answer = ask->standardButton(ask->clickedButton());
+    if (answer == QMessageBox::Save) {
+      save();
+      if (result() == QDialog::Accepted) proceed();
+    } else if (answer == QMessageBox::Discard) {
+      reject();
+      proceed();
+    }
+  });
+  ask->open();
 }
 
 void RuleEditor::changeEvent(QEvent* event) {

@@ -3,6 +3,7 @@
 #include "analysis/AlertRule.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <functional>
 
@@ -11,6 +12,7 @@ class QComboBox;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
+class QMessageBox;
 class QPushButton;
 
 namespace kivo {
@@ -40,10 +42,11 @@ class RuleEditor : public QDialog {
 
   // Whether the copy differs from the rule it was opened with, or a threshold is being typed.
   bool hasUnsavedChanges() const { return thresholdEdited_ || rule_ != opened_; }
-  // Asked before the application quits, as any editor with unsaved work asks: with changes the
-  // user saves them, drops them or stays. True when quitting may go on (a save that cannot be
-  // made keeps the editor open and says why).
-  bool mayQuit();
+  // Asked before the application quits, as any editor with unsaved work asks: the user saves
+  // the change, drops it or stays. `proceed` runs once the change is saved (the editor closes)
+  // or dropped (it closes too); staying, or a save that cannot be made (the editor says why),
+  // runs nothing. Without changes `proceed` runs at once.
+  void askBeforeQuit(std::function<void()> proceed);
 
   static constexpr int kWidth = 440;
 
@@ -59,6 +62,7 @@ class RuleEditor : public QDialog {
 
   AlertRule rule_;
   AlertRule opened_;
+  QPointer<QMessageBox> quitQuestion_;
   double installedMemory_ = 0;
   OnSave onSave_;
   bool thresholdEdited_ = false;

@@ -38,15 +38,12 @@ TEST(ShellQuit, QuitFromTheTrayWhileTheRuleEditorHoldsAChangeAsksFirst) {
     RuleEditor editor(rule, 0, [&](const AlertRule& edited) { saved = edited; });
     editor.show();
     if (c.change) editor.findChild<QCheckBox*>(QStringLiteral("ruleEditor.enabled"))->click();
-    bool asked = false;
-    QTimer::singleShot(0, &editor, [&] {
-      auto* box = editor.findChild<QMessageBox*>(QStringLiteral("ruleEditor.quitQuestion"));
-      asked = box != nullptr;
-      if (box && c.answer) box->button(*c.answer)->click();
-    });
     QAction* quit = rig.shell->tray()->menu()->actions().last();
     ASSERT_EQ(quit->text(), QStringLiteral("Quit KIVO Monitor"));
     quit->trigger();
+    auto* box = editor.findChild<QMessageBox*>(QStringLiteral("ruleEditor.quitQuestion"));
+    const bool asked = box != nullptr;
+    if (box && c.answer) box->button(*c.answer)->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(asked, c.answer.has_value());
     EXPECT_EQ(rig.quitRequests, c.quits);
