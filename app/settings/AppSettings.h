@@ -148,6 +148,23 @@ class AppSettings : public QObject {
 
  private:
   using Signal = void (AppSettings::*)();
+  enum class Form;
+  // One setting: its key, how it is stored, its signal, how its stored value is read (codec,
+  // ranges and default) and how it is written. AppSettings.cpp lists them all.
+  struct Descriptor {
+    QString key;
+    Form form;
+    Signal signal;
+    // Reads the stored value into the setting; true when that changed it.
+    bool (*load)(AppSettings&);
+    void (*write)(AppSettings&);
+  };
+  static const std::vector<Descriptor>& descriptors();
+  static const Descriptor* descriptor(const QString& key);
+  static bool loadOverrides(AppSettings& settings);
+  static bool loadPresets(AppSettings& settings);
+  // A launch argument, always a text, as the type the setting of key keeps.
+  static QVariant fromArgument(const QString& key, const QString& text);
   // Reads the stored value of key into its setting; adds the setting's signal to changed when
   // that changed it.
   void load(const QString& key, QList<Signal>* changed);
@@ -159,8 +176,8 @@ class AppSettings : public QObject {
   void takeErrors();
   // The change of one setting: what was stored meanwhile is taken first, then own(before,
   // value, stored) gives the setting, written by store() when that changed it.
-  template <typename T, typename Own, typename Store>
-  void assign(T& field, const T& value, Signal signal, Own own, Store store);
+  template <typename T, typename Own>
+  void assign(T& field, const T& value, const QString& key, Own own);
   // The stored value of key, taking one written by hand as plain JSON, and one given as a launch
   // argument (always a text) as the type the setting keeps.
   QVariant stored(const QString& key);
