@@ -21,7 +21,9 @@
 namespace kivo {
 
 // Every user setting, read from a Preferences domain at construction and written through on
-// every real change. The key of each setting is its name. Lives on the GUI thread.
+// every real change (the settings file's domain may put the write off until a run of changes
+// pauses). The key of each setting is its name; its stored form, codec, default and signal are
+// one descriptor in AppSettings.cpp. Lives on the GUI thread.
 //
 // Values another program stored meanwhile (a hand edit of the settings file) are read again
 // whenever a setting is set (first, so that a value set back to what was shown still differs
@@ -34,8 +36,10 @@ namespace kivo {
 // falls back (or a value outside what the settings window offers is clamped) alone; each is
 // named on standard error. A value written by hand as plain JSON is read as that JSON. What was replaced
 // stays stored too; the first write of that setting keeps it under "<key>.unreadable" (or
-// "<key>.unreadable.N" when an earlier one is kept there), so it is never lost. Assigning the value a setting
-// already has writes nothing and signals nothing.
+// "<key>.unreadable.N" when an earlier one is kept there), so it is never lost; so do the widgets
+// and dashboards past kMaxWidgets and kMaxUserPresets. A launch argument, always a text, is read
+// as the type its setting keeps ("-showMenuBar NO"). Assigning the value a setting already has
+// writes nothing and signals nothing.
 class AppSettings : public QObject {
   Q_OBJECT
 
