@@ -396,6 +396,7 @@ void JsonFilePreferences::apply(const QList<Change>& changes) {
   for (const auto& [key, raw] : changes) {
     const QVariant value = normalized(raw);
     unsaved_.insert(key);
+    if (writer_.valid()) changedWhileWriting_.insert(key);
     // An entry this version cannot read is not dropped by a write over it: it moves aside.
     if (foreign_.contains(key)) {
       const QJsonValue kept = foreign_.take(key);
@@ -403,6 +404,7 @@ void JsonFilePreferences::apply(const QList<Change>& changes) {
           key, [this](const QString& name) { return foreign_.contains(name) || values_.contains(name); });
       foreign_.insert(aside, kept);
       unsaved_.insert(aside);
+      if (writer_.valid()) changedWhileWriting_.insert(aside);
     }
     if (value.isValid()) {
       values_.insert(key, value);
@@ -426,64 +428,100 @@ void JsonFilePreferences::apply(const QList<Change>& changes) {
   timer_->start(saveDelay_);
 }
 
-bool JsonFilePreferences::savePending() {
+// The file is written on a thread of its own, so that its sync never holds the window; one
+// write at a time, and what changed meanwhile is written after it.
+void JsonFilePreferences::savePending() {
   if (timer_) timer_->stop();
-  if (!pending_) return true;
+  if (!pending_ || writer_.valid()) return;
   pending_ = false;
-  const bool saved = save();
+  writing_ = unsaved_;
+  changedWhileWriting_.clear();
+  writer_ = std::async(std::launch::async, [this, bytes = contents(), unreadable = unreadable_] {
+    Outcome outcome = writeOut(bytes, unreadable);
+    QMetaObject::invokeMethod(
+        timer_.get(), [this] { takeWrite(); }, Qt::QueuedConnection);
+    return outcome;
+  });
+}
+
+bool JsonFilePreferences::takeWrite() {
+  if (!writer_.valid()) return true;  // taken at quit already
+  const bool saved = take(writer_.get(), writing_);
+  writing_.clear();
+  changedWhileWriting_.clear();
   if (saveObserver_) saveObserver_();
+  if (pending_) timer_->start(saveDelay_);
   return saved;
 }
 
 JsonFilePreferences::~JsonFilePreferences() {
   // What is still waiting is written, and said if it cannot be.
-  if (pending_) saveBeforeQuit();
+  if (pending_ || writer_.valid()) saveBeforeQuit();
 }
 
-// Moved, not copied: a file too large to read is never read whole, and a full disk can still
-// rename.
-bool JsonFilePreferences::preserveUnreadable() {
-  if (!QFileInfo::exists(path_)) return true;  // gone meanwhile: nothing to keep
-  const QString target = unreadableName(path_, [](const QString& name) { return QFileInfo::exists(name); });
-  if (!QFile::rename(path_, target)) {
-    fail(QStringLiteral("Cannot keep the unreadable %1 aside; settings are not saved").arg(path_));
-    return false;
-  }
-  preservedCopy_ = target;
-  return true;
-}
-
-bool JsonFilePreferences::save() {
-  // Another program may have replaced the file since it was read: what it wrote is kept too.
-  const FileState state = read(nullptr);
-  if (state.unopenable) {
-    return refuse(state.problem + QStringLiteral("; settings are not saved"));
-  }
-  if (unreadable_ || !state.problem.isEmpty()) {
-    if (!preserveUnreadable()) return refuse(lastError_);
-    unreadable_ = false;
-  }
+QByteArray JsonFilePreferences::contents() const {
   QJsonObject root = foreign_;
   for (auto it = values_.begin(); it != values_.end(); ++it) {
     const QJsonValue value = plain_.contains(it.key()) ? encodePlain(it.value()) : encode(it.value());
     if (!value.isUndefined()) root.insert(it.key(), value);
   }
+  return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+// Only the file's own path is used here: it runs on the writer's thread as well.
+JsonFilePreferences::Outcome JsonFilePreferences::writeOut(const QByteArray& bytes, bool unreadable) const {
+  Outcome outcome;
+  // Another program may have replaced the file since it was read: what it wrote is kept too.
+  const FileState state = read(nullptr);
+  if (state.unopenable) {
+    outcome.error = state.problem + QStringLiteral("; settings are not saved");
+    return outcome;
+  }
+  // Moved, not copied: a file too large to read is never read whole, and a full disk can still
+  // rename. One gone meanwhile leaves nothing to keep.
+  if ((unreadable || !state.problem.isEmpty()) && QFileInfo::exists(path_)) {
+    const QString target = unreadableName(path_, [](const QString& name) { return QFileInfo::exists(name); });
+    if (!QFile::rename(path_, target)) {
+      outcome.error =
+          QStringLiteral("Cannot keep the unreadable %1 aside; settings are not saved").arg(path_);
+      return outcome;
+    }
+    outcome.preservedCopy = target;
+  }
+  outcome.keptAside = true;
   if (const auto error = FileWriter::makeFolder(QFileInfo(path_).absolutePath())) {
-    return refuse(*error);
+    outcome.error = *error;
+    return outcome;
   }
-  if (const auto error = FileWriter::write(path_, QJsonDocument(root).toJson(QJsonDocument::Indented),
-                                           FileWriter::kPrivate)) {
-    return refuse(*error);
+  if (const auto error = FileWriter::write(path_, bytes, FileWriter::kPrivate)) {
+    outcome.error = *error;
+    return outcome;
   }
-  seen_ = identify();
-  unsaved_.clear();
+  outcome.identity = identify();
+  return outcome;
+}
+
+bool JsonFilePreferences::take(const Outcome& outcome, const QSet<QString>& written) {
+  if (outcome.keptAside) unreadable_ = false;
+  if (!outcome.preservedCopy.isEmpty()) preservedCopy_ = outcome.preservedCopy;
+  if (!outcome.error.isEmpty()) return refuse(outcome.error);
+  seen_ = outcome.identity;
+  // A key changed again while its earlier value was being written still waits.
+  for (const QString& key : written) {
+    if (!changedWhileWriting_.contains(key)) unsaved_.remove(key);
+  }
   lastError_.clear();
   saveError_.clear();
   return true;
 }
 
+bool JsonFilePreferences::save() {
+  return take(writeOut(contents(), unreadable_), unsaved_);
+}
+
 void JsonFilePreferences::saveBeforeQuit() {
   if (timer_) timer_->stop();
+  takeWrite();
   if (!pending_ && saveError_.isEmpty()) return;
   pending_ = false;
   takeOutsideEdits();

@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <functional>
+#include <future>
 #include <memory>
 
 #include <sys/types.h>
@@ -45,9 +46,10 @@ class JsonFilePreferences : public Preferences {
   // How long after the last change the file is written; 0 (the default) writes every change at
   // once. Needs an event loop when longer.
   void setSaveDelay(int milliseconds) { saveDelay_ = milliseconds; }
-  // Writes a change that waits for its delay now; true unless that write failed.
-  bool savePending();
-  bool hasPendingSave() const { return pending_; }
+  // Starts writing a change that waits for its delay now, on the writer's thread.
+  void savePending();
+  // Whether a change is still to be written, or being written.
+  bool hasPendingSave() const { return pending_ || writer_.valid(); }
   void setSaveObserver(std::function<void()> observer) override { saveObserver_ = std::move(observer); }
 
   QVariant object(const QString& key) const override;
@@ -106,8 +108,20 @@ class JsonFilePreferences : public Preferences {
   // Takes the values of a file changed on disk since it was last read or written here; the keys
   // whose values changed.
   QStringList takeOutsideEdits();
+  // What one write did, on whichever thread it ran.
+  struct Outcome {
+    QString error;           // why nothing was written, or empty
+    bool keptAside = false;  // an unreadable file on disk, if any, was moved aside
+    QString preservedCopy;   // where it went, or empty
+    Identity identity;       // of the file written
+  };
+  QByteArray contents() const;
+  Outcome writeOut(const QByteArray& bytes, bool unreadable) const;
+  // Takes a write's outcome; written: the keys it wrote. False when it failed.
+  bool take(const Outcome& outcome, const QSet<QString>& written);
+  // Takes the outcome of the write on the writer's thread, waiting for it if need be.
+  bool takeWrite();
   bool save();
-  bool preserveUnreadable();
   void fail(const QString& message);
   // A save that did not happen: said once, and kept as the save error.
   bool refuse(const QString& message);
@@ -128,6 +142,9 @@ class JsonFilePreferences : public Preferences {
   int saveDelay_ = 0;
   bool pending_ = false;
   std::unique_ptr<QTimer> timer_;
+  std::future<Outcome> writer_;  // the write under way, if any
+  QSet<QString> writing_;        // the keys it writes
+  QSet<QString> changedWhileWriting_;
   std::function<void()> saveObserver_;
 };
 

@@ -257,6 +257,24 @@ TEST_F(SettingsFile, ChangesInARowAreWrittenOnceAfterTheLast) {
   EXPECT_EQ(saveErrors, 1);
 }
 
+// The file is written on a thread of its own; a change made while it is written is written
+// after it, and is not taken for written meanwhile (a hand edit then does not replace it).
+TEST_F(SettingsFile, AChangeMadeWhileTheFileIsBeingWrittenIsWrittenAfterIt) {
+  JsonFilePreferences domain(path());
+  domain.setSaveDelay(20);
+  domain.setNumber(QStringLiteral("n"), 1);
+  domain.setNumber(QStringLiteral("m"), 1);
+  domain.savePending();
+  domain.setNumber(QStringLiteral("n"), 2);
+  EXPECT_TRUE(domain.hasPendingSave());
+  domain.setNumber(QStringLiteral("m"), 3);
+  ASSERT_TRUE(test::waitUntil([&] { return !domain.hasPendingSave(); }));
+  JsonFilePreferences written(path());
+  EXPECT_EQ(written.number(QStringLiteral("n")), 2);
+  EXPECT_EQ(written.number(QStringLiteral("m")), 3);
+  EXPECT_TRUE(domain.saveError().isEmpty());
+}
+
 TEST_F(SettingsFile, WhatWaitsIsWrittenWhenTheDomainGoes) {
   {
     JsonFilePreferences domain(path());
