@@ -520,8 +520,8 @@ bool JsonFilePreferences::save() {
 }
 
 void JsonFilePreferences::saveBeforeQuit() {
-  if (timer_) timer_->stop();
   takeWrite();
+  if (timer_) timer_->stop();
   if (!pending_ && saveError_.isEmpty()) return;
   pending_ = false;
   takeOutsideEdits();

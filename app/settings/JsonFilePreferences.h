@@ -43,8 +43,8 @@ class JsonFilePreferences : public Preferences {
   JsonFilePreferences(const JsonFilePreferences&) = delete;
   JsonFilePreferences& operator=(const JsonFilePreferences&) = delete;
 
-  // How long after the last change the file is written; 0 (the default) writes every change at
-  // once. Needs an event loop when longer.
+  // How long after the last change the file is written, then on a thread of its own; 0 (the
+  // default) writes every change at once, on the caller's thread. Needs an event loop when longer.
   void setSaveDelay(int milliseconds) { saveDelay_ = milliseconds; }
   // Starts writing a change that waits for its delay now, on the writer's thread.
   void savePending();
