@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDBusAbstractAdaptor>
 #include <QDBusArgument>
+#include <QDBusError>
 #include <QDBusMetaType>
 
 namespace kivo {
@@ -98,8 +99,20 @@ class DBusMenuAdaptor : public QDBusAbstractAdaptor {
     for (int id : ids) items << DBusMenuItem{id, menu_->properties(id)};
     return items;
   }
+  // An id or a name the menu does not have is an error: an empty variant cannot be sent, and
+  // the caller would wait for its timeout.
   QDBusVariant GetProperty(int id, const QString& name) {
-    return QDBusVariant(menu_->properties(id).value(name));
+    if (!menu_->hasItem(id)) {
+      menu_->refuseCall(QStringLiteral("The menu has no item %1").arg(id));
+      return QDBusVariant(QString());
+    }
+    QVariant value = menu_->properties(id).value(name);
+    if (!value.isValid()) value = DBusMenu::defaultProperty(name);
+    if (!value.isValid()) {
+      menu_->refuseCall(QStringLiteral("The menu item %1 has no property %2").arg(id).arg(name));
+      return QDBusVariant(QString());
+    }
+    return QDBusVariant(value);
   }
   void Event(int id, const QString& eventId, const QDBusVariant&, uint) { menu_->handleEvent(id, eventId); }
   QList<int> EventGroup(const QList<kivo::DBusMenuEvent>& events) {
@@ -162,6 +175,29 @@ DBusMenu::DBusMenu(const QList<QAction*>& actions, QObject* parent) : QObject(pa
     actions_ << action;
     connect(action, &QAction::changed, this, [this] { emit layoutUpdated(++revision_, 0); });
   }
+}
+
+void DBusMenu::refuseCall(const QString& message) {
+  if (calledFromDBus()) sendErrorReply(QDBusError::InvalidArgs, message);
+}
+
+bool DBusMenu::hasItem(int id) const {
+  return id == 0 || (id >= 1 && id <= actions_.size() && actions_.at(id - 1));
+}
+
+// The values the menu protocol gives a property that an entry leaves out.
+QVariant DBusMenu::defaultProperty(const QString& name) {
+  static const QVariantMap defaults{
+      {QStringLiteral("type"), QStringLiteral("standard")},
+      {QStringLiteral("label"), QString()},
+      {QStringLiteral("enabled"), true},
+      {QStringLiteral("visible"), true},
+      {QStringLiteral("icon-name"), QString()},
+      {QStringLiteral("toggle-type"), QString()},
+      {QStringLiteral("toggle-state"), -1},
+      {QStringLiteral("children-display"), QString()},
+  };
+  return defaults.value(name);
 }
 
 QVariantMap DBusMenu::properties(int id) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDBusContext>
 #include <QDBusVariant>
 #include <QList>
 #include <QObject>
@@ -45,7 +46,7 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, DBusMenuEvent& ev
 // A flat menu of actions offered over com.canonical.dbusmenu, for tray hosts that draw the
 // item's menu themselves. Entry n is the n-th action (from 1; 0 is the root); a click triggers
 // it. A change of any action's text or state publishes a new layout revision.
-class DBusMenu : public QObject {
+class DBusMenu : public QObject, protected QDBusContext {
   Q_OBJECT
  public:
   // The actions must outlive the menu, or be removed from it first by going away (they are held
@@ -59,6 +60,13 @@ class DBusMenu : public QObject {
   // The layout below `parentId` as a host asks for it.
   DBusMenuLayout layout(int parentId) const;
   QVariantMap properties(int id) const;
+  // The root (0) or an entry whose action is still there.
+  bool hasItem(int id) const;
+  // What the protocol gives a standard property an entry leaves out; invalid for another name.
+  static QVariant defaultProperty(const QString& name);
+  // Answers the call being handled (from the adaptor's slots, whose calls QtDBus ties to this
+  // object) with an InvalidArgs error.
+  void refuseCall(const QString& message);
   // A host's event on entry `id`: "clicked" triggers the action. False for an unknown entry.
   bool handleEvent(int id, const QString& eventId);
 

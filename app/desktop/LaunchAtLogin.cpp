@@ -1,6 +1,7 @@
 #include "desktop/LaunchAtLogin.h"
 
 #include "platform/FileWriter.h"
+#include "platform/RegularFileRead.h"
 #include "platform/UserFolders.h"
 
 #include <QCoreApplication>
@@ -63,11 +64,12 @@ bool LaunchAtLogin::entryEnabled(const QString& text) {
 }
 
 bool LaunchAtLogin::isEnabled() const {
-  QFile file(entryPath());
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  // An autostart entry is a few hundred bytes; a huge file is not ours.
-  const QByteArray bytes = file.read(64 * 1024);
-  return entryEnabled(QString::fromUtf8(bytes));
+  // An autostart entry is a few hundred bytes; a huge file is not ours. Read without waiting:
+  // a named pipe in its place would otherwise hold the settings window for good.
+  const RegularFileRead::Result entry = RegularFileRead::read(entryPath(), 64 * 1024);
+  readProblem_ = entry.problem;
+  if (!entry.ok()) return false;
+  return entryEnabled(QString::fromUtf8(entry.bytes.left(64 * 1024)));
 }
 
 QString LaunchAtLogin::execValue(const QString& program) {

@@ -27,6 +27,9 @@ class LaunchAtLogin {
   QString entryPath() const;
   // Why the last change failed, as a sentence; empty after one that was made.
   const QString& failure() const { return failure_; }
+  // Why the entry could not be read at the last isEnabled() (it is not a regular file, or not
+  // readable), as a sentence without its full stop; empty when it was read or is absent.
+  const QString& readProblem() const { return readProblem_; }
 
   // The entry's Exec value for one program path, quoted and escaped as desktop entries
   // require; empty when the path cannot be written into an entry (control characters).
@@ -42,6 +45,7 @@ class LaunchAtLogin {
   QString executable_;
   LogSink log_;
   QString failure_;
+  mutable QString readProblem_;
 };
 
 }  // namespace kivo

@@ -77,8 +77,26 @@ std::optional<AppSettings::Overrides> AppSettings::decodeOverrides(const QByteAr
   return SettingCodecs::decodeOverrides(data);
 }
 
+// How a setting is stored, which tells how a launch argument (always a text) is read for it.
+enum class AppSettings::Form { text, flag, strictFlag, json };
+
+QVariant AppSettings::fromArgument(const QString& key, const QString& text) {
+  const Descriptor* setting = descriptor(key);
+  if (!setting) return text;
+  if (setting->form == Form::json) return text.toUtf8();
+  if (setting->form == Form::strictFlag) {
+    const QString word = text.trimmed().toLower();
+    if (word == u"yes" || word == u"true" || word == u"1") return true;
+    if (word == u"no" || word == u"false" || word == u"0") return false;
+  }
+  return text;
+}
+
 QVariant AppSettings::stored(const QString& key) {
   const QVariant value = defaults_.object(key);
+  // "-showMenuBar NO" is a text, as every launch argument is.
+  if (value.typeId() == QMetaType::QString && defaults_.givenAtLaunch(key))
+    return fromArgument(key, value.toString());
   return value.isValid() ? value : defaults_.adoptPlainJson(key);
 }
 
@@ -112,110 +130,218 @@ std::optional<T> AppSettings::readFields(const QString& key, ReadFields readFiel
 }
 
 AppSettings::AppSettings(Preferences& defaults, QObject* parent) : QObject(parent), defaults_(defaults) {
-  // The overrides before the presets they apply to.
-  for (const QString& key :
-       {kTelemetry, kRetention, kRules, kThresholds, kAppearance, kDensity, kColorBlindSafe, kPrivacyMask,
-        kShowMenuBar, kMenuBarItems, kMenuBarGraphs, kNotifications, kIncludeHostInReports, kLatencyHost,
-        kBuiltInOverrides, kPresets, kSelectedPreset}) {
-    load(key, nullptr);
-  }
+  for (const Descriptor& setting : descriptors()) load(setting.key, nullptr);
   saveError_ = defaults_.saveError();
   readError_ = defaults_.readError();
+  // A write put off until a while after the last change tells how it went when it is done.
+  defaults_.setSaveObserver([this] { takeErrors(); });
+}
+
+AppSettings::~AppSettings() {
+  defaults_.setSaveObserver({});
+}
+
+void AppSettings::takeErrors() {
+  if (change(saveError_, defaults_.saveError())) emit saveErrorChanged();
+  // A file read again that no longer parses is said as one found at start; the first write
+  // sets it aside, and where it went is told from then on.
+  if (change(readError_, defaults_.readError())) emit readErrorChanged();
 }
 
 void AppSettings::load(const QString& key, QList<Signal>* changed) {
-  auto take = [changed](auto& field, const auto& value, Signal signal) {
-    if (change(field, value) && changed && !changed->contains(signal)) changed->append(signal);
-  };
+  const Descriptor* setting = descriptor(key);
+  if (!setting) return;
   // Read again, a value is judged again: one mended by hand is no longer kept aside.
   unreadable_.remove(key);
-  if (key == kTelemetry) {
-    take(telemetry_,
-         readFields<TelemetryConfiguration>(kTelemetry, SettingFields::telemetry)
-             .value_or(TelemetryConfiguration()),
-         &AppSettings::telemetryChanged);
-  } else if (key == kRetention) {
-    take(retention_,
-         readFields<RetentionPolicy>(kRetention, SettingFields::retention).value_or(RetentionPolicy()),
-         &AppSettings::retentionChanged);
-  } else if (key == kRules) {
-    take(rules_, read<std::vector<AlertRule>>(kRules, decodeRules).value_or(AlertRule::defaults()),
-         &AppSettings::rulesChanged);
-  } else if (key == kThresholds) {
-    take(thresholds_,
-         readFields<IntelligenceThresholds>(kThresholds, SettingFields::thresholds)
-             .value_or(IntelligenceThresholds()),
-         &AppSettings::thresholdsChanged);
-  } else if (key == kAppearance) {
-    take(appearance_,
-         read<AppearanceChoice>(kAppearance,
-                                [](const QVariant& stored) {
-                                  const auto raw = text(stored);
-                                  return raw ? AppearanceChoices::fromRawValue(*raw) : std::nullopt;
-                                })
-             .value_or(AppearanceChoice::system),
-         &AppSettings::appearanceChanged);
-  } else if (key == kDensity) {
-    take(density_,
-         read<DensityChoice>(kDensity,
-                             [](const QVariant& stored) {
-                               const auto raw = text(stored);
-                               return raw ? DensityChoices::fromRawValue(*raw) : std::nullopt;
-                             })
-             .value_or(DensityChoice::regular),
-         &AppSettings::densityChanged);
-  } else if (key == kColorBlindSafe) {
-    take(colorBlindSafe_, defaults_.boolean(kColorBlindSafe), &AppSettings::colorBlindSafeChanged);
-  } else if (key == kPrivacyMask) {
-    take(privacyMask_, defaults_.boolean(kPrivacyMask), &AppSettings::privacyMaskChanged);
-  } else if (key == kShowMenuBar) {
-    take(showMenuBar_, read<bool>(kShowMenuBar, boolean).value_or(true), &AppSettings::showMenuBarChanged);
-  } else if (key == kMenuBarItems) {
-    take(menuBarItems_,
-         read<std::vector<MenuBarItem>>(kMenuBarItems,
-                                        [](const QVariant& stored) {
-                                          return stored.typeId() == QMetaType::QByteArray
-                                                     ? decodeMenuBarItems(stored.toByteArray())
-                                                     : std::nullopt;
-                                        })
-             .value_or(defaultMenuBarItems()),
-         &AppSettings::menuBarItemsChanged);
-  } else if (key == kMenuBarGraphs) {
-    take(menuBarGraphs_, read<bool>(kMenuBarGraphs, boolean).value_or(true),
-         &AppSettings::menuBarGraphsChanged);
-  } else if (key == kNotifications) {
-    take(notifications_, defaults_.boolean(kNotifications), &AppSettings::notificationsChanged);
-  } else if (key == kIncludeHostInReports) {
-    take(includeHostInReports_, defaults_.boolean(kIncludeHostInReports),
-         &AppSettings::includeHostInReportsChanged);
-  } else if (key == kLatencyHost) {
-    take(latencyHost_, read<QString>(kLatencyHost, text).value_or(kDefaultLatencyHost),
-         &AppSettings::latencyHostChanged);
-  } else if (key == kBuiltInOverrides) {
-    take(builtInOverrides_,
-         read<Overrides>(kBuiltInOverrides,
-                         [](const QVariant& stored) {
+  if (setting->load(*this) && changed && !changed->contains(setting->signal))
+    changed->append(setting->signal);
+}
+
+const AppSettings::Descriptor* AppSettings::descriptor(const QString& key) {
+  for (const Descriptor& setting : descriptors()) {
+    if (setting.key == key) return &setting;
+  }
+  return nullptr;
+}
+
+// Each setting once: its key, stored form, signal, how its stored value is read (the codec,
+// with the ranges of SettingFields, and the default) and how it is written. In the order they
+// are read at construction: the overrides before the presets they apply to.
+const std::vector<AppSettings::Descriptor>& AppSettings::descriptors() {
+  // Strict readers: a stored value of another type is not valid.
+  static const auto textChoice = [](auto fromRawValue) {
+    return [fromRawValue](const QVariant& stored) {
+      const auto raw = text(stored);
+      return raw ? fromRawValue(*raw) : std::nullopt;
+    };
+  };
+  static const auto dataOf = [](auto decode) {
+    return [decode](const QVariant& stored) {
+      return stored.typeId() == QMetaType::QByteArray ? decode(stored.toByteArray()) : std::nullopt;
+    };
+  };
+  static const std::vector<Descriptor> all{
+      {kTelemetry, Form::json, &AppSettings::telemetryChanged,
+       [](AppSettings& s) {
+         return change(s.telemetry_,
+                       s.readFields<TelemetryConfiguration>(kTelemetry, SettingFields::telemetry)
+                           .value_or(TelemetryConfiguration()));
+       },
+       [](AppSettings& s) {
+         s.writeJson(kTelemetry, compact(s.telemetry_.toJson()), s.telemetry_, decodeTelemetry);
+       }},
+      {kRetention, Form::json, &AppSettings::retentionChanged,
+       [](AppSettings& s) {
+         return change(
+             s.retention_,
+             s.readFields<RetentionPolicy>(kRetention, SettingFields::retention).value_or(RetentionPolicy()));
+       },
+       [](AppSettings& s) {
+         s.writeJson(kRetention, compact(s.retention_.toJson()), s.retention_, decodeRetention);
+       }},
+      {kRules, Form::json, &AppSettings::rulesChanged,
+       [](AppSettings& s) {
+         return change(s.rules_,
+                       s.read<std::vector<AlertRule>>(kRules, decodeRules).value_or(AlertRule::defaults()));
+       },
+       [](AppSettings& s) {
+         s.writeJson(kRules, compact(AlertRule::listToJson(s.rules_)), s.rules_, decodeRules);
+       }},
+      {kThresholds, Form::json, &AppSettings::thresholdsChanged,
+       [](AppSettings& s) {
+         return change(s.thresholds_,
+                       s.readFields<IntelligenceThresholds>(kThresholds, SettingFields::thresholds)
+                           .value_or(IntelligenceThresholds()));
+       },
+       [](AppSettings& s) {
+         s.writeJson(kThresholds, compact(s.thresholds_.toJson()), s.thresholds_, decodeThresholds);
+       }},
+      {kAppearance, Form::text, &AppSettings::appearanceChanged,
+       [](AppSettings& s) {
+         return change(s.appearance_,
+                       s.read<AppearanceChoice>(kAppearance, textChoice([](const QString& raw) {
+                                                  return AppearanceChoices::fromRawValue(raw);
+                                                }))
+                           .value_or(AppearanceChoice::system));
+       },
+       [](AppSettings& s) { s.write(kAppearance, AppearanceChoices::rawString(s.appearance_)); }},
+      {kDensity, Form::text, &AppSettings::densityChanged,
+       [](AppSettings& s) {
+         return change(s.density_, s.read<DensityChoice>(kDensity, textChoice([](const QString& raw) {
+                                                           return DensityChoices::fromRawValue(raw);
+                                                         }))
+                                       .value_or(DensityChoice::regular));
+       },
+       [](AppSettings& s) { s.write(kDensity, DensityChoices::rawString(s.density_)); }},
+      // The domain's Boolean reading: absent, or anything it does not take as true, is false.
+      {kColorBlindSafe, Form::flag, &AppSettings::colorBlindSafeChanged,
+       [](AppSettings& s) { return change(s.colorBlindSafe_, s.defaults_.boolean(kColorBlindSafe)); },
+       [](AppSettings& s) { s.write(kColorBlindSafe, s.colorBlindSafe_); }},
+      {kPrivacyMask, Form::flag, &AppSettings::privacyMaskChanged,
+       [](AppSettings& s) { return change(s.privacyMask_, s.defaults_.boolean(kPrivacyMask)); },
+       [](AppSettings& s) { s.write(kPrivacyMask, s.privacyMask_); }},
+      // Only a stored Boolean; anything else is the default, true.
+      {kShowMenuBar, Form::strictFlag, &AppSettings::showMenuBarChanged,
+       [](AppSettings& s) {
+         return change(s.showMenuBar_, s.read<bool>(kShowMenuBar, boolean).value_or(true));
+       },
+       [](AppSettings& s) { s.write(kShowMenuBar, s.showMenuBar_); }},
+      {kMenuBarItems, Form::json, &AppSettings::menuBarItemsChanged,
+       [](AppSettings& s) {
+         return change(s.menuBarItems_,
+                       s.read<std::vector<MenuBarItem>>(kMenuBarItems, dataOf([](const QByteArray& data) {
+                                                          return decodeMenuBarItems(data);
+                                                        }))
+                           .value_or(defaultMenuBarItems()));
+       },
+       [](AppSettings& s) { s.write(kMenuBarItems, encodeMenuBarItems(s.menuBarItems_)); }},
+      {kMenuBarGraphs, Form::strictFlag, &AppSettings::menuBarGraphsChanged,
+       [](AppSettings& s) {
+         return change(s.menuBarGraphs_, s.read<bool>(kMenuBarGraphs, boolean).value_or(true));
+       },
+       [](AppSettings& s) { s.write(kMenuBarGraphs, s.menuBarGraphs_); }},
+      {kNotifications, Form::flag, &AppSettings::notificationsChanged,
+       [](AppSettings& s) { return change(s.notifications_, s.defaults_.boolean(kNotifications)); },
+       [](AppSettings& s) { s.write(kNotifications, s.notifications_); }},
+      {kIncludeHostInReports, Form::flag, &AppSettings::includeHostInReportsChanged,
+       [](AppSettings& s) {
+         return change(s.includeHostInReports_, s.defaults_.boolean(kIncludeHostInReports));
+       },
+       [](AppSettings& s) { s.write(kIncludeHostInReports, s.includeHostInReports_); }},
+      // A stored empty text stays empty; only an absent one (or not a text) is the default host.
+      {kLatencyHost, Form::text, &AppSettings::latencyHostChanged,
+       [](AppSettings& s) {
+         return change(s.latencyHost_, s.read<QString>(kLatencyHost, text).value_or(kDefaultLatencyHost));
+       },
+       [](AppSettings& s) { s.write(kLatencyHost, s.latencyHost_); }},
+      {kBuiltInOverrides, Form::json, &AppSettings::builtInOverridesChanged, &AppSettings::loadOverrides,
+       [](AppSettings& s) { s.writeOverrides(); }},
+      {kPresets, Form::json, &AppSettings::presetsChanged, &AppSettings::loadPresets,
+       [](AppSettings& s) { s.writePresets(); }},
+      {kSelectedPreset, Form::text, &AppSettings::selectedPresetChanged,
+       [](AppSettings& s) {
+         return change(s.selectedPreset_,
+                       s.read<QUuid>(kSelectedPreset, identifier).value_or(DashboardPreset::overviewID));
+       },
+       [](AppSettings& s) { s.write(kSelectedPreset, UuidText::format(s.selectedPreset_)); }},
+  };
+  return all;
+}
+
+bool AppSettings::loadOverrides(AppSettings& s) {
+  Overrides overrides = s.read<Overrides>(kBuiltInOverrides, [](const QVariant& stored) {
                            return stored.typeId() == QMetaType::QByteArray
                                       ? decodeOverrides(stored.toByteArray())
                                       : std::nullopt;
-                         })
-             .value_or(Overrides()),
-         &AppSettings::builtInOverridesChanged);
-  } else if (key == kPresets) {
-    std::vector<DashboardPreset> presets = DashboardPreset::builtIn();
-    for (auto& preset : presets) {
-      if (const auto it = builtInOverrides_.find(preset.id); it != builtInOverrides_.end())
-        preset.widgets = it->second;
-    }
-    const auto stored = read<std::vector<DashboardPreset>>(kPresets, [](const QVariant& value) {
-      return value.typeId() == QMetaType::QByteArray ? decodePresets(value.toByteArray()) : std::nullopt;
-    });
-    if (stored) presets.insert(presets.end(), stored->begin(), stored->end());
-    take(presets_, presets, &AppSettings::presetsChanged);
-  } else if (key == kSelectedPreset) {
-    take(selectedPreset_, read<QUuid>(kSelectedPreset, identifier).value_or(DashboardPreset::overviewID),
-         &AppSettings::selectedPresetChanged);
+                         }).value_or(Overrides());
+  bool capped = false;
+  for (auto& [id, widgets] : overrides) {
+    const auto shipped = DashboardPreset::builtIn(id);
+    capped |= capWidgets(kBuiltInOverrides, shipped ? shipped->name : UuidText::format(id), widgets);
   }
+  if (capped) s.unreadable_.insert(kBuiltInOverrides, s.stored(kBuiltInOverrides));
+  return change(s.builtInOverrides_, overrides);
+}
+
+// The built-ins with their overrides, then the user presets stored.
+bool AppSettings::loadPresets(AppSettings& s) {
+  std::vector<DashboardPreset> presets = DashboardPreset::builtIn();
+  for (auto& preset : presets) {
+    if (const auto it = s.builtInOverrides_.find(preset.id); it != s.builtInOverrides_.end())
+      preset.widgets = it->second;
+  }
+  auto stored = s.read<std::vector<DashboardPreset>>(kPresets, [](const QVariant& value) {
+    return value.typeId() == QMetaType::QByteArray ? decodePresets(value.toByteArray()) : std::nullopt;
+  });
+  if (stored) {
+    bool capped = false;
+    auto end = stored->end();
+    if (stored->size() > kMaxUserPresets) {
+      capped = true;
+      end = stored->begin() + kMaxUserPresets;
+      qCWarning(
+          settingsLog,
+          "The setting %s holds %zu dashboards; the first %zu are used, and the %zu others are left out.",
+          qUtf8Printable(kPresets), stored->size(), kMaxUserPresets, stored->size() - kMaxUserPresets);
+    }
+    for (auto it = stored->begin(); it != end; ++it) capped |= capWidgets(kPresets, it->name, it->widgets);
+    if (capped) s.unreadable_.insert(kPresets, s.stored(kPresets));
+    presets.insert(presets.end(), stored->begin(), end);
+  }
+  return change(s.presets_, presets);
+}
+
+// Every widget is built and laid out on the GUI thread: ten thousand of them froze the window.
+bool AppSettings::capWidgets(const QString& key, const QString& dashboard,
+                             std::vector<WidgetConfig>& widgets) {
+  if (widgets.size() <= kMaxWidgets) return false;
+  qCWarning(settingsLog,
+            "The setting %s holds %zu widgets for the dashboard \"%s\"; the first %zu are used, and the %zu "
+            "others are left out.",
+            qUtf8Printable(key), widgets.size(), qUtf8Printable(dashboard), kMaxWidgets,
+            widgets.size() - kMaxWidgets);
+  widgets.erase(widgets.begin() + kMaxWidgets, widgets.end());
+  return true;
 }
 
 QList<AppSettings::Signal> AppSettings::takeStored() {
@@ -291,21 +417,24 @@ std::vector<AlertRule> ownRules(const std::vector<AlertRule>& before, const std:
 bool AppSettings::rereadStored() {
   const QList<Signal> changed = takeStored();
   tell(changed, touchesEngine(changed));
+  takeErrors();
   return !changed.isEmpty();
 }
 
-template <typename T, typename Own, typename Store>
-void AppSettings::assign(T& field, const T& value, Signal signal, Own own, Store store) {
+template <typename T, typename Own>
+void AppSettings::assign(T& field, const T& value, const QString& key, Own own) {
+  const Descriptor& setting = *descriptor(key);
   // The file is read first: a value set back to what is shown here may differ from a hand edit
   // read only now, and then it is written.
   const T before = field;
   QList<Signal> changed = takeStored();
   const bool engine = touchesEngine(changed);
   if (change(field, own(before, value, field))) {
-    store();
-    if (!changed.contains(signal)) changed.append(signal);
+    setting.write(*this);
+    if (!changed.contains(setting.signal)) changed.append(setting.signal);
   }
   tell(changed, engine);
+  takeErrors();
 }
 
 void AppSettings::write(const QString& key, const QVariant& value) {
@@ -318,9 +447,7 @@ void AppSettings::write(const QString& key, const QVariant& value) {
   }
   changes.append({key, value});
   defaults_.apply(changes);
-  if (change(saveError_, defaults_.saveError())) emit saveErrorChanged();
-  // The first write sets an unreadable file aside: where it went is told from now on.
-  if (change(readError_, defaults_.readError())) emit readErrorChanged();
+  takeErrors();
 }
 
 template <typename T, typename Decode>
@@ -330,73 +457,59 @@ void AppSettings::writeJson(const QString& key, const QByteArray& data, const T&
 }
 
 void AppSettings::setTelemetry(const TelemetryConfiguration& value) {
-  assign(telemetry_, value, &AppSettings::telemetryChanged, ownFields<TelemetryConfiguration>,
-         [this] { writeJson(kTelemetry, compact(telemetry_.toJson()), telemetry_, decodeTelemetry); });
+  assign(telemetry_, value, kTelemetry, ownFields<TelemetryConfiguration>);
 }
 
 void AppSettings::setRetention(const RetentionPolicy& value) {
-  assign(retention_, value, &AppSettings::retentionChanged, ownFields<RetentionPolicy>,
-         [this] { writeJson(kRetention, compact(retention_.toJson()), retention_, decodeRetention); });
+  assign(retention_, value, kRetention, ownFields<RetentionPolicy>);
 }
 
 void AppSettings::setRules(const std::vector<AlertRule>& value) {
-  assign(rules_, value, &AppSettings::rulesChanged, ownRules,
-         [this] { writeJson(kRules, compact(AlertRule::listToJson(rules_)), rules_, decodeRules); });
+  assign(rules_, value, kRules, ownRules);
 }
 
 void AppSettings::setThresholds(const IntelligenceThresholds& value) {
-  assign(thresholds_, value, &AppSettings::thresholdsChanged, ownFields<IntelligenceThresholds>,
-         [this] { writeJson(kThresholds, compact(thresholds_.toJson()), thresholds_, decodeThresholds); });
+  assign(thresholds_, value, kThresholds, ownFields<IntelligenceThresholds>);
 }
 
 void AppSettings::setAppearance(AppearanceChoice value) {
-  assign(appearance_, value, &AppSettings::appearanceChanged, whole<AppearanceChoice>,
-         [this] { write(kAppearance, AppearanceChoices::rawString(appearance_)); });
+  assign(appearance_, value, kAppearance, whole<AppearanceChoice>);
 }
 
 void AppSettings::setDensity(DensityChoice value) {
-  assign(density_, value, &AppSettings::densityChanged, whole<DensityChoice>,
-         [this] { write(kDensity, DensityChoices::rawString(density_)); });
+  assign(density_, value, kDensity, whole<DensityChoice>);
 }
 
 void AppSettings::setColorBlindSafe(bool value) {
-  assign(colorBlindSafe_, value, &AppSettings::colorBlindSafeChanged, whole<bool>,
-         [this] { write(kColorBlindSafe, colorBlindSafe_); });
+  assign(colorBlindSafe_, value, kColorBlindSafe, whole<bool>);
 }
 
 void AppSettings::setPrivacyMask(bool value) {
-  assign(privacyMask_, value, &AppSettings::privacyMaskChanged, whole<bool>,
-         [this] { write(kPrivacyMask, privacyMask_); });
+  assign(privacyMask_, value, kPrivacyMask, whole<bool>);
 }
 
 void AppSettings::setShowMenuBar(bool value) {
-  assign(showMenuBar_, value, &AppSettings::showMenuBarChanged, whole<bool>,
-         [this] { write(kShowMenuBar, showMenuBar_); });
+  assign(showMenuBar_, value, kShowMenuBar, whole<bool>);
 }
 
 void AppSettings::setMenuBarItems(const std::vector<MenuBarItem>& value) {
-  assign(menuBarItems_, value, &AppSettings::menuBarItemsChanged, whole<std::vector<MenuBarItem>>,
-         [this] { write(kMenuBarItems, encodeMenuBarItems(menuBarItems_)); });
+  assign(menuBarItems_, value, kMenuBarItems, whole<std::vector<MenuBarItem>>);
 }
 
 void AppSettings::setMenuBarGraphs(bool value) {
-  assign(menuBarGraphs_, value, &AppSettings::menuBarGraphsChanged, whole<bool>,
-         [this] { write(kMenuBarGraphs, menuBarGraphs_); });
+  assign(menuBarGraphs_, value, kMenuBarGraphs, whole<bool>);
 }
 
 void AppSettings::setNotifications(bool value) {
-  assign(notifications_, value, &AppSettings::notificationsChanged, whole<bool>,
-         [this] { write(kNotifications, notifications_); });
+  assign(notifications_, value, kNotifications, whole<bool>);
 }
 
 void AppSettings::setIncludeHostInReports(bool value) {
-  assign(includeHostInReports_, value, &AppSettings::includeHostInReportsChanged, whole<bool>,
-         [this] { write(kIncludeHostInReports, includeHostInReports_); });
+  assign(includeHostInReports_, value, kIncludeHostInReports, whole<bool>);
 }
 
 void AppSettings::setLatencyHost(const QString& value) {
-  assign(latencyHost_, value, &AppSettings::latencyHostChanged, whole<QString>,
-         [this] { write(kLatencyHost, latencyHost_); });
+  assign(latencyHost_, value, kLatencyHost, whole<QString>);
 }
 
 void AppSettings::writePresets() {
@@ -410,18 +523,15 @@ void AppSettings::writeOverrides() {
 }
 
 void AppSettings::setPresets(const std::vector<DashboardPreset>& value) {
-  assign(presets_, value, &AppSettings::presetsChanged, whole<std::vector<DashboardPreset>>,
-         [this] { writePresets(); });
+  assign(presets_, value, kPresets, whole<std::vector<DashboardPreset>>);
 }
 
 void AppSettings::setBuiltInOverrides(const Overrides& value) {
-  assign(builtInOverrides_, value, &AppSettings::builtInOverridesChanged, whole<Overrides>,
-         [this] { writeOverrides(); });
+  assign(builtInOverrides_, value, kBuiltInOverrides, whole<Overrides>);
 }
 
 void AppSettings::setSelectedPreset(const QUuid& value) {
-  assign(selectedPreset_, value, &AppSettings::selectedPresetChanged, whole<QUuid>,
-         [this] { write(kSelectedPreset, UuidText::format(selectedPreset_)); });
+  assign(selectedPreset_, value, kSelectedPreset, whole<QUuid>);
 }
 
 DashboardPreset AppSettings::preset(const QUuid& id) const {

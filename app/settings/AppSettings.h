@@ -21,7 +21,9 @@
 namespace kivo {
 
 // Every user setting, read from a Preferences domain at construction and written through on
-// every real change. The key of each setting is its name. Lives on the GUI thread.
+// every real change (the settings file's domain may put the write off until a run of changes
+// pauses). The key of each setting is its name; its stored form, codec, default and signal are
+// one descriptor in AppSettings.cpp. Lives on the GUI thread.
 //
 // Values another program stored meanwhile (a hand edit of the settings file) are read again
 // whenever a setting is set (first, so that a value set back to what was shown still differs
@@ -34,8 +36,10 @@ namespace kivo {
 // falls back (or a value outside what the settings window offers is clamped) alone; each is
 // named on standard error. A value written by hand as plain JSON is read as that JSON. What was replaced
 // stays stored too; the first write of that setting keeps it under "<key>.unreadable" (or
-// "<key>.unreadable.N" when an earlier one is kept there), so it is never lost. Assigning the value a setting
-// already has writes nothing and signals nothing.
+// "<key>.unreadable.N" when an earlier one is kept there), so it is never lost; so do the widgets
+// and dashboards past kMaxWidgets and kMaxUserPresets. A launch argument, always a text, is read
+// as the type its setting keeps ("-showMenuBar NO"). Assigning the value a setting already has
+// writes nothing and signals nothing.
 class AppSettings : public QObject {
   Q_OBJECT
 
@@ -44,6 +48,7 @@ class AppSettings : public QObject {
 
   // Reads every setting; writes nothing. The domain must outlive the settings.
   explicit AppSettings(Preferences& defaults, QObject* parent = nullptr);
+  ~AppSettings() override;
 
   // Takes the values stored by another program since they were last read or written here; each
   // setting that changed signals. True when any did.
@@ -105,6 +110,11 @@ class AppSettings : public QObject {
   // Removes a user preset; a selected one hands the selection back to Overview.
   void deletePreset(const QUuid& presetID);
 
+  // The most widgets read for one dashboard, and user dashboards read; what a hand-made file
+  // holds beyond is said, left out, and kept aside at the first write.
+  static constexpr std::size_t kMaxWidgets = 100;
+  static constexpr std::size_t kMaxUserPresets = 100;
+
   static const QString kDefaultLatencyHost;
   static std::vector<MenuBarItem> defaultMenuBarItems();
 
@@ -142,16 +152,38 @@ class AppSettings : public QObject {
 
  private:
   using Signal = void (AppSettings::*)();
+  enum class Form;
+  // One setting: its key, how it is stored, its signal, how its stored value is read (codec,
+  // ranges and default) and how it is written. AppSettings.cpp lists them all.
+  struct Descriptor {
+    QString key;
+    Form form;
+    Signal signal;
+    // Reads the stored value into the setting; true when that changed it.
+    bool (*load)(AppSettings&);
+    void (*write)(AppSettings&);
+  };
+  static const std::vector<Descriptor>& descriptors();
+  static const Descriptor* descriptor(const QString& key);
+  static bool loadOverrides(AppSettings& settings);
+  static bool loadPresets(AppSettings& settings);
+  // A launch argument, always a text, as the type the setting of key keeps.
+  static QVariant fromArgument(const QString& key, const QString& text);
   // Reads the stored value of key into its setting; adds the setting's signal to changed when
   // that changed it.
   void load(const QString& key, QList<Signal>* changed);
   QList<Signal> takeStored();
+  // Cuts widgets to kMaxWidgets, saying so; true when it did.
+  static bool capWidgets(const QString& key, const QString& dashboard, std::vector<WidgetConfig>& widgets);
   void tell(const QList<Signal>& changed, bool engine);
+  // Takes the domain's save and read errors, signalling a change.
+  void takeErrors();
   // The change of one setting: what was stored meanwhile is taken first, then own(before,
   // value, stored) gives the setting, written by store() when that changed it.
-  template <typename T, typename Own, typename Store>
-  void assign(T& field, const T& value, Signal signal, Own own, Store store);
-  // The stored value of key, taking one written by hand as plain JSON.
+  template <typename T, typename Own>
+  void assign(T& field, const T& value, const QString& key, Own own);
+  // The stored value of key, taking one written by hand as plain JSON, and one given as a launch
+  // argument (always a text) as the type the setting keeps.
   QVariant stored(const QString& key);
   // Reads the stored value of key through decode; on failure remembers the raw value and
   // returns absent.

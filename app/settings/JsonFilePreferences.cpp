@@ -1,6 +1,7 @@
 #include "settings/JsonFilePreferences.h"
 
 #include "platform/FileWriter.h"
+#include "platform/RegularFileRead.h"
 #include "platform/SharedFolderLinks.h"
 #include "platform/UserFolders.h"
 #include "settings/SettingsLog.h"
@@ -12,8 +13,11 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QStringDecoder>
+#include <QTimer>
 
+#include <cctype>
 #include <cmath>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -110,6 +114,21 @@ QJsonValue JsonFilePreferences::encode(const QVariant& value) {
   }
 }
 
+QJsonValue JsonFilePreferences::encodePlain(const QVariant& value) {
+  // Data that is JSON goes back as the plain object or array it was written as by hand, unless
+  // that would read back as the file's own wrapped form.
+  if (value.typeId() == QMetaType::QByteArray) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(value.toByteArray(), &error);
+    if (error.error == QJsonParseError::NoError && (document.isObject() || document.isArray())) {
+      const QJsonValue plain =
+          document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+      if (!decode(plain).isValid()) return plain;
+    }
+  }
+  return encode(value);
+}
+
 QVariant JsonFilePreferences::decode(const QJsonValue& value) {
   if (value.isBool()) return value.toBool();
   if (value.isDouble()) return value.toDouble();
@@ -141,15 +160,16 @@ JsonFilePreferences::FileState JsonFilePreferences::read(QJsonObject* root) cons
     state.problem = QStringLiteral("Cannot read %1: %2").arg(path_, SharedFolderLinks::refusal(*link));
     return state;
   }
-  QFile file(path_);
-  if (!file.exists()) return state;
-  if (!file.open(QIODevice::ReadOnly)) {
+  // Never an ordinary open: one of a named pipe would wait for a writer for good.
+  const RegularFileRead::Result file = RegularFileRead::read(path_, kMaxFileBytes);
+  if (file.missing) return state;
+  if (!file.problem.isEmpty()) {
     state.unopenable = true;
-    state.problem = QStringLiteral("Cannot read %1: %2").arg(path_, file.errorString());
+    state.problem = file.problem;
     return state;
   }
   // A settings file is a few kilobytes; a huge one is not read into memory at all.
-  const QByteArray bytes = file.read(kMaxFileBytes + 1);
+  const QByteArray& bytes = file.bytes;
   if (bytes.size() > kMaxFileBytes) {
     state.problem =
         QStringLiteral("%1 is larger than %2 bytes; it is not read").arg(path_).arg(kMaxFileBytes);
@@ -164,6 +184,7 @@ JsonFilePreferences::FileState JsonFilePreferences::read(QJsonObject* root) cons
                         : QStringLiteral("%1 does not hold a JSON object").arg(path_);
     return state;
   }
+  state.duplicates = duplicateKeys(bytes);
   if (root) *root = document.object();
   return state;
 }
@@ -181,30 +202,110 @@ void JsonFilePreferences::load() {
   const FileState state = read(&root);
   if (!state.problem.isEmpty()) {
     unreadable_ = true;
-    startProblem_ = state.problem;
-    startUnopenable_ = state.unopenable;
+    problem_ = state.problem;
+    problemUnopenable_ = state.unopenable;
+    problemAtStart_ = true;
     fail(state.problem);
     return;
   }
+  sayDuplicates(state.duplicates);
   split(root, values_, foreign_);
 }
 
+void JsonFilePreferences::sayDuplicates(const QStringList& keys) const {
+  // The parser keeps the last of two equal keys without a word, and the next write drops the
+  // others: a hand edit that seems to do nothing says why.
+  for (const QString& key : keys) {
+    qCWarning(settingsLog,
+              "%s holds the key \"%s\" more than once; the last one is used, and the others are dropped "
+              "at the next change.",
+              qUtf8Printable(path_), qUtf8Printable(key));
+  }
+}
+
+QStringList JsonFilePreferences::duplicateKeys(const QByteArray& json) {
+  struct Frame {
+    bool object = false;
+    QString path;
+    QSet<QString> keys;
+    int index = 0;
+  };
+  std::vector<Frame> stack;
+  QStringList found;
+  QString member;  // the path of the member whose value comes next
+  const qsizetype n = json.size();
+  qsizetype i = 0;
+  while (i < n) {
+    const char c = json.at(i);
+    if (c == '"') {
+      const qsizetype start = i++;
+      while (i < n && json.at(i) != '"') i += json.at(i) == '\\' ? 2 : 1;
+      const QByteArray raw = json.mid(start, i - start + 1);
+      ++i;
+      qsizetype next = i;
+      while (next < n && std::isspace(static_cast<unsigned char>(json.at(next)))) ++next;
+      if (next < n && json.at(next) == ':' && !stack.empty() && stack.back().object) {
+        // Escapes are rare in a key; the parser decodes them.
+        const QString key = raw.contains('\\')
+                                ? QJsonDocument::fromJson("[" + raw + "]").array().at(0).toString()
+                                : QString::fromUtf8(raw.mid(1, raw.size() - 2));
+        Frame& frame = stack.back();
+        member = frame.path.isEmpty() ? key : frame.path + u'.' + key;
+        if (frame.keys.contains(key)) {
+          if (!found.contains(member)) found.append(member);
+        } else {
+          frame.keys.insert(key);
+        }
+        i = next + 1;
+      }
+      continue;
+    }
+    if (c == '{' || c == '[') {
+      QString path;
+      if (!stack.empty()) {
+        const Frame& top = stack.back();
+        path = top.object ? member : top.path + u'[' + QString::number(top.index) + u']';
+      }
+      stack.push_back({c == '{', path, {}, 0});
+    } else if (c == '}' || c == ']') {
+      if (!stack.empty()) stack.pop_back();
+    } else if (c == ',' && !stack.empty() && !stack.back().object) {
+      ++stack.back().index;
+    }
+    ++i;
+  }
+  return found;
+}
+
 QString JsonFilePreferences::readError() const {
-  if (startProblem_.isEmpty()) return {};
-  if (startUnopenable_) {
-    return QStringLiteral(
-               "%1. The settings start from their defaults and are not saved while it cannot be "
-               "read.")
-        .arg(startProblem_);
+  if (problem_.isEmpty()) return {};
+  // Found at start the settings begin from their defaults; found later (a hand edit gone
+  // wrong) the settings in use stay as they are.
+  if (problemUnopenable_) {
+    return problemAtStart_
+               ? QStringLiteral(
+                     "%1. The settings start from their defaults and are not saved while it "
+                     "cannot be read.")
+                     .arg(problem_)
+               : QStringLiteral("%1. The settings in use are kept, and not saved while it cannot be read.")
+                     .arg(problem_);
   }
   if (!preservedCopy_.isEmpty()) {
-    return QStringLiteral("%1. It was kept as %2, and the settings started from their defaults.")
-        .arg(startProblem_, preservedCopy_);
+    return problemAtStart_
+               ? QStringLiteral("%1. It was kept as %2, and the settings started from their defaults.")
+                     .arg(problem_, preservedCopy_)
+               : QStringLiteral("%1. It was kept as %2, and the settings in use were saved in its place.")
+                     .arg(problem_, preservedCopy_);
   }
-  return QStringLiteral(
-             "%1. The settings start from their defaults; the file is kept as %2 at the first "
-             "change.")
-      .arg(startProblem_, unreadableName(path_, [](const QString& name) { return QFileInfo::exists(name); }));
+  const QString aside = unreadableName(path_, [](const QString& name) { return QFileInfo::exists(name); });
+  return problemAtStart_ ? QStringLiteral(
+                               "%1. The settings start from their defaults; the file is kept as %2 at the "
+                               "first change.")
+                               .arg(problem_, aside)
+                         : QStringLiteral(
+                               "%1. The settings in use are kept; the file is kept as %2 at the "
+                               "next change.")
+                               .arg(problem_, aside);
 }
 
 QVariant JsonFilePreferences::adoptPlainJson(const QString& key) {
@@ -219,6 +320,7 @@ QVariant JsonFilePreferences::adoptPlainJson(const QString& key) {
   }
   foreign_.remove(key);
   values_.insert(key, data);
+  plain_.insert(key);
   return data;
 }
 
@@ -227,11 +329,23 @@ QStringList JsonFilePreferences::takeOutsideEdits() {
   // A file removed meanwhile is written again whole.
   if (now == seen_ || !now.exists) return {};
   QJsonObject root;
-  // One that does not read is left to save(), which keeps it aside; an emptied one holds
-  // nothing to take, and what is known here is written again.
-  if (!read(&root).problem.isEmpty() || root.isEmpty()) return {};
+  const FileState state = read(&root);
   // Read once: an unchanged file is not parsed again at every change.
   seen_ = now;
+  // One that does not read is said as at start, and left to save(), which keeps it aside; the
+  // settings in use stay.
+  if (!state.problem.isEmpty()) {
+    unreadable_ = true;
+    problem_ = state.problem;
+    problemUnopenable_ = state.unopenable;
+    problemAtStart_ = false;
+    preservedCopy_.clear();
+    fail(state.problem);
+    return {};
+  }
+  sayDuplicates(state.duplicates);
+  // An emptied one holds nothing to take, and what is known here is written again.
+  if (root.isEmpty()) return {};
   QMap<QString, QVariant> values;
   QJsonObject foreign;
   split(root, values, foreign);
@@ -258,11 +372,18 @@ QStringList JsonFilePreferences::takeOutsideEdits() {
       if (!changed.contains(it.key()) && differs(it.key())) changed.append(it.key());
     }
   }
+  // A value stored in the file's own form now is written back in that form.
+  for (auto it = values.keyBegin(); it != values.keyEnd(); ++it) {
+    if (!unsaved_.contains(*it)) plain_.remove(*it);
+  }
   values_ = std::move(values);
   foreign_ = std::move(foreign);
   unreadable_ = false;
-  // Mended by hand: nothing is set aside any more.
-  if (!startUnopenable_ && preservedCopy_.isEmpty()) startProblem_.clear();
+  // Mended by hand: nothing was set aside, and nothing is any more.
+  if (preservedCopy_.isEmpty()) {
+    problem_.clear();
+    problemUnopenable_ = false;
+  }
   return changed;
 }
 
@@ -275,6 +396,7 @@ void JsonFilePreferences::apply(const QList<Change>& changes) {
   for (const auto& [key, raw] : changes) {
     const QVariant value = normalized(raw);
     unsaved_.insert(key);
+    if (writer_.valid()) changedWhileWriting_.insert(key);
     // An entry this version cannot read is not dropped by a write over it: it moves aside.
     if (foreign_.contains(key)) {
       const QJsonValue kept = foreign_.take(key);
@@ -282,60 +404,126 @@ void JsonFilePreferences::apply(const QList<Change>& changes) {
           key, [this](const QString& name) { return foreign_.contains(name) || values_.contains(name); });
       foreign_.insert(aside, kept);
       unsaved_.insert(aside);
+      if (writer_.valid()) changedWhileWriting_.insert(aside);
     }
     if (value.isValid()) {
       values_.insert(key, value);
     } else {
       values_.remove(key);
+      plain_.remove(key);
     }
   }
-  save();
-}
-
-// Moved, not copied: a file too large to read is never read whole, and a full disk can still
-// rename.
-bool JsonFilePreferences::preserveUnreadable() {
-  if (!QFileInfo::exists(path_)) return true;  // gone meanwhile: nothing to keep
-  const QString target = unreadableName(path_, [](const QString& name) { return QFileInfo::exists(name); });
-  if (!QFile::rename(path_, target)) {
-    fail(QStringLiteral("Cannot keep the unreadable %1 aside; settings are not saved").arg(path_));
-    return false;
+  if (saveDelay_ <= 0) {
+    save();
+    return;
   }
-  preservedCopy_ = target;
-  return true;
+  // A dragged slider changes a setting many times a second: the file is written once, a short
+  // while after the last change (and at quit), not synced at every step.
+  pending_ = true;
+  if (!timer_) {
+    timer_ = std::make_unique<QTimer>();
+    timer_->setSingleShot(true);
+    QObject::connect(timer_.get(), &QTimer::timeout, [this] { savePending(); });
+  }
+  timer_->start(saveDelay_);
 }
 
-bool JsonFilePreferences::save() {
+// The file is written on a thread of its own, so that its sync never holds the window; one
+// write at a time, and what changed meanwhile is written after it.
+void JsonFilePreferences::savePending() {
+  if (timer_) timer_->stop();
+  if (!pending_ || writer_.valid()) return;
+  pending_ = false;
+  writing_ = unsaved_;
+  changedWhileWriting_.clear();
+  writer_ = std::async(std::launch::async, [this, bytes = contents(), unreadable = unreadable_] {
+    Outcome outcome = writeOut(bytes, unreadable);
+    QMetaObject::invokeMethod(
+        timer_.get(), [this] { takeWrite(); }, Qt::QueuedConnection);
+    return outcome;
+  });
+}
+
+bool JsonFilePreferences::takeWrite() {
+  if (!writer_.valid()) return true;  // taken at quit already
+  const bool saved = take(writer_.get(), writing_);
+  writing_.clear();
+  changedWhileWriting_.clear();
+  if (saveObserver_) saveObserver_();
+  if (pending_) timer_->start(saveDelay_);
+  return saved;
+}
+
+JsonFilePreferences::~JsonFilePreferences() {
+  // What is still waiting is written, and said if it cannot be.
+  if (pending_ || writer_.valid()) saveBeforeQuit();
+}
+
+QByteArray JsonFilePreferences::contents() const {
+  QJsonObject root = foreign_;
+  for (auto it = values_.begin(); it != values_.end(); ++it) {
+    const QJsonValue value = plain_.contains(it.key()) ? encodePlain(it.value()) : encode(it.value());
+    if (!value.isUndefined()) root.insert(it.key(), value);
+  }
+  return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+// Only the file's own path is used here: it runs on the writer's thread as well.
+JsonFilePreferences::Outcome JsonFilePreferences::writeOut(const QByteArray& bytes, bool unreadable) const {
+  Outcome outcome;
   // Another program may have replaced the file since it was read: what it wrote is kept too.
   const FileState state = read(nullptr);
   if (state.unopenable) {
-    return refuse(state.problem + QStringLiteral("; settings are not saved"));
+    outcome.error = state.problem + QStringLiteral("; settings are not saved");
+    return outcome;
   }
-  if (unreadable_ || !state.problem.isEmpty()) {
-    if (!preserveUnreadable()) return refuse(lastError_);
-    unreadable_ = false;
+  // Moved, not copied: a file too large to read is never read whole, and a full disk can still
+  // rename. One gone meanwhile leaves nothing to keep.
+  if ((unreadable || !state.problem.isEmpty()) && QFileInfo::exists(path_)) {
+    const QString target = unreadableName(path_, [](const QString& name) { return QFileInfo::exists(name); });
+    if (!QFile::rename(path_, target)) {
+      outcome.error =
+          QStringLiteral("Cannot keep the unreadable %1 aside; settings are not saved").arg(path_);
+      return outcome;
+    }
+    outcome.preservedCopy = target;
   }
-  QJsonObject root = foreign_;
-  for (auto it = values_.begin(); it != values_.end(); ++it) {
-    const QJsonValue value = encode(it.value());
-    if (!value.isUndefined()) root.insert(it.key(), value);
-  }
+  outcome.keptAside = true;
   if (const auto error = FileWriter::makeFolder(QFileInfo(path_).absolutePath())) {
-    return refuse(*error);
+    outcome.error = *error;
+    return outcome;
   }
-  if (const auto error = FileWriter::write(path_, QJsonDocument(root).toJson(QJsonDocument::Indented),
-                                           FileWriter::kPrivate)) {
-    return refuse(*error);
+  if (const auto error = FileWriter::write(path_, bytes, FileWriter::kPrivate)) {
+    outcome.error = *error;
+    return outcome;
   }
-  seen_ = identify();
-  unsaved_.clear();
+  outcome.identity = identify();
+  return outcome;
+}
+
+bool JsonFilePreferences::take(const Outcome& outcome, const QSet<QString>& written) {
+  if (outcome.keptAside) unreadable_ = false;
+  if (!outcome.preservedCopy.isEmpty()) preservedCopy_ = outcome.preservedCopy;
+  if (!outcome.error.isEmpty()) return refuse(outcome.error);
+  seen_ = outcome.identity;
+  // A key changed again while its earlier value was being written still waits.
+  for (const QString& key : written) {
+    if (!changedWhileWriting_.contains(key)) unsaved_.remove(key);
+  }
   lastError_.clear();
   saveError_.clear();
   return true;
 }
 
+bool JsonFilePreferences::save() {
+  return take(writeOut(contents(), unreadable_), unsaved_);
+}
+
 void JsonFilePreferences::saveBeforeQuit() {
-  if (saveError_.isEmpty()) return;
+  takeWrite();
+  if (timer_) timer_->stop();
+  if (!pending_ && saveError_.isEmpty()) return;
+  pending_ = false;
   takeOutsideEdits();
   if (save()) return;
   // Said even when the same failure was said before: this is the last chance to know.

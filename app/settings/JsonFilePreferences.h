@@ -6,23 +6,31 @@
 #include <QMap>
 #include <QSet>
 
+#include <functional>
+#include <future>
+#include <memory>
+
 #include <sys/types.h>
+
+class QTimer;
 
 namespace kivo {
 
 // Settings kept in one JSON file (mode 0600, in a folder created 0700), rewritten whole through
-// the checked writer on every change.
+// the checked writer after a change (at once, or once a short while after the last of several).
 // A Boolean, a number and a text are the JSON value itself; data is an object with one member:
 // "json" (data that is itself compact JSON text, kept readable), "data" (other UTF-8 text) or
-// "base64". Entries of any other form are kept untouched across rewrites but not offered; a
+// "base64"; data written by hand as a plain JSON object or array is written back plain.
+// Entries of any other form are kept untouched across rewrites but not offered; a
 // write over one moves it to "<key>.unreadable" (numbered when that name is taken).
-// A file that does not parse, at start or when another program replaced it since, is moved to
-// "<file>.unreadable" (numbered likewise) before it is replaced; a file that cannot be opened,
-// or cannot be moved aside, is never replaced. A failed write leaves the file as it was; the
-// changes live in memory and the next change (and the quit) tries again. Each failure is
-// written once to standard error and stays in lastError() until a write succeeds.
-// A file edited by hand while the program runs is read again before the next write: its valid
-// values are kept, with the changes made here since the last write on top.
+// A file that does not parse, at start or when another program replaced it since, is said on
+// standard error and in readError(), and moved to "<file>.unreadable" (numbered likewise) before
+// it is replaced; a file that cannot be opened (or is no regular file), or cannot be moved
+// aside, is never replaced. A key held twice in one object is said. A failed write leaves the file as it was;
+// the changes live in memory and the next change (and the quit) tries again. Each failure is written once to
+// standard error and stays in lastError() until a write succeeds. A file edited by hand while the program
+// runs is read again before the next write: its valid values are kept, with the changes made here since the
+// last write on top.
 class JsonFilePreferences : public Preferences {
  public:
   // A larger file is unreadable: it is not read, and kept aside like any other.
@@ -30,6 +38,19 @@ class JsonFilePreferences : public Preferences {
 
   // Reads the file; never writes.
   explicit JsonFilePreferences(QString path);
+  // Writes what is still waiting.
+  ~JsonFilePreferences() override;
+  JsonFilePreferences(const JsonFilePreferences&) = delete;
+  JsonFilePreferences& operator=(const JsonFilePreferences&) = delete;
+
+  // How long after the last change the file is written, then on a thread of its own; 0 (the
+  // default) writes every change at once, on the caller's thread. Needs an event loop when longer.
+  void setSaveDelay(int milliseconds) { saveDelay_ = milliseconds; }
+  // Starts writing a change that waits for its delay now, on the writer's thread.
+  void savePending();
+  // Whether a change is still to be written, or being written.
+  bool hasPendingSave() const { return pending_ || writer_.valid(); }
+  void setSaveObserver(std::function<void()> observer) override { saveObserver_ = std::move(observer); }
 
   QVariant object(const QString& key) const override;
   void apply(const QList<Change>& changes) override;
@@ -57,11 +78,17 @@ class JsonFilePreferences : public Preferences {
   // The file form of one value, and back (absent for a form this version does not read).
   static QJsonValue encode(const QVariant& value);
   static QVariant decode(const QJsonValue& value);
+  // As encode, but JSON data as a plain object or array where that reads back the same.
+  static QJsonValue encodePlain(const QVariant& value);
+  // The keys that a JSON text holds more than once in one object, with the path to them
+  // ("telemetry.interval", "rules[2].name"); the text must parse.
+  static QStringList duplicateKeys(const QByteArray& json);
 
  private:
   struct FileState {
     QString problem;          // why the file on disk cannot be taken as settings, or empty
     bool unopenable = false;  // it exists but cannot be opened
+    QStringList duplicates;   // keys it holds twice
   };
   // Reads the file on disk into root (when given and the file reads).
   FileState read(QJsonObject* root) const;
@@ -77,11 +104,24 @@ class JsonFilePreferences : public Preferences {
   };
   Identity identify() const;
   void load();
+  void sayDuplicates(const QStringList& keys) const;
   // Takes the values of a file changed on disk since it was last read or written here; the keys
   // whose values changed.
   QStringList takeOutsideEdits();
+  // What one write did, on whichever thread it ran.
+  struct Outcome {
+    QString error;           // why nothing was written, or empty
+    bool keptAside = false;  // an unreadable file on disk, if any, was moved aside
+    QString preservedCopy;   // where it went, or empty
+    Identity identity;       // of the file written
+  };
+  QByteArray contents() const;
+  Outcome writeOut(const QByteArray& bytes, bool unreadable) const;
+  // Takes a write's outcome; written: the keys it wrote. False when it failed.
+  bool take(const Outcome& outcome, const QSet<QString>& written);
+  // Takes the outcome of the write on the writer's thread, waiting for it if need be.
+  bool takeWrite();
   bool save();
-  bool preserveUnreadable();
   void fail(const QString& message);
   // A save that did not happen: said once, and kept as the save error.
   bool refuse(const QString& message);
@@ -94,9 +134,18 @@ class JsonFilePreferences : public Preferences {
   bool unreadable_ = false;
   QString lastError_;
   QString preservedCopy_;
-  QString startProblem_;  // why the file could not be read at start
-  bool startUnopenable_ = false;
+  QString problem_;  // why the file could not be read, at start or when it was read again
+  bool problemUnopenable_ = false;
+  bool problemAtStart_ = false;
   QString saveError_;
+  QSet<QString> plain_;  // data values written by hand as plain JSON, and written back so
+  int saveDelay_ = 0;
+  bool pending_ = false;
+  std::unique_ptr<QTimer> timer_;
+  std::future<Outcome> writer_;  // the write under way, if any
+  QSet<QString> writing_;        // the keys it writes
+  QSet<QString> changedWhileWriting_;
+  std::function<void()> saveObserver_;
 };
 
 }  // namespace kivo

@@ -29,6 +29,10 @@ class LaunchArgumentPreferences : public Preferences {
     if (base_) base_->saveBeforeQuit();
   }
   QStringList reread() override { return base_ ? base_->reread() : QStringList(); }
+  bool givenAtLaunch(const QString& key) const override { return arguments_.contains(key); }
+  void setSaveObserver(std::function<void()> observer) override {
+    if (base_) base_->setSaveObserver(std::move(observer));
+  }
 
   Preferences* base() const { return base_.get(); }
   const QHash<QString, QString>& arguments() const { return arguments_; }

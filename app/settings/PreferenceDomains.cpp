@@ -9,6 +9,11 @@ Preferences& PreferenceDomains::settings() const {
   return *standard;
 }
 
+void PreferenceDomains::delaySaves(int milliseconds) const {
+  if (auto* file = dynamic_cast<JsonFilePreferences*>(standard->base())) file->setSaveDelay(milliseconds);
+  if (testSuite) testSuite->setSaveDelay(milliseconds);
+}
+
 PreferenceDomains PreferenceDomains::forLaunch(const QStringList& arguments) {
   PreferenceDomains domains;
   domains.standard = std::make_unique<LaunchArgumentPreferences>(

@@ -19,6 +19,10 @@ struct PreferenceDomains {
   // Where AppSettings reads and writes.
   Preferences& settings() const;
 
+  // Every settings file is written this long after the last of a run of changes (and at quit),
+  // not at each change.
+  void delaySaves(int milliseconds) const;
+
   // arguments as QCoreApplication::arguments() gives them.
   static PreferenceDomains forLaunch(const QStringList& arguments);
 };

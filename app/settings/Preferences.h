@@ -46,6 +46,15 @@ class Preferences {
   // Takes what another program stored since the values were last read or written here; the
   // keys whose values that changed (an entry this version cannot read counts as a value).
   virtual QStringList reread() { return {}; }
+  // Called after a write that waited (see JsonFilePreferences::setSaveDelay) was tried, so that
+  // saveError() and readError() can be shown anew; a domain that writes at once never calls it.
+  virtual void setSaveObserver(std::function<void()> observer) { Q_UNUSED(observer); }
+  // Whether the value of key is a launch argument for this run (a text, whatever the setting's
+  // type) rather than a stored value.
+  virtual bool givenAtLaunch(const QString& key) const {
+    Q_UNUSED(key);
+    return false;
+  }
 
   void set(const QString& key, const QVariant& value) { apply({{key, value}}); }
   void setBool(const QString& key, bool value) { set(key, value); }

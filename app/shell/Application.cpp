@@ -27,6 +27,8 @@ namespace kivo {
 
 namespace {
 
+constexpr int kSettingsSaveDelay = 400;  // milliseconds after the last change
+
 void applyTestOptions(AppSettings& settings, const Preferences& standard) {
   if (const auto text = LaunchOptions::appearance(standard)) {
     if (const auto choice = AppearanceChoices::fromRawValue(*text)) settings.setAppearance(*choice);
@@ -78,6 +80,8 @@ Application::Application(QApplication& app, const QStringList& arguments) : app_
   QApplication::setDesktopFileName(QStringLiteral("kivo-monitor"));
   parts_ = std::make_unique<Parts>(arguments);
   Parts& p = *parts_;
+  // A dragged slider is one write, not one per step; run() writes what waits at quit.
+  p.domains.delaySaves(kSettingsSaveDelay);
   const Preferences& standard = *p.domains.standard;
 
   // Before the history is opened: a second launch on it only brings the first one forward.

@@ -3,6 +3,7 @@
 #include "design/AppearanceController.h"
 #include "design/Environment.h"
 #include "design/Tokens.h"
+#include "features/alerts/RuleEditor.h"
 #include "features/tray/MenuBarHooks.h"
 #include "features/tray/MenuBarTray.h"
 #include "model/MonitorModel.h"
@@ -16,6 +17,7 @@
 #include "shell/WindowFit.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 
@@ -35,7 +37,7 @@ Shell::Shell(MonitorModel& model, AppSettings& settings, const Preferences& stan
   WindowCommands commands;
   commands.openSettings = [this] { openSettings(); };
   commands.newDashboardWindow = [this] { openDashboardWindow(); };
-  commands.quit = [this] { quit_(); };
+  commands.quit = [this] { requestQuit(); };
   commands_ = new AppCommands(model, std::move(commands), this);
   appearance_ = new AppearanceController(QDBusConnection::sessionBus(), this);
   applyAppearance();
@@ -47,7 +49,7 @@ Shell::Shell(MonitorModel& model, AppSettings& settings, const Preferences& stan
   MenuBarActions actions;
   actions.openMain = [this] { showMainWindow(); };
   actions.openSettings = [this] { openSettings(); };
-  actions.quit = [this] { quit_(); };
+  actions.quit = [this] { requestQuit(); };
   tray_ = new MenuBarTray(model, settings, actions, this, std::move(trayAvailable));
   connect(tray_, &MenuBarTray::shownChanged, this, &Shell::trayShownChanged);
   setTrayVisible(tray_->isShown());
@@ -56,6 +58,22 @@ Shell::Shell(MonitorModel& model, AppSettings& settings, const Preferences& stan
                  // Asked for from the command line: a failure ends the run with a failing status.
                  if (!MenuBarHooks::exportItem(directory, model_, appSettings_)) QCoreApplication::exit(1);
                });
+}
+
+// An editor with unsaved work (the alert rule editor is the one) is asked first: Quit from the
+// tray or the menu would otherwise end its dialog and lose the change without a word. Each
+// answer that lets the quit go on asks the next.
+void Shell::requestQuit() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    auto* editor = qobject_cast<RuleEditor*>(window);
+    if (editor && editor->isVisible() && editor->hasUnsavedChanges()) {
+      editor->askBeforeQuit([self = QPointer<Shell>(this)] {
+        if (self) self->requestQuit();
+      });
+      return;
+    }
+  }
+  quit_();
 }
 
 Shell::~Shell() {

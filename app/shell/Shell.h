@@ -71,6 +71,8 @@ class Shell : public QObject {
   void mainWindowPainted();
 
  private:
+  // Quits once every open editor with unsaved work has been asked and let it.
+  void requestQuit();
   void contentShown(MainWindow* window);
   void resizeFirstTitledWindow(const QSize& size);
   void applyAppearance();

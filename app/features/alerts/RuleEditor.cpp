@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -23,7 +24,11 @@
 namespace kivo {
 
 RuleEditor::RuleEditor(const AlertRule& rule, double installedMemory, OnSave onSave, QWidget* parent)
-    : QDialog(parent), rule_(rule), installedMemory_(installedMemory), onSave_(std::move(onSave)) {
+    : QDialog(parent),
+      rule_(rule),
+      opened_(rule),
+      installedMemory_(installedMemory),
+      onSave_(std::move(onSave)) {
   setObjectName(QStringLiteral("ruleEditor"));
   setWindowTitle(tr("Alert Rule"));
   setWindowModality(Qt::WindowModal);
@@ -237,6 +242,40 @@ bool RuleEditor::commitThreshold() {
   thresholdEdited_ = false;
   fill();
   return true;
+}
+
+void RuleEditor::askBeforeQuit(std::function<void()> proceed) {
+  if (!isVisible() || !hasUnsavedChanges()) {
+    proceed();
+    return;
+  }
+  raise();
+  activateWindow();
+  // Asked twice (Quit again while the question is open): the one question stays.
+  if (quitQuestion_) {
+    quitQuestion_->raise();
+    return;
+  }
+  auto* ask = new QMessageBox(QMessageBox::Warning, tr("Alert Rule"),
+                              tr("Do you want to save the changes to this alert rule before quitting?"),
+                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+  ask->setObjectName(QStringLiteral("ruleEditor.quitQuestion"));
+  ask->setInformativeText(tr("Your changes are lost if you don't save them."));
+  ask->setDefaultButton(QMessageBox::Save);
+  ask->setEscapeButton(QMessageBox::Cancel);
+  ask->setAttribute(Qt::WA_DeleteOnClose);
+  quitQuestion_ = ask;
+  connect(ask, &QMessageBox::finished, this, [this, ask, proceed = std::move(proceed)] {
+    const auto answer = ask->standardButton(ask->clickedButton());
+    if (answer == QMessageBox::Save) {
+      save();
+      if (result() == QDialog::Accepted) proceed();
+    } else if (answer == QMessageBox::Discard) {
+      reject();
+      proceed();
+    }
+  });
+  ask->open();
 }
 
 void RuleEditor::changeEvent(QEvent* event) {

@@ -3,6 +3,7 @@
 #include "analysis/AlertRule.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <functional>
 
@@ -11,6 +12,7 @@ class QComboBox;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
+class QMessageBox;
 class QPushButton;
 
 namespace kivo {
@@ -38,6 +40,14 @@ class RuleEditor : public QDialog {
   // cannot be stored keeps the dialog open with its message, and nothing is handed over.
   void save();
 
+  // Whether the copy differs from the rule it was opened with, or a threshold is being typed.
+  bool hasUnsavedChanges() const { return thresholdEdited_ || rule_ != opened_; }
+  // Asked before the application quits, as any editor with unsaved work asks: the user saves
+  // the change, drops it or stays. `proceed` runs once the change is saved (the editor closes)
+  // or dropped (it closes too); staying, or a save that cannot be made (the editor says why),
+  // runs nothing. Without changes `proceed` runs at once.
+  void askBeforeQuit(std::function<void()> proceed);
+
   static constexpr int kWidth = 440;
 
  protected:
@@ -51,6 +61,8 @@ class RuleEditor : public QDialog {
   void metricChosen(int index);
 
   AlertRule rule_;
+  AlertRule opened_;
+  QPointer<QMessageBox> quitQuestion_;
   double installedMemory_ = 0;
   OnSave onSave_;
   bool thresholdEdited_ = false;

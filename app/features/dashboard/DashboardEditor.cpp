@@ -49,7 +49,12 @@ void DashboardEditor::mutate(
   settings_.updateWidgets(change(settings_.preset(presetID_).widgets), presetID_);
 }
 
+bool DashboardEditor::canAdd() const {
+  return preset().widgets.size() < AppSettings::kMaxWidgets;
+}
+
 void DashboardEditor::add(WidgetKind kind) {
+  if (!canAdd()) return;
   mutate([kind](auto widgets) { return DashboardLayout::added(std::move(widgets), kind); });
 }
 

@@ -45,7 +45,9 @@ class DashboardEditor {
   // of the preset shown so edits and the check mark act on a real preset. True when it did.
   bool adoptShownPreset();
 
+  // Adds a widget unless the dashboard holds as many as the settings read back.
   void add(WidgetKind kind);
+  bool canAdd() const;
   void remove(const QUuid& widget);
   void resize(const QUuid& widget, WidgetSize size);
   void shift(const QUuid& widget, int step);

@@ -285,6 +285,8 @@ void DashboardPage::sync() {
   const DashboardPreset preset = editor_.preset();
   const QString name = DashboardEditor::displayName(preset);
   if (title_->text() != name) title_->setText(name);
+  // A widget past what the settings read back would be left out at the next start.
+  addButton_->setEnabled(editor_.canAdd());
 
   std::set<QUuid> kept;
   QList<QWidget*> order;

@@ -21,7 +21,8 @@ namespace {
 // Long enough for a file manager started on demand to come up.
 constexpr int kBusTimeoutMs = 10000;
 // An opener still running after this long has started the program that shows the folder and
-// waits for it (xdg-open does on some desktops): the folder is taken as shown.
+// waits for it (xdg-open does on some desktops): the folder is taken as shown, unless the
+// opener fails after all.
 constexpr int kOpenerPatienceMs = 5000;
 constexpr int kMaxReason = 300;
 
@@ -49,18 +50,21 @@ QString statusReason(const QString& opener, int status) {
   }
 }
 
-void openFolder(const QString& opener, const QString& path, QObject* context, FileManager::Done done);
+void openFolder(const QString& opener, int patience, const QString& path, QObject* context,
+                FileManager::Done done);
 
 }  // namespace
 
 FileManager::FileManager() : FileManager(QDBusConnection::sessionBus(), QStringLiteral("xdg-open")) {}
 
-FileManager::FileManager(const QDBusConnection& bus, QString opener)
-    : bus_(bus), opener_(std::move(opener)) {}
+FileManager::FileManager(const QDBusConnection& bus, QString opener, int openerPatienceMs)
+    : bus_(bus),
+      opener_(std::move(opener)),
+      patience_(openerPatienceMs > 0 ? openerPatienceMs : kOpenerPatienceMs) {}
 
 void FileManager::showItem(const QString& path, QObject* context, Done done) {
   if (!bus_.isConnected()) {
-    openFolder(opener_, path, context, std::move(done));
+    openFolder(opener_, patience_, path, context, std::move(done));
     return;
   }
   QDBusMessage call = QDBusMessage::createMethodCall(
@@ -69,26 +73,30 @@ void FileManager::showItem(const QString& path, QObject* context, Done done) {
   call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
   // Without a file manager on the bus the call fails at once, and the folder is opened instead.
   auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, kBusTimeoutMs), context);
-  QObject::connect(
-      watcher, &QDBusPendingCallWatcher::finished, context,
-      [opener = opener_, path, context, done = std::move(done)](QDBusPendingCallWatcher* finished) {
-        finished->deleteLater();
-        if (finished->isError())
-          openFolder(opener, path, context, done);
-        else
-          done(std::nullopt);
-      });
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
+                   [opener = opener_, patience = patience_, path, context,
+                    done = std::move(done)](QDBusPendingCallWatcher* finished) {
+                     finished->deleteLater();
+                     if (finished->isError())
+                       openFolder(opener, patience, path, context, done);
+                     else
+                       done(std::nullopt);
+                   });
 }
 
 namespace {
 
-void openFolder(const QString& opener, const QString& path, QObject* context, FileManager::Done done) {
+void openFolder(const QString& opener, int patience, const QString& path, QObject* context,
+                FileManager::Done done) {
   const QString folder = QFileInfo(path).absolutePath();
-  // Answers once, and only while the asker lives.
+  // Answers once, and only while the asker lives; a folder taken as shown when the opener took
+  // long is answered again if the opener then fails.
+  enum class Said { nothing, assumedShown, outcome };
   auto answer = [context = QPointer<QObject>(context), done = std::move(done),
-                 answered = std::make_shared<bool>(false)](const std::optional<QString>& failure) {
-    if (*answered) return;
-    *answered = true;
+                 said = std::make_shared<Said>(Said::nothing)](const std::optional<QString>& failure,
+                                                               bool assumed = false) {
+    if (*said == Said::outcome || (*said == Said::assumedShown && !failure)) return;
+    *said = assumed ? Said::assumedShown : Said::outcome;
     if (context) done(failure);
   };
   // Not a child of the asker: an opener that waits for the program it started keeps running
@@ -120,7 +128,7 @@ void openFolder(const QString& opener, const QString& path, QObject* context, Fi
                        answer(std::nullopt);
                      }
                    });
-  QTimer::singleShot(kOpenerPatienceMs, process, [answer] { answer(std::nullopt); });
+  QTimer::singleShot(patience, process, [answer] { answer(std::nullopt, true); });
   process->start();
 }
 

@@ -20,16 +20,20 @@ class FileManager {
 
   FileManager();
   // bus: where the file manager is asked (not connected: it is not asked); opener: the
-  // program run with the folder when the file manager does not answer.
-  FileManager(const QDBusConnection& bus, QString opener);
+  // program run with the folder when the file manager does not answer; openerPatienceMs: how
+  // long it may run before the folder is taken as shown (0: five seconds).
+  FileManager(const QDBusConnection& bus, QString opener, int openerPatienceMs = 0);
   virtual ~FileManager() = default;
 
-  // Returns at once; `done` runs once, later, in `context`'s thread and only while it lives.
+  // Returns at once; `done` runs once, later, in `context`'s thread and only while it lives;
+  // once more, with the failure, when an opener taken as having shown the folder because it ran
+  // long fails after all.
   virtual void showItem(const QString& path, QObject* context, Done done);
 
  private:
   QDBusConnection bus_;
   QString opener_;
+  int patience_;
 };
 
 }  // namespace kivo

@@ -108,9 +108,19 @@ void GeneralPane::fill() {
 void GeneralPane::readLogin() {
   const QSignalBlocker blocker(login_);
   login_->setChecked(launchAtLogin_.isEnabled());
+  // An entry that cannot be read (a named pipe in its place) reads as off, and says why.
+  const QString& problem = launchAtLogin_.readProblem();
+  if (!problem.isEmpty()) {
+    loginFailure_->setText(tr("%1.").arg(OutsideText::visible(problem)));
+    startup_->setRowVisible(loginFailure_, true);
+  } else if (loginReadProblemShown_) {
+    startup_->setRowVisible(loginFailure_, false);
+  }
+  loginReadProblemShown_ = !problem.isEmpty();
 }
 
 void GeneralPane::showLoginFailure(const QString& reason) {
+  loginReadProblemShown_ = false;
   // The reason names a path: shown in its visible form.
   if (!reason.isEmpty()) loginFailure_->setText(tr("Not changed: %1").arg(OutsideText::visible(reason)));
   startup_->setRowVisible(loginFailure_, !reason.isEmpty());

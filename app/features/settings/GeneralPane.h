@@ -37,6 +37,8 @@ class GeneralPane : public SettingsForm {
   QCheckBox* login_ = nullptr;
   QFormLayout* startup_ = nullptr;
   QLabel* loginFailure_ = nullptr;
+  // The note shows why the entry could not be read, not a failed change.
+  bool loginReadProblemShown_ = false;
 };
 
 }  // namespace kivo

@@ -108,6 +108,21 @@ TEST_F(EditorFixture, EditsGoThroughTheSettingsAndResetRestoresTheShippedLayout)
   for (std::size_t i = 0; i < reset.size(); ++i) EXPECT_EQ(reset[i].kind, shipped[i].kind);
 }
 
+// The settings read back at most kMaxWidgets widgets for a dashboard: one added past that would
+// be left out at the next start, so none is added.
+TEST_F(EditorFixture, NoWidgetIsAddedPastWhatTheSettingsReadBack) {
+  DashboardEditor editor(settings, DashboardPreset::compactID, false);
+  while (editor.preset().widgets.size() < AppSettings::kMaxWidgets) {
+    ASSERT_TRUE(editor.canAdd());
+    editor.add(WidgetKind::cpu);
+  }
+  EXPECT_FALSE(editor.canAdd());
+  editor.add(WidgetKind::cpu);
+  EXPECT_EQ(editor.preset().widgets.size(), AppSettings::kMaxWidgets);
+  AppSettings reread(domain);
+  EXPECT_EQ(reread.preset(DashboardPreset::compactID).widgets, editor.preset().widgets);
+}
+
 TEST_F(EditorFixture, AWindowWhoseIdNamesNoPresetAdoptsTheOneItShows) {
   // "New Dashboard Window" opens with a fresh id: the page shows the first preset and acts on it.
   DashboardEditor fresh(settings, QUuid::createUuid(), true);

@@ -107,6 +107,22 @@ TEST_F(LaunchAtLoginTest, HiddenOrDisabledEntriesCountAsOff) {
   }
 }
 
+// A named pipe where the entry belongs would hold an ordinary open (and the settings window)
+// until someone writes into it: it reads as off at once and says why; switching on replaces it.
+TEST_F(LaunchAtLoginTest, AnEntryThatIsANamedPipeReadsAsOffWithoutWaitingAndSaysWhy) {
+  LaunchAtLogin login = make();
+  EXPECT_FALSE(login.isEnabled());
+  EXPECT_TRUE(login.readProblem().isEmpty());  // no entry is no problem
+  QDir().mkpath(home.path() + "/autostart");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(login.entryPath()).constData(), 0600), 0);
+  EXPECT_FALSE(login.isEnabled());
+  EXPECT_TRUE(login.readProblem().contains("named pipe")) << login.readProblem().toStdString();
+  EXPECT_TRUE(login.readProblem().contains(login.entryPath()));
+  ASSERT_TRUE(login.setEnabled(true));
+  EXPECT_TRUE(login.isEnabled());
+  EXPECT_TRUE(login.readProblem().isEmpty());
+}
+
 TEST_F(LaunchAtLoginTest, ProgramPathsAreQuotedAndEscapedForTheExecKey) {
   EXPECT_EQ(LaunchAtLogin::execValue("/usr/bin/kivo-monitor"), "\"/usr/bin/kivo-monitor\"");
   EXPECT_EQ(LaunchAtLogin::execValue("/home/a b/kivo"), "\"/home/a b/kivo\"");

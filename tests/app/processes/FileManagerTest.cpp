@@ -135,6 +135,33 @@ TEST(FileManager, AnOpenerThatIsNotThereOrCannotRunIsSaidSo) {
       << failure->toStdString();
 }
 
+// An opener that runs long is taken as showing the folder (xdg-open may wait for the program it
+// started); when it fails after all, that failure is still answered.
+TEST(FileManager, AnOpenerThatFailsAfterItsPatienceIsStillReported) {
+  const struct {
+    const char* what;
+    QString body;
+    QList<std::optional<QString>> answers;
+  } cases[] = {
+      {"fails late",
+       QStringLiteral("sleep 0.5; echo 'no folder viewer' >&2; exit 4"),
+       {std::nullopt, QStringLiteral("no folder viewer")}},
+      {"ends well late", QStringLiteral("sleep 0.5; exit 0"), {std::nullopt}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Opener opener(c.body);
+    FileManager files(QDBusConnection(QString()), opener.path(), 50);
+    QObject context;
+    QList<std::optional<QString>> answers;
+    files.showItem(kFile, &context, [&](const std::optional<QString>& reason) { answers << reason; });
+    ASSERT_TRUE(test::waitUntil([&] { return answers.size() == c.answers.size(); }));
+    // Long enough for the opener to have ended: nothing more comes.
+    test::runEventsFor(800);
+    EXPECT_EQ(answers, c.answers);
+  }
+}
+
 TEST(FileManager, NoAnswerOnceTheAskerIsGone) {
   Opener opener(QStringLiteral("exit 3"));
   FileManager files(QDBusConnection(QString()), opener.path());

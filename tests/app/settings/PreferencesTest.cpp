@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "WriteFailures.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -294,6 +295,42 @@ TEST_F(JsonFilePreferencesTest, AFileThatCannotBeReadIsNeverReplaced) {
   EXPECT_TRUE(prefs.boolean(QStringLiteral("b")));  // kept in memory
   QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   EXPECT_EQ(readAll(path()), QByteArray(R"({"a": true})"));
+}
+
+// A named pipe or a folder where the settings file belongs is refused at once (a pipe would
+// hold an ordinary open until someone writes into it), said, and never replaced: the settings
+// start from their defaults, as for a file that cannot be read.
+TEST_F(JsonFilePreferencesTest, SomethingThatIsNotARegularFileIsRefusedWithoutWaiting) {
+  const struct {
+    const char* kind;
+    bool (*make)(const QString& path);
+  } cases[] = {
+      {"a named pipe",
+       [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; }},
+      {"a folder", [](const QString& p) { return QDir().mkpath(p); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    QTemporaryDir here;
+    const QString file = here.filePath(QStringLiteral("settings.json"));
+    ASSERT_TRUE(c.make(file));
+    collectedWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarning);
+    JsonFilePreferences prefs(file);
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(collectedWarnings.size(), 1);
+    EXPECT_TRUE(collectedWarnings.front().contains(QLatin1String(c.kind)))
+        << collectedWarnings.front().toStdString();
+    EXPECT_TRUE(prefs.readError().contains(file));
+    EXPECT_TRUE(prefs.readError().contains(QLatin1String("not saved"))) << prefs.readError().toStdString();
+    EXPECT_TRUE(prefs.keys().isEmpty());
+    prefs.setBool(QStringLiteral("privacyMask"), true);
+    prefs.saveBeforeQuit();
+    EXPECT_TRUE(prefs.boolean(QStringLiteral("privacyMask")));  // kept in memory
+    EXPECT_FALSE(prefs.saveError().isEmpty());
+    EXPECT_FALSE(QFileInfo(file).isFile());  // still what it was, not replaced or moved
+    EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral(".unreadable")));
+  }
 }
 
 // A settings file reached through another user's link in a shared folder is neither read (they

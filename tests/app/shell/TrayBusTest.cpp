@@ -316,6 +316,32 @@ TEST_F(PrivateBusTrayItem, AHostReadsTheItemOpensThePanelAndUsesTheMenu) {
   EXPECT_EQ(labels, (QStringList{QStringLiteral("Open KIVO Monitor"), QStringLiteral("Pause Sampling"),
                                  QStringLiteral("Settings…"), QStringLiteral("separator"),
                                  QStringLiteral("Quit KIVO Monitor")}));
+  // One property: its value, or its default when the entry leaves it out; an id or a name the
+  // menu does not have is a D-Bus error, never a call left waiting for its timeout.
+  const struct {
+    int id;
+    const char* name;
+    QVariant value;  // invalid: an error is expected
+  } properties[] = {
+      {5, "label", QStringLiteral("Quit KIVO Monitor")},
+      {1, "enabled", true},
+      {4, "type", QStringLiteral("separator")},
+      {99, "label", {}},
+      {-1, "label", {}},
+      {1, "no-such-property", {}},
+  };
+  for (const auto& p : properties) {
+    SCOPED_TRACE(std::to_string(p.id) + " " + p.name);
+    const QDBusMessage reply = callItem(service, StatusNotifierItem::kMenuPath, menu,
+                                        QStringLiteral("GetProperty"), {p.id, QString::fromLatin1(p.name)});
+    if (!p.value.isValid()) {
+      EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+      EXPECT_EQ(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+      continue;
+    }
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_EQ(reply.arguments().first().value<QDBusVariant>().variant(), p.value);
+  }
   const uint revision = layout.arguments().at(0).toUInt();
   callItem(service, StatusNotifierItem::kMenuPath, menu, QStringLiteral("Event"),
            {2, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u});

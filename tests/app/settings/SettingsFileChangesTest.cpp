@@ -1,0 +1,336 @@
+// The settings file as it changes under a running monitor: broken or doubled by hand, written in
+// plain JSON, given on the command line, and written while a slider is dragged.
+#include "platform/FileWriter.h"
+#include "settings/AppSettings.h"
+#include "settings/JsonFilePreferences.h"
+#include "settings/LaunchArgumentPreferences.h"
+#include "settings/MemoryPreferences.h"
+
+#include "TestSupport.h"
+#include "WaitUntil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace kivo {
+namespace {
+
+QByteArray readAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// As an editor saves: a new file renamed over the old one.
+void writeByHand(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile out(path + QStringLiteral(".new"));
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(bytes);
+  out.close();
+  QFile::remove(path);
+  ASSERT_TRUE(QFile::rename(out.fileName(), path));
+}
+
+QJsonObject fileObject(const QString& path) {
+  return QJsonDocument::fromJson(readAll(path)).object();
+}
+
+QStringList warnings;
+void collect(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtWarningMsg && QLatin1String(context.category) == QLatin1String("kivo.settings"))
+    warnings << message;
+}
+
+struct Warnings {
+  Warnings() {
+    warnings.clear();
+    previous = qInstallMessageHandler(collect);
+  }
+  ~Warnings() { qInstallMessageHandler(previous); }
+  QtMessageHandler previous;
+};
+
+class SettingsFile : public ::testing::Test {
+ protected:
+  QString path() const { return dir.filePath(QStringLiteral("kivo-monitor/settings.json")); }
+  QTemporaryDir dir;
+};
+
+// Broken by hand while the monitor runs, the file is said as it is at start (on standard error
+// and in readError(), which the settings window shows), the settings in use stay, and the next
+// change keeps the broken file aside before writing in its place.
+TEST_F(SettingsFile, AFileBrokenByHandDuringTheRunIsSaidAsAtStart) {
+  JsonFilePreferences domain(path());
+  AppSettings settings(domain);
+  settings.setAppearance(AppearanceChoice::dark);
+  int readErrors = 0;
+  QObject::connect(&settings, &AppSettings::readErrorChanged, [&] { ++readErrors; });
+
+  const QByteArray broken(R"({"appearance": "light", )");
+  writeByHand(path(), broken);
+  {
+    Warnings said;
+    settings.rereadStored();
+    settings.rereadStored();  // said once for one version of the file
+    ASSERT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();
+    EXPECT_TRUE(warnings.front().contains(path() + QStringLiteral(" is not valid JSON: ")))
+        << warnings.front().toStdString();
+  }
+  EXPECT_EQ(readErrors, 1);
+  EXPECT_TRUE(settings.readError().startsWith(path() + QStringLiteral(" is not valid JSON: ")))
+      << settings.readError().toStdString();
+  EXPECT_TRUE(settings.readError().contains(QStringLiteral("settings in use are kept")));
+  EXPECT_EQ(settings.appearance(), AppearanceChoice::dark);
+  EXPECT_EQ(readAll(path()), broken);
+
+  settings.setDensity(DensityChoice::compact);
+  const QString aside = path() + QStringLiteral(".unreadable");
+  EXPECT_EQ(readAll(aside), broken);
+  EXPECT_TRUE(settings.readError().contains(QStringLiteral("It was kept as ") + aside))
+      << settings.readError().toStdString();
+  JsonFilePreferences again(path());
+  AppSettings next(again);
+  EXPECT_EQ(next.appearance(), AppearanceChoice::dark);
+  EXPECT_EQ(next.density(), DensityChoice::compact);
+}
+
+TEST_F(SettingsFile, AFileMendedByHandBeforeAnyChangeIsNoLongerSaid) {
+  JsonFilePreferences domain(path());
+  AppSettings settings(domain);
+  settings.setAppearance(AppearanceChoice::dark);
+  writeByHand(path(), R"({"appearance": )");
+  settings.rereadStored();
+  ASSERT_FALSE(settings.readError().isEmpty());
+  writeByHand(path(), R"({"appearance": "light"})");
+  settings.rereadStored();
+  EXPECT_TRUE(settings.readError().isEmpty());
+  EXPECT_EQ(settings.appearance(), AppearanceChoice::light);
+}
+
+TEST(SettingsDuplicateKeys, EveryKeyHeldTwiceInOneObjectIsNamedWithItsPath) {
+  const struct {
+    const char* json;
+    QStringList expected;
+  } cases[] = {
+      {R"({"a": 1, "b": 2})", {}},
+      {R"({"a": 1, "a": 2, "a": 3})", {"a"}},
+      {R"({"telemetry": {"json": {"interval": 2, "interval": 3}}})", {"telemetry.json.interval"}},
+      {R"({"rules": {"json": [{"name": "x"}, {"name": "y", "name": "z"}]}})", {"rules.json[1].name"}},
+      // The same key in two objects is no duplicate; an escaped spelling is the same key.
+      {R"({"a": {"k": 1}, "b": {"k": 2}, "c\u0061": 1, "ca": 2})", {"ca"}},
+      // Text that looks like a key inside a value is not one.
+      {R"({"a": "\"b\": 1", "b": [":", "{"]})", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    ASSERT_FALSE(QJsonDocument::fromJson(c.json).isNull());
+    EXPECT_EQ(JsonFilePreferences::duplicateKeys(c.json), c.expected);
+  }
+}
+
+TEST_F(SettingsFile, AKeyWrittenTwiceByHandIsSaidAtStartAndWhenReadAgain) {
+  writeByHand(path(), R"({"appearance": "dark", "density": "compact", "appearance": "light"})");
+  {
+    Warnings said;
+    JsonFilePreferences domain(path());
+    AppSettings settings(domain);
+    ASSERT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();
+    EXPECT_TRUE(warnings.front().contains(QStringLiteral("\"appearance\" more than once")))
+        << warnings.front().toStdString();
+    warnings.clear();
+    writeByHand(path(), R"({"telemetry": {"interval": 2, "interval": 3}})");
+    settings.rereadStored();
+    ASSERT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();
+    EXPECT_TRUE(warnings.front().contains(QStringLiteral("\"telemetry.interval\"")));
+    EXPECT_EQ(settings.telemetry().interval, 3);
+  }
+}
+
+// A setting written by hand as plain JSON is written back as plain JSON, whether the change was
+// to it or to another setting; one in the file's own wrapped form stays wrapped.
+TEST_F(SettingsFile, PlainJsonWrittenByHandIsWrittenBackPlain) {
+  writeByHand(path(), R"({"telemetry": {"interval": 7}, "menuBarItems": ["disk"],)"
+                      R"( "retention": {"json": {"raw": 7200}}})");
+  JsonFilePreferences domain(path());
+  AppSettings settings(domain);
+  ASSERT_EQ(settings.telemetry().interval, 7);
+  settings.setPrivacyMask(true);
+  QJsonObject root = fileObject(path());
+  EXPECT_EQ(root.value("telemetry").toObject(), (QJsonObject{{"interval", 7}}));
+  EXPECT_TRUE(root.value("menuBarItems").isArray());
+  EXPECT_TRUE(root.value("retention").toObject().contains("json"));
+
+  TelemetryConfiguration telemetry = settings.telemetry();
+  telemetry.interval = 4;
+  settings.setTelemetry(telemetry);
+  settings.setMenuBarItems({MenuBarItem::cpu});
+  root = fileObject(path());
+  EXPECT_EQ(root.value("telemetry").toObject().value("interval").toDouble(), 4);
+  EXPECT_FALSE(root.value("telemetry").toObject().contains("json"));
+  EXPECT_EQ(root.value("menuBarItems").toArray(), QJsonArray{"cpu"});
+  JsonFilePreferences again(path());
+  AppSettings next(again);
+  EXPECT_EQ(next.telemetry(), telemetry);
+  EXPECT_EQ(next.menuBarItems(), std::vector<MenuBarItem>{MenuBarItem::cpu});
+  EXPECT_EQ(next.retention().raw, 7200);
+}
+
+// "Any key can be given for one run as a launch argument": every argument is a text, and a
+// setting reads it as the type it keeps.
+TEST(SettingsLaunchArguments, EverySettingReadsItsArgumentAsWritten) {
+  const struct {
+    QStringList arguments;
+    std::function<bool(const AppSettings&)> holds;
+    bool said;
+  } cases[] = {
+      {{"-showMenuBar", "NO"}, [](const AppSettings& s) { return !s.showMenuBar(); }, false},
+      {{"-showMenuBar", "0"}, [](const AppSettings& s) { return !s.showMenuBar(); }, false},
+      {{"-showMenuBar", "YES"}, [](const AppSettings& s) { return s.showMenuBar(); }, false},
+      {{"-showMenuBar", "1"}, [](const AppSettings& s) { return s.showMenuBar(); }, false},
+      {{"-menuBarGraphs", "false"}, [](const AppSettings& s) { return !s.menuBarGraphs(); }, false},
+      {{"-showMenuBar", "perhaps"}, [](const AppSettings& s) { return s.showMenuBar(); }, true},
+      {{"-privacyMask", "YES"}, [](const AppSettings& s) { return s.privacyMask(); }, false},
+      {{"-appearance", "dark"},
+       [](const AppSettings& s) { return s.appearance() == AppearanceChoice::dark; },
+       false},
+      {{"-latencyHost", "example.org"},
+       [](const AppSettings& s) { return s.latencyHost() == "example.org"; },
+       false},
+      {{"-telemetry", R"({"interval": 2})"},
+       [](const AppSettings& s) { return s.telemetry().interval == 2; },
+       false},
+      {{"-menuBarItems", R"(["disk"])"},
+       [](const AppSettings& s) { return s.menuBarItems() == std::vector<MenuBarItem>{MenuBarItem::disk}; },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    LaunchArgumentPreferences domain(QStringList{"kivo-monitor"} + c.arguments,
+                                     std::make_unique<MemoryPreferences>());
+    Warnings said;
+    AppSettings settings(domain);
+    EXPECT_TRUE(c.holds(settings));
+    EXPECT_EQ(!warnings.isEmpty(), c.said) << warnings.join('\n').toStdString();
+  }
+}
+
+// A dragged slider changes the interval many times: the file is written once, a while after
+// the last change, or at quit if that comes first; a write that then fails is shown.
+TEST_F(SettingsFile, ChangesInARowAreWrittenOnceAfterTheLast) {
+  JsonFilePreferences domain(path());
+  domain.setSaveDelay(50);
+  AppSettings settings(domain);
+  TelemetryConfiguration telemetry;
+  for (int step = 0; step < 29; ++step) {
+    telemetry.interval = 1 + step * 0.25;
+    settings.setTelemetry(telemetry);
+  }
+  EXPECT_FALSE(QFileInfo::exists(path()));  // nothing written while the slider moves
+  EXPECT_TRUE(domain.hasPendingSave());
+  ASSERT_TRUE(test::waitUntil([&] { return !domain.hasPendingSave(); }));
+  JsonFilePreferences written(path());
+  EXPECT_EQ(AppSettings(written).telemetry(), telemetry);
+
+  // Quitting writes what still waits.
+  settings.setDensity(DensityChoice::compact);
+  domain.saveBeforeQuit();
+  EXPECT_FALSE(domain.hasPendingSave());
+  JsonFilePreferences atQuit(path());
+  EXPECT_EQ(AppSettings(atQuit).density(), DensityChoice::compact);
+
+  // A write that fails after the delay is shown as one that failed at once.
+  int saveErrors = 0;
+  QObject::connect(&settings, &AppSettings::saveErrorChanged, [&] { ++saveErrors; });
+  FileWriter::failNextWrite(FileWriter::Step::sync, EIO);
+  settings.setPrivacyMask(true);
+  EXPECT_TRUE(settings.saveError().isEmpty());
+  ASSERT_TRUE(test::waitUntil([&] { return !settings.saveError().isEmpty(); }));
+  EXPECT_EQ(saveErrors, 1);
+}
+
+// The file is written on a thread of its own; a change made while it is written is written
+// after it, and is not taken for written meanwhile (a hand edit then does not replace it).
+TEST_F(SettingsFile, AChangeMadeWhileTheFileIsBeingWrittenIsWrittenAfterIt) {
+  JsonFilePreferences domain(path());
+  domain.setSaveDelay(20);
+  domain.setNumber(QStringLiteral("n"), 1);
+  domain.setNumber(QStringLiteral("m"), 1);
+  domain.savePending();
+  domain.setNumber(QStringLiteral("n"), 2);
+  EXPECT_TRUE(domain.hasPendingSave());
+  domain.setNumber(QStringLiteral("m"), 3);
+  ASSERT_TRUE(test::waitUntil([&] { return !domain.hasPendingSave(); }));
+  JsonFilePreferences written(path());
+  EXPECT_EQ(written.number(QStringLiteral("n")), 2);
+  EXPECT_EQ(written.number(QStringLiteral("m")), 3);
+  EXPECT_TRUE(domain.saveError().isEmpty());
+}
+
+TEST_F(SettingsFile, WhatWaitsIsWrittenWhenTheDomainGoes) {
+  {
+    JsonFilePreferences domain(path());
+    domain.setSaveDelay(60'000);
+    domain.setBool(QStringLiteral("privacyMask"), true);
+    EXPECT_FALSE(QFileInfo::exists(path()));
+  }
+  EXPECT_TRUE(JsonFilePreferences(path()).boolean(QStringLiteral("privacyMask")));
+}
+
+}  // namespace
+}  // namespace kivo
+
+namespace kivo {
+namespace {
+
+// Ten thousand widgets in a hand-made file froze the window while each was built: a dashboard
+// reads at most kMaxWidgets, says what it left out, and the whole stored value is kept aside
+// at the first write, not lost.
+TEST(SettingsWidgetCap, ADashboardReadsAtMostTheCapAndSaysWhatWasLeftOut) {
+  std::vector<WidgetConfig> many;
+  for (int i = 0; i < 10'000; ++i) many.emplace_back(WidgetKind::cpu, WidgetSize::small);
+  const DashboardPreset mine{QUuid::createUuid(), QStringLiteral("Mine"), many, false};
+  MemoryPreferences domain;
+  const QByteArray presets = AppSettings::encodePresets({mine});
+  const QByteArray overrides = AppSettings::encodeOverrides(
+      {{DashboardPreset::compactID, std::vector<WidgetConfig>(many.begin(), many.begin() + 150)}});
+  domain.setData(QStringLiteral("presets"), presets);
+  domain.setData(QStringLiteral("builtInOverrides"), overrides);
+  Warnings said;
+  AppSettings settings(domain);
+  ASSERT_EQ(settings.presets().size(), 4u);
+  EXPECT_EQ(settings.presets()[3].widgets.size(), AppSettings::kMaxWidgets);
+  EXPECT_EQ(settings.preset(DashboardPreset::compactID).widgets.size(), AppSettings::kMaxWidgets);
+  ASSERT_EQ(warnings.size(), 2) << warnings.join('\n').toStdString();
+  EXPECT_TRUE(warnings.join('\n').contains(QStringLiteral("10000 widgets for the dashboard \"Mine\"")));
+  EXPECT_TRUE(warnings.join('\n').contains(QStringLiteral("9900 others are left out")));
+  EXPECT_TRUE(warnings.join('\n').contains(QStringLiteral("\"Compact\"")));
+
+  settings.duplicatePreset(DashboardPreset::overviewID, QStringLiteral("Copy"));
+  EXPECT_EQ(domain.data(QStringLiteral("presets.unreadable")), presets);
+}
+
+TEST(SettingsWidgetCap, AtMostTheCapOfUserDashboardsIsRead) {
+  std::vector<DashboardPreset> many;
+  for (std::size_t i = 0; i < AppSettings::kMaxUserPresets + 5; ++i)
+    many.push_back(
+        {QUuid::createUuid(), QString::number(i), {WidgetConfig(WidgetKind::cpu, WidgetSize::small)}, false});
+  MemoryPreferences domain;
+  domain.setData(QStringLiteral("presets"), AppSettings::encodePresets(many));
+  Warnings said;
+  AppSettings settings(domain);
+  EXPECT_EQ(settings.presets().size(), 3 + AppSettings::kMaxUserPresets);
+  ASSERT_EQ(warnings.size(), 1);
+  EXPECT_TRUE(warnings.front().contains(QStringLiteral("the 5 others are left out")));
+}
+
+}  // namespace
+}  // namespace kivo
