@@ -111,6 +111,27 @@ std::optional<T> AppSettings::readFields(const QString& key, ReadFields readFiel
   return value;
 }
 
+const QStringList& AppSettings::keys() {
+  static const QStringList all = {kTelemetry,
+                                  kRetention,
+                                  kRules,
+                                  kThresholds,
+                                  kAppearance,
+                                  kDensity,
+                                  kColorBlindSafe,
+                                  kPrivacyMask,
+                                  kShowMenuBar,
+                                  kMenuBarItems,
+                                  kMenuBarGraphs,
+                                  kNotifications,
+                                  kIncludeHostInReports,
+                                  kLatencyHost,
+                                  kBuiltInOverrides,
+                                  kPresets,
+                                  kSelectedPreset};
+  return all;
+}
+
 AppSettings::AppSettings(Preferences& defaults, QObject* parent) : QObject(parent), defaults_(defaults) {
   // The overrides before the presets they apply to.
   for (const QString& key :

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <map>
@@ -106,6 +107,8 @@ class AppSettings : public QObject {
   void deletePreset(const QUuid& presetID);
 
   static const QString kDefaultLatencyHost;
+  // The key of every setting (what a "-KEY VALUE" launch argument may name).
+  static const QStringList& keys();
   static std::vector<MenuBarItem> defaultMenuBarItems();
 
   // The stored forms, for the settings' own round trip and for tests.
