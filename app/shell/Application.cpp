@@ -75,7 +75,7 @@ Application::Application(QApplication& app, const QStringList& arguments) : app_
   QApplication::setApplicationName(QStringLiteral("KIVO Monitor"));
   QApplication::setApplicationVersion(BuildInfo::version());
   QApplication::setOrganizationName(QStringLiteral("KIVO"));
-  QApplication::setDesktopFileName(QStringLiteral("kivo-monitor"));
+  QApplication::setDesktopFileName(BuildInfo::applicationId());
   parts_ = std::make_unique<Parts>(arguments);
   Parts& p = *parts_;
   const Preferences& standard = *p.domains.standard;
