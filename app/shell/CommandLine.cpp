@@ -190,6 +190,18 @@ std::optional<QString> displayAdvice(const QString& qpaPlatform, const QString& 
       "records history.");
 }
 
+QString notPassedOn(const QStringList& keys, bool sectionPassed) {
+  QStringList left;
+  for (const QString& key : keys) {
+    if (key == LaunchOptions::kDataDir || (key == AppSections::kLaunchOption && sectionPassed)) continue;
+    left << QLatin1Char('-') + key;
+  }
+  if (left.isEmpty()) return {};
+  left.sort();
+  return QStringLiteral("Not passed on to the running KIVO Monitor, as they apply only when it starts: %1.")
+      .arg(left.join(QStringLiteral(", ")));
+}
+
 std::optional<QString> openFilesAdvice(unsigned long long softLimit, unsigned long long hardLimit) {
   if (softLimit >= kFewestOpenFiles) return std::nullopt;
   return QStringLiteral(

@@ -37,6 +37,11 @@ QString helpText(const QString& program);
 std::optional<QString> displayAdvice(const QString& qpaPlatform, const QString& display,
                                      const QString& waylandDisplay, bool platformGiven);
 
+// After a hand-over to the instance already running on the history: the sentence naming the
+// launch options given (keys) that did not reach it, or empty. The history folder chose that
+// instance; the section reached it when it took it.
+QString notPassedOn(const QStringList& keys, bool sectionPassed);
+
 // The fewest open files the monitor can run with.
 inline constexpr unsigned long long kFewestOpenFiles = 64;
 // When the soft limit of open files (after raising it as far as allowed) is below that, the
