@@ -37,6 +37,7 @@ class GeneralPane : public SettingsForm {
   QCheckBox* login_ = nullptr;
   QFormLayout* startup_ = nullptr;
   QLabel* loginFailure_ = nullptr;
+  QLabel* loginProgram_ = nullptr;
 };
 
 }  // namespace kivo

@@ -461,6 +461,13 @@ TEST_F(SettingsPanes, LaunchAtLoginWritesTheAutostartEntryAndShowsOnlyWhatIsTrue
   login->click();
   EXPECT_FALSE(QFileInfo::exists(entry));
   EXPECT_FALSE(login->isChecked());
+  // This test program is no installed copy: the pane says which path the entry names.
+  EXPECT_TRUE(shown(*window, "settings.launchAtLoginProgram"));
+  EXPECT_EQ(text(*window, "settings.launchAtLoginProgram"),
+            QStringLiteral("Login start will use %1, as this copy is not the one installed on PATH.")
+                .arg(rig.launchAtLogin.program()));
+  EXPECT_EQ(QFileInfo(rig.launchAtLogin.program()).canonicalFilePath(),
+            QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
 
   // A change made outside shows when the pane is shown again.
   rig.launchAtLogin.setEnabled(true);
