@@ -1,11 +1,11 @@
 # AUTOMOC gives every target one more compilation, <target>_autogen/mocs_compilation.cpp, holding
 # the moc output of the target's headers. Where no header has a moc'ed class (the classes of a
 # test live in its .cpp and include their .moc), that file is empty, yet it was compiled with the
-# target's precompiled header, whose loading alone costs about a second (measured: 1.0 s with the
-# interface tests' header, 0.03 s without); a target with no moc'ed class at all needs no moc step
-# either. Where a header has one, the precompiled header helps (1.6 s against 3.0 s for the
-# desktop library's), so it stays. Decided from the sources once every target exists: a source or
-# the header beside it naming Q_OBJECT, Q_GADGET or Q_NAMESPACE is what AUTOMOC looks for.
+# target's precompiled header, whose loading alone costs about a second (measured: 1.2 s with the
+# interface tests' header, 0.7 s with the core tests', 0.03 s without). Where a header has one, the
+# precompiled header helps (1.6 s against 3.0 s for the desktop library's), so it stays. Decided
+# from the headers once every target exists; a header that gains a moc'ed class later only
+# compiles its moc output without the precompiled header until the next configure, never wrongly.
 function(kivo_trim_automoc)
   set(dirs ${CMAKE_SOURCE_DIR})
   while(dirs)
@@ -33,6 +33,7 @@ function(kivo_trim_automoc)
           set(source ${source_dir}/${source})
         endif()
         list(APPEND files ${source})
+        # AUTOMOC also reads the header beside a source, listed or not.
         if(source MATCHES "\\.cpp$")
           string(REGEX REPLACE "\\.cpp$" ".h" header ${source})
           list(APPEND files ${header})
@@ -40,21 +41,17 @@ function(kivo_trim_automoc)
       endforeach()
       list(REMOVE_DUPLICATES files)
       set(in_header FALSE)
-      set(in_source FALSE)
       foreach(file ${files})
-        if(NOT EXISTS ${file})
+        if(NOT file MATCHES "\\.h$" OR NOT EXISTS ${file})
           continue()
         endif()
         file(STRINGS ${file} hits REGEX "Q_(OBJECT|GADGET|NAMESPACE)" LIMIT_COUNT 1)
-        if(hits AND file MATCHES "\\.h$")
+        if(hits)
           set(in_header TRUE)
-        elseif(hits)
-          set(in_source TRUE)
+          break()
         endif()
       endforeach()
-      if(NOT in_header AND NOT in_source)
-        set_target_properties(${target} PROPERTIES AUTOMOC OFF)
-      elseif(NOT in_header)
+      if(NOT in_header)
         get_target_property(binary_dir ${target} BINARY_DIR)
         get_target_property(autogen_dir ${target} AUTOGEN_BUILD_DIR)
         if(NOT autogen_dir)
