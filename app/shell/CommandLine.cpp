@@ -176,7 +176,7 @@ Outcome parse(const QStringList& arguments) {
       outcome.launchArguments << QLatin1Char('-') + option.names().first() << value;
     }
   }
-  outcome.platformGiven = parser.isSet(QStringLiteral("platform"));
+  outcome.platformGiven = parser.isSet(QStringLiteral("platform")) || parser.isSet(QStringLiteral("display"));
   return outcome;
 }
 

@@ -22,7 +22,7 @@ struct Outcome {
   // The program and the options as "-KEY VALUE" pairs, in the order given, whatever form they
   // were written in ("--KIVODataDir=DIR" too); Qt's own options are left out.
   QStringList launchArguments;
-  // A platform was named with Qt's -platform option.
+  // A platform or an X display was named with Qt's -platform or -display option.
   bool platformGiven = false;
 };
 

@@ -71,6 +71,7 @@ TEST(CommandLine, TheOptionsReachTheLaunchDomainWhateverFormTheyWereWrittenIn) {
       {"-showMenuBar NO -showMenuBar 1", {{"showMenuBar", "1"}}, false},
       // Qt's own options, flags among them, stay Qt's and take no option's value.
       {"-reverse -KIVOSection cpu -platform offscreen -style=fusion", {{"KIVOSection", "cpu"}}, true},
+      {"-display :1", {}, true},
   };
   for (const Case& c : cases) {
     const CommandLine::Outcome outcome = CommandLine::parse(words(c.arguments));
