@@ -30,7 +30,8 @@ std::vector<Documented> userOptions() {
       {LaunchOptions::kDataDir, QStringLiteral("DIR"),
        QStringLiteral("Folder of the history database (else \"$XDG_DATA_HOME/KIVO Monitor\").")},
       {AppSections::kLaunchOption, QStringLiteral("SECTION"),
-       QStringLiteral("The section shown first: %1.").arg(sections.join(QStringLiteral(", ")))},
+       QStringLiteral("The section shown first, also by a window already running on the history: %1.")
+           .arg(sections.join(QStringLiteral(", ")))},
       {ScreenshotHooks::kOpenSettings, QStringLiteral("YES|NO"),
        QStringLiteral("Opens the settings window.")},
       {ScreenshotHooks::kShowMenuPanel, QStringLiteral("YES|NO"),
