@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Started with standard input, output and error closed, the monitor puts /dev/null there before
 # it opens anything: otherwise the X connection (or the history) takes descriptor 2 and the first
-# warning, here about a setting that is not valid, goes into it and freezes the window. Runs on
-# the display it is given (the ctest entry gives it an Xvfb), else on the offscreen platform.
+# warning, here about a setting that is not valid, goes into it and freezes the window. With a
+# second argument "xcb" it runs on the X server it is given (the ctest entry's Xvfb), else on the
+# offscreen platform.
 set -u
 # shellcheck source=tests/monitor-process.sh
 . "$(dirname "$0")/monitor-process.sh"
-binary=$1
+binary=$1 platform=${2:-offscreen}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work"
-if [ -n "${DISPLAY:-}" ]; then export QT_QPA_PLATFORM=xcb; else export QT_QPA_PLATFORM=offscreen; fi
+export QT_QPA_PLATFORM=$platform
 mkdir -p "$work/config/kivo-monitor"
 echo '{"showMenuBar": "maybe"}' >"$work/config/kivo-monitor/settings.json"
 database="$work/history/telemetry.sqlite"
