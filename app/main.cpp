@@ -1,4 +1,5 @@
 #include "shell/Application.h"
+#include "shell/CommandLine.h"
 #include "shell/UnixSignals.h"
 
 #include "platform/UserFolders.h"
@@ -6,28 +7,80 @@
 #include <QApplication>
 #include <QFile>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+
+// Started with one of them closed, the next file opened (the X connection, the history) would
+// take its number, and the first warning would be written into that file.
+void openClosedStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free number, so this one, as the lower ones are open by now.
+    const int opened = ::open("/dev/null", O_RDWR);
+    if (opened > fd) {
+      ::dup2(opened, fd);
+      ::close(opened);
+    }
+  }
+}
+
+void print(std::FILE* stream, const QString& text) {
+  std::fputs(text.toLocal8Bit().constData(), stream);
+  std::fflush(stream);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  openClosedStandardStreams();
   // First of all, even before the application object (whose construction takes a while), so a
   // quit asked for at any moment ends in a clean exit after whatever was started has stopped; a
   // signal before the event loop runs is handled once it does.
   kivo::UnixSignals::install();
+
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  const kivo::CommandLine::Outcome line = kivo::CommandLine::parse(arguments);
+  if (!line.starts) {
+    print(stdout, line.out);
+    print(stderr, line.err);
+    return line.exitStatus;
+  }
+
   // The process scan keeps each process's stat file open between scans; the default soft limit
   // of 1,024 open files would leave it little room on a busy desktop.
   rlimit files{};
-  if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
-    files.rlim_cur = std::min<rlim_t>(files.rlim_max, 65536);
-    ::setrlimit(RLIMIT_NOFILE, &files);
+  if (::getrlimit(RLIMIT_NOFILE, &files) == 0) {
+    if (files.rlim_cur < files.rlim_max) {
+      files.rlim_cur = std::min<rlim_t>(files.rlim_max, 65536);
+      ::setrlimit(RLIMIT_NOFILE, &files);
+      ::getrlimit(RLIMIT_NOFILE, &files);
+    }
+    if (const auto advice = kivo::CommandLine::openFilesAdvice(files.rlim_cur, files.rlim_max)) {
+      print(stderr, *advice + QLatin1Char('\n'));
+      return 1;
+    }
   }
+  if (const auto advice = kivo::CommandLine::displayAdvice(
+          qEnvironmentVariable("QT_QPA_PLATFORM"), qEnvironmentVariable("DISPLAY"),
+          qEnvironmentVariable("WAYLAND_DISPLAY"), line.platformGiven)) {
+    print(stderr, *advice + QLatin1Char('\n'));
+    return 1;
+  }
+
   // Qt reads HOME alone: without it the file dialogs would keep their state under "/".
   if (qEnvironmentVariableIsEmpty("HOME")) qputenv("HOME", QFile::encodeName(kivo::UserFolders::home()));
   QApplication app(argc, argv);
   kivo::UnixSignals unixSignals;
   QObject::connect(&unixSignals, &kivo::UnixSignals::terminationRequested, &app,
                    [] { QApplication::quit(); });
-  kivo::Application application(app);
+  kivo::Application application(app, line.launchArguments);
   return application.run();
 }

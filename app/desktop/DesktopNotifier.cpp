@@ -1,6 +1,7 @@
 #include "desktop/DesktopNotifier.h"
 
 #include "desktop/DesktopLog.h"
+#include "texts/BuildInfo.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -19,7 +20,7 @@ constexpr int kTimeoutMs = 5000;
 
 DesktopNotifier::DesktopNotifier(QObject* parent)
     : DesktopNotifier(QDBusConnection::sessionBus(), QStringLiteral("KIVO Monitor"),
-                      QStringLiteral("kivo-monitor"), parent) {}
+                      BuildInfo::applicationId(), parent) {}
 
 DesktopNotifier::DesktopNotifier(const QDBusConnection& sessionBus, QString appName, QString desktopEntry,
                                  QObject* parent)

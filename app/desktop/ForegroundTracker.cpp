@@ -17,7 +17,7 @@ ForegroundTracker::ForegroundTracker(QObject* parent, std::chrono::milliseconds 
 }
 
 void ForegroundTracker::start(WindowSource source) {
-  source_ = source ? std::move(source) : WindowSource(&ForegroundTracker::applicationWindows);
+  source_ = source ? std::move(source) : WindowSource(&ForegroundTracker::screenWindows);
   if (started_) return;
   started_ = true;
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -46,6 +46,15 @@ WindowFacts ForegroundTracker::facts(const QWindow& window) {
   return f;
 }
 
+bool ForegroundTracker::showsWindows(const QString& platformName) {
+  return platformName != QLatin1String("offscreen") && platformName != QLatin1String("minimal");
+}
+
+std::vector<WindowFacts> ForegroundTracker::screenWindows() {
+  if (!showsWindows(QGuiApplication::platformName())) return {};
+  return applicationWindows();
+}
+
 std::vector<WindowFacts> ForegroundTracker::applicationWindows() {
   std::vector<WindowFacts> result;
   const auto windows = QGuiApplication::topLevelWindows();
@@ -55,7 +64,7 @@ std::vector<WindowFacts> ForegroundTracker::applicationWindows() {
 }
 
 void ForegroundTracker::update() {
-  const bool foreground = inForeground(source_ ? source_() : applicationWindows());
+  const bool foreground = inForeground(source_ ? source_() : screenWindows());
   emit foregroundComputed(foreground);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QObject>
+#include <QString>
 
 #include <chrono>
 #include <functional>
@@ -33,10 +34,16 @@ class ForegroundTracker : public QObject {
   explicit ForegroundTracker(QObject* parent = nullptr,
                              std::chrono::milliseconds delay = std::chrono::milliseconds(400));
 
-  // Starts watching the application's windows. Tests may replace where the windows come from.
+  // Starts watching the application's windows (screenWindows()). Tests may replace where the
+  // windows come from.
   void start(WindowSource source = {});
 
   static bool inForeground(const std::vector<WindowFacts>& windows);
+  // No window of a platform without a screen (offscreen, minimal) is ever in front: a headless
+  // run samples at the background interval.
+  static bool showsWindows(const QString& platformName);
+  // The application's windows as applicationWindows() gives them, none on such a platform.
+  static std::vector<WindowFacts> screenWindows();
   static WindowFacts facts(const QWindow& window);
   static std::vector<WindowFacts> applicationWindows();
 

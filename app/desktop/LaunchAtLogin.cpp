@@ -3,11 +3,13 @@
 #include "platform/FileWriter.h"
 #include "platform/RegularFileRead.h"
 #include "platform/UserFolders.h"
+#include "texts/BuildInfo.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringList>
 
 #include <syslog.h>
@@ -29,18 +31,39 @@ bool isFalse(const QString& value) {
   return value.trimmed() == QLatin1String("false");
 }
 
+// The path this process was started by, as the shell or the launcher saw it.
+QString startedPath() {
+  const QString first = QCoreApplication::arguments().value(0);
+  if (first.contains(QLatin1Char('/'))) return QDir::cleanPath(QDir::current().absoluteFilePath(first));
+  const QString found = first.isEmpty() ? QString() : QStandardPaths::findExecutable(first);
+  return found.isEmpty() ? QCoreApplication::applicationFilePath() : found;
+}
+
 }  // namespace
 
 LaunchAtLogin::LaunchAtLogin(QString appId, QString configHome, QString executable, LogSink log)
     : appId_(std::move(appId)),
       configHome_(std::move(configHome)),
-      executable_(std::move(executable)),
+      executable_(executable.isEmpty() ? startedPath() : std::move(executable)),
       log_(log ? std::move(log) : LogSink(systemLog)) {}
 
 QString LaunchAtLogin::entryPath() const {
   QString home = configHome_;
   if (home.isEmpty()) home = UserFolders::configHome();
   return home + QStringLiteral("/autostart/") + appId_ + QStringLiteral(".desktop");
+}
+
+QString LaunchAtLogin::loginProgram(const QString& started, const QString& foundOnPath) {
+  if (started.isEmpty() || foundOnPath.isEmpty()) return started;
+  const QFileInfo startedInfo(started);
+  if (startedInfo.absoluteDir().dirName() != QLatin1String("bin")) return started;
+  const QString same = startedInfo.canonicalFilePath();
+  if (same.isEmpty() || same != QFileInfo(foundOnPath).canonicalFilePath()) return started;
+  return kInstalledName;
+}
+
+QString LaunchAtLogin::program() const {
+  return loginProgram(executable_, QStandardPaths::findExecutable(kInstalledName));
 }
 
 bool LaunchAtLogin::entryEnabled(const QString& text) {
@@ -103,8 +126,9 @@ bool LaunchAtLogin::setEnabled(bool enabled) {
     return true;
   }
 
-  const QString program = executable_.isEmpty() ? QCoreApplication::applicationFilePath() : executable_;
-  const QString exec = execValue(program);
+  const QString program = this->program();
+  // The installed name is looked up on PATH at login, as the menu entry's is.
+  const QString exec = program == kInstalledName ? program : execValue(program);
   if (exec.isEmpty()) {
     fail(QStringLiteral("The program path cannot be written into an autostart entry: %1").arg(program));
     return false;
@@ -119,7 +143,7 @@ bool LaunchAtLogin::setEnabled(bool enabled) {
   text += QStringLiteral("Type=Application\n");
   text += QStringLiteral("Name=KIVO Monitor\n");
   text += QStringLiteral("Exec=") + exec + QLatin1Char('\n');
-  text += QStringLiteral("Icon=") + appId_ + QLatin1Char('\n');
+  text += QStringLiteral("Icon=") + BuildInfo::applicationId() + QLatin1Char('\n');
   text += QStringLiteral("Terminal=false\n");
   text += QStringLiteral("X-GNOME-Autostart-enabled=true\n");
 

@@ -14,8 +14,8 @@ class LaunchAtLogin {
  public:
   using LogSink = std::function<void(const QString& line)>;
 
-  // Empty configHome: the XDG config folder at the time of each call. Empty executable:
-  // this program's own path.
+  // Empty configHome: the XDG config folder at the time of each call. Empty executable: the
+  // path this program was started by (argv[0], looked up on PATH when it names no folder).
   explicit LaunchAtLogin(QString appId = QStringLiteral("kivo-monitor"), QString configHome = {},
                          QString executable = {}, LogSink log = {});
   virtual ~LaunchAtLogin() = default;
@@ -25,6 +25,18 @@ class LaunchAtLogin {
   virtual bool setEnabled(bool enabled);
 
   QString entryPath() const;
+  // What a login start runs: "kivo-monitor" when this program is the installed one (see
+  // loginProgram), else the path it was started by.
+  QString program() const;
+  // False when program() is a path of its own (a build folder, a copy): the settings say so.
+  bool installed() const { return program() == kInstalledName; }
+
+  static inline const QString kInstalledName = QStringLiteral("kivo-monitor");
+  // started: the path the program was started by; foundOnPath: what a PATH lookup of
+  // kInstalledName finds (empty when nothing). The bare name when both are one file in a folder
+  // named bin, so the entry keeps working when the program is updated in place; else started,
+  // which a login start then runs (links are not resolved: a link the user made stays in use).
+  static QString loginProgram(const QString& started, const QString& foundOnPath);
   // Why the last change failed, as a sentence; empty after one that was made.
   const QString& failure() const { return failure_; }
   // Why the entry could not be read at the last isEnabled() (it is not a regular file, or not

@@ -129,6 +129,27 @@ std::optional<T> AppSettings::readFields(const QString& key, ReadFields readFiel
   return value;
 }
 
+const QStringList& AppSettings::keys() {
+  static const QStringList all = {kTelemetry,
+                                  kRetention,
+                                  kRules,
+                                  kThresholds,
+                                  kAppearance,
+                                  kDensity,
+                                  kColorBlindSafe,
+                                  kPrivacyMask,
+                                  kShowMenuBar,
+                                  kMenuBarItems,
+                                  kMenuBarGraphs,
+                                  kNotifications,
+                                  kIncludeHostInReports,
+                                  kLatencyHost,
+                                  kBuiltInOverrides,
+                                  kPresets,
+                                  kSelectedPreset};
+  return all;
+}
+
 AppSettings::AppSettings(Preferences& defaults, QObject* parent) : QObject(parent), defaults_(defaults) {
   for (const Descriptor& setting : descriptors()) load(setting.key, nullptr);
   saveError_ = defaults_.saveError();

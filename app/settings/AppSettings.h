@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <map>
@@ -116,6 +117,8 @@ class AppSettings : public QObject {
   static constexpr std::size_t kMaxUserPresets = 100;
 
   static const QString kDefaultLatencyHost;
+  // The key of every setting (what a "-KEY VALUE" launch argument may name).
+  static const QStringList& keys();
   static std::vector<MenuBarItem> defaultMenuBarItems();
 
   // The stored forms, for the settings' own round trip and for tests.

@@ -10,6 +10,8 @@
 #include "settings/AppearanceChoice.h"
 #include "settings/LaunchOptions.h"
 #include "settings/PreferenceDomains.h"
+#include "shell/AppSection.h"
+#include "shell/CommandLine.h"
 #include "shell/Shell.h"
 #include "shell/SingleInstance.h"
 #include "storage/StoreLog.h"
@@ -65,6 +67,7 @@ struct Application::Parts {
   // from the defaults.
   PreferenceDomains domains;
   std::unique_ptr<SingleInstance> instance;
+  QString notPassedOn;
   // Absent after a hand-over.
   std::optional<Running> running;
 
@@ -77,7 +80,7 @@ Application::Application(QApplication& app, const QStringList& arguments) : app_
   QApplication::setApplicationName(QStringLiteral("KIVO Monitor"));
   QApplication::setApplicationVersion(BuildInfo::version());
   QApplication::setOrganizationName(QStringLiteral("KIVO"));
-  QApplication::setDesktopFileName(QStringLiteral("kivo-monitor"));
+  QApplication::setDesktopFileName(BuildInfo::applicationId());
   parts_ = std::make_unique<Parts>(arguments);
   Parts& p = *parts_;
   // A dragged slider is one write, not one per step; run() writes what waits at quit.
@@ -87,7 +90,12 @@ Application::Application(QApplication& app, const QStringList& arguments) : app_
   // Before the history is opened: a second launch on it only brings the first one forward.
   p.instance =
       std::make_unique<SingleInstance>(QDBusConnection::sessionBus(), MonitorModel::databasePath(standard));
-  if (p.instance->claim() == SingleInstance::Outcome::handedOver) return;
+  const QString section = standard.string(AppSections::kLaunchOption).value_or(QString());
+  if (p.instance->claim(section) == SingleInstance::Outcome::handedOver) {
+    p.notPassedOn =
+        CommandLine::notPassedOn(p.domains.standard->arguments().keys(), p.instance->sectionPassed());
+    return;
+  }
 
   Icons::initResources();
   QApplication::setWindowIcon(Icons::applicationIcon());
@@ -109,6 +117,7 @@ Application::Application(QApplication& app, const QStringList& arguments) : app_
   connect(&r.foreground, &ForegroundTracker::foregroundComputed, &model, &MonitorModel::setForeground);
   connect(&r.network, &NetworkPathMonitor::pathReported, &model, &MonitorModel::pathChanged);
   connect(p.instance.get(), &SingleInstance::activationRequested, &r.shell, &Shell::activate);
+  connect(p.instance.get(), &SingleInstance::sectionRequested, &r.shell, &Shell::activateSection);
   // For the start-up benchmark (bench/shell-startup.sh): when the main window first reached
   // the screen with its page, in milliseconds since the epoch.
   if (qEnvironmentVariableIsSet("KIVO_REPORT_FIRST_PAINT")) {
@@ -131,6 +140,13 @@ Application::~Application() = default;
 bool Application::handedOver() const {
   return !parts_->running;
 }
+QString Application::handOverNote() const {
+  return handedOver() ? QStringLiteral("KIVO Monitor is already running; brought its window forward.")
+                      : QString();
+}
+QString Application::notPassedOn() const {
+  return parts_->notPassedOn;
+}
 MonitorModel* Application::model() const {
   return parts_->running ? &parts_->running->model : nullptr;
 }
@@ -139,7 +155,12 @@ Shell* Application::shell() const {
 }
 
 int Application::run() {
-  if (!parts_->running) return 0;
+  if (!parts_->running) {
+    std::fprintf(stdout, "%s\n", qUtf8Printable(handOverNote()));
+    std::fflush(stdout);
+    if (!parts_->notPassedOn.isEmpty()) std::fprintf(stderr, "%s\n", qUtf8Printable(parts_->notPassedOn));
+    return 0;
+  }
   Running& r = *parts_->running;
   // Sampling starts with the main window's content; the desktop services once it is up.
   r.shell.showMainWindow();

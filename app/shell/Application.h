@@ -29,6 +29,10 @@ class Application : public QObject {
 
   // True when another instance runs this history and was asked to show itself.
   bool handedOver() const;
+  // After a hand-over, what run() says: on standard output that the running window came
+  // forward; on standard error the options it could not pass on (empty when none).
+  QString handOverNote() const;
+  QString notPassedOn() const;
   // Null after a hand-over.
   MonitorModel* model() const;
   Shell* shell() const;

@@ -13,6 +13,7 @@
 #include "shell/AppSection.h"
 #include "shell/DashboardWindow.h"
 #include "shell/MainWindow.h"
+#include "shell/RootView.h"
 #include "shell/SettingsWindow.h"
 #include "shell/WindowFit.h"
 
@@ -180,6 +181,11 @@ void Shell::activate(const QVariantMap& platformData) {
   const QString token = platformData.value(QStringLiteral("activation-token")).toString();
   if (!token.isEmpty()) qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
   showMainWindow();
+}
+
+void Shell::activateSection(const QString& section, const QVariantMap& platformData) {
+  activate(platformData);
+  if (const auto chosen = AppSections::fromRawValue(section); chosen && main_) main_->root()->select(*chosen);
 }
 
 void Shell::setTrayVisible(bool visible) {

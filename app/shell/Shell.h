@@ -53,6 +53,8 @@ class Shell : public QObject {
 
   // Another launch on the same history asked for the main window.
   void activate(const QVariantMap& platformData);
+  // ... on this section (a raw value; one that names no section changes nothing).
+  void activateSection(const QString& section, const QVariantMap& platformData);
 
   // With a tray icon showing, closing every window leaves the process running; without one the
   // last window closed quits, so no invisible process holds the history.

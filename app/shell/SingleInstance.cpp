@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDBusAbstractAdaptor>
+#include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDir>
@@ -22,6 +23,19 @@ class SingleInstanceAdaptor : public QDBusAbstractAdaptor {
 
  public slots:
   void Activate(const QVariantMap& platformData) { emit owner_->activationRequested(platformData); }
+  // An action this instance does not know still brings the window forward.
+  void ActivateAction(const QString& name, const QVariantList& parameter, const QVariantMap& platformData) {
+    QString section;
+    if (name == SingleInstance::kOpenSectionAction && parameter.size() == 1) {
+      const QVariant& value = parameter.first();
+      section = value.canConvert<QDBusVariant>() ? value.value<QDBusVariant>().variant().toString()
+                                                 : value.toString();
+    }
+    if (section.isEmpty())
+      emit owner_->activationRequested(platformData);
+    else
+      emit owner_->sectionRequested(section, platformData);
+  }
 
  private:
   SingleInstance* owner_;
@@ -30,6 +44,7 @@ class SingleInstanceAdaptor : public QDBusAbstractAdaptor {
 namespace {
 
 constexpr int kCallTimeoutMs = 5'000;
+const QString kInterface = QStringLiteral("org.freedesktop.Application");
 
 // What the name is made from: the history folder's identity (device and inode) when it exists, so
 // every path to it (a link, a bind mount) leads to the same name; else the cleaned path.
@@ -77,7 +92,7 @@ SingleInstance::~SingleInstance() {
   }
 }
 
-SingleInstance::Outcome SingleInstance::claim() {
+SingleInstance::Outcome SingleInstance::claim(const QString& section) {
   if (!bus_.isConnected() || !bus_.interface()) return Outcome::alone;
   // Twice: an owner that quits between our attempt and our call leaves the name free.
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -93,9 +108,22 @@ SingleInstance::Outcome SingleInstance::claim() {
       return Outcome::primary;
     }
     if (!reply.isValid()) return Outcome::alone;
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        name_, kObjectPath, QStringLiteral("org.freedesktop.Application"), QStringLiteral("Activate"));
-    call << ownPlatformData();
+    const QVariantMap platformData = ownPlatformData();
+    if (!section.isEmpty()) {
+      QDBusMessage call =
+          QDBusMessage::createMethodCall(name_, kObjectPath, kInterface, QStringLiteral("ActivateAction"));
+      call << kOpenSectionAction << QVariantList{QVariant::fromValue(QDBusVariant(section))} << platformData;
+      const QDBusMessage answer = bus_.call(call, QDBus::Block, kCallTimeoutMs);
+      if (answer.type() == QDBusMessage::ReplyMessage) {
+        sectionPassed_ = true;
+        return Outcome::handedOver;
+      }
+      // The owner is gone (the name is tried again), or does not know the action.
+      if (answer.errorName() != QLatin1String("org.freedesktop.DBus.Error.UnknownMethod")) continue;
+    }
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(name_, kObjectPath, kInterface, QStringLiteral("Activate"));
+    call << platformData;
     const QDBusMessage answer = bus_.call(call, QDBus::Block, kCallTimeoutMs);
     if (answer.type() == QDBusMessage::ReplyMessage) return Outcome::handedOver;
   }

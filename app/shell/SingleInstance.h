@@ -9,8 +9,9 @@ namespace kivo {
 
 // One running instance per history database. The first launch on a database owns a session-bus
 // name derived from the database's folder; a later launch on the same database finds the name
-// taken, asks its owner to bring its main window forward, and ends. Another database gives
-// another name, so such a launch runs on its own. Without a session bus every launch runs.
+// taken, asks its owner to bring its main window forward (on the section it names, if any), and
+// ends. Another database gives another name, so such a launch runs on its own. Without a
+// session bus every launch runs.
 class SingleInstance : public QObject {
   Q_OBJECT
  public:
@@ -21,6 +22,9 @@ class SingleInstance : public QObject {
   };
 
   static inline const QString kObjectPath = QStringLiteral("/io/kivo/Monitor");
+  // The org.freedesktop.Application action that opens a section; its parameter is the
+  // section's raw value.
+  static inline const QString kOpenSectionAction = QStringLiteral("open-section");
 
   // "io.kivo.Monitor.h<hash>", the hash taken over the identity of the database's folder (device
   // and inode) and the file's name when the folder exists, else over its cleaned absolute path.
@@ -29,19 +33,26 @@ class SingleInstance : public QObject {
   SingleInstance(QDBusConnection bus, const QString& databasePath, QObject* parent = nullptr);
   ~SingleInstance() override;
 
-  // Claims the name or hands over to its owner. Call once, before opening the database.
-  Outcome claim();
+  // Claims the name or hands over to its owner, asking it for section (a raw value) when one
+  // is given. Call once, before opening the database.
+  Outcome claim(const QString& section = {});
   const QString& name() const { return name_; }
+  // After a hand-over with a section: whether the owner took it (one too old to know the
+  // action was only asked to come forward).
+  bool sectionPassed() const { return sectionPassed_; }
 
  signals:
   // Another launch asked for the main window; platformData carries its activation token.
   void activationRequested(const QVariantMap& platformData);
+  // Another launch asked for the main window on this section (a raw value, unchecked).
+  void sectionRequested(const QString& section, const QVariantMap& platformData);
 
  private:
   friend class SingleInstanceAdaptor;
   QDBusConnection bus_;
   QString name_;
   bool owned_ = false;
+  bool sectionPassed_ = false;
 };
 
 }  // namespace kivo

@@ -69,6 +69,12 @@ GeneralPane::GeneralPane(LaunchAtLogin& launchAtLogin, AppSettings& settings, QW
   loginFailure_->setObjectName(QStringLiteral("settings.launchAtLoginFailure"));
   loginFailure_->setTextFormat(Qt::PlainText);
   startup->setRowVisible(loginFailure_, false);
+  // Not installed (a build folder, a copy): the entry names this path, which must stay there.
+  loginProgram_ = addNote(startup, QString());
+  loginProgram_->setObjectName(QStringLiteral("settings.launchAtLoginProgram"));
+  loginProgram_->setTextFormat(Qt::PlainText);
+  loginProgram_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  startup->setRowVisible(loginProgram_, false);
   addNote(startup, tr("History is only recorded while KIVO Monitor is running."));
   finish();
 
@@ -117,6 +123,13 @@ void GeneralPane::readLogin() {
     startup_->setRowVisible(loginFailure_, false);
   }
   loginReadProblemShown_ = !problem.isEmpty();
+  const QString program = launchAtLogin_.program();
+  const bool ownPath = program != LaunchAtLogin::kInstalledName;
+  if (ownPath) {
+    loginProgram_->setText(tr("Login start will use %1, as this copy is not the one installed on PATH.")
+                               .arg(OutsideText::visible(program)));
+  }
+  startup_->setRowVisible(loginProgram_, ownPath);
 }
 
 void GeneralPane::showLoginFailure(const QString& reason) {

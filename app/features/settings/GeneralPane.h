@@ -39,6 +39,7 @@ class GeneralPane : public SettingsForm {
   QLabel* loginFailure_ = nullptr;
   // The note shows why the entry could not be read, not a failed change.
   bool loginReadProblemShown_ = false;
+  QLabel* loginProgram_ = nullptr;
 };
 
 }  // namespace kivo

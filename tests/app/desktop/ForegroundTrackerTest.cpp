@@ -4,6 +4,7 @@
 #include "WaitUntil.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
 
@@ -71,7 +72,8 @@ class LiveForeground : public ::testing::Test {
   void SetUp() override {
     QObject::connect(&tracker, &ForegroundTracker::foregroundComputed,
                      [this](bool value) { results.push_back(value); });
-    tracker.start();
+    // The windows as a platform with a screen shows them: these tests run offscreen.
+    tracker.start(&ForegroundTracker::applicationWindows);
   }
   // Runs the event loop until a report arrives after this call (or a generous limit passes).
   std::optional<bool> nextReport() {
@@ -121,6 +123,32 @@ TEST_F(LiveForeground, UntitledAndRaisedWindowsDoNotCount) {
   EXPECT_EQ(nextReport(), std::optional<bool>(true));
   normal.close();
   EXPECT_EQ(nextReport(), std::optional<bool>(false));
+}
+
+TEST(ForegroundTrackerTest, NoWindowIsInFrontOnAPlatformWithoutAScreen) {
+  const std::pair<const char*, bool> platforms[] = {
+      {"xcb", true},   {"wayland", true},    {"wayland-egl", true},
+      {"eglfs", true}, {"offscreen", false}, {"minimal", false},
+  };
+  for (const auto& [name, shows] : platforms)
+    EXPECT_EQ(ForegroundTracker::showsWindows(QString::fromLatin1(name)), shows) << name;
+
+  // As the monitor runs headless: a titled window shown on the offscreen platform counts as
+  // exposed there, yet the application is reported in the background.
+  ASSERT_EQ(QGuiApplication::platformName(), "offscreen");
+  ForegroundTracker tracker(nullptr, 20ms);
+  std::vector<bool> results;
+  QObject::connect(&tracker, &ForegroundTracker::foregroundComputed,
+                   [&](bool value) { results.push_back(value); });
+  tracker.start();
+  QWidget window;
+  window.setWindowTitle("KIVO Monitor");
+  window.resize(200, 100);
+  window.show();
+  ASSERT_TRUE(test::waitUntil([&] { return !results.empty(); }));
+  EXPECT_TRUE(ForegroundTracker::inForeground(ForegroundTracker::applicationWindows()));
+  EXPECT_FALSE(results.back());
+  EXPECT_TRUE(ForegroundTracker::screenWindows().empty());
 }
 
 TEST(ForegroundTrackerTest, EveryBurstIsReportedEvenWhenTheResultIsUnchanged) {

@@ -168,5 +168,72 @@ TEST_F(LaunchAtLoginTest, FailingToRemoveLeavesTheEntryOnAndLogs) {
   EXPECT_TRUE(log[0].startsWith("KIVO Monitor: launch at login change failed: "));
 }
 
+// A folder tree of program copies and links, as checkouts and installs leave them.
+class LoginProgram : public LaunchAtLoginTest {
+ protected:
+  QString place(const QString& relative) {
+    const QString path = home.path() + QLatin1Char('/') + relative;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+  }
+  QString link(const QString& relative, const QString& target) {
+    const QString path = home.path() + QLatin1Char('/') + relative;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    EXPECT_TRUE(QFile::link(target, path));
+    return path;
+  }
+};
+
+TEST_F(LoginProgram, TheInstalledCopyIsNamedAndAnyOtherByThePathItWasStartedBy) {
+  const QString installed = place("usr/bin/kivo-monitor");
+  const QString other = place("opt/bin/kivo-monitor");
+  const QString build = place("src/kivo/build/release/kivo-monitor");
+  const QString linkedInstall = link("local/bin/kivo-monitor", build);
+  const QString userLink = link("links/kivo", build);
+  struct Case {
+    const char* name;
+    QString started;
+    QString found;
+    QString expected;
+  };
+  const Case cases[] = {
+      {"the copy PATH finds, in a bin folder", installed, installed, "kivo-monitor"},
+      {"a build folder's copy", build, installed, build},
+      {"nothing on PATH", installed, QString(), installed},
+      {"another install comes first on PATH", other, installed, other},
+      {"a link in a bin folder that PATH finds", linkedInstall, linkedInstall, "kivo-monitor"},
+      // The user's link is what they started, and what a login start runs.
+      {"a link of the user's own", userLink, QString(), userLink},
+      {"started by a path that is gone", home.path() + "/gone/bin/kivo-monitor", installed,
+       home.path() + "/gone/bin/kivo-monitor"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(LaunchAtLogin::loginProgram(c.started, c.found), c.expected) << c.name;
+}
+
+TEST_F(LoginProgram, TheEntryRunsTheInstalledNameOrThePathAndShowsTheInstalledIcon) {
+  const QString installed = place("prefix/bin/kivo-monitor");
+  const QString build = place("checkout/build/kivo-monitor");
+  const QByteArray savedPath = qgetenv("PATH");
+  qputenv("PATH", QFile::encodeName(home.path() + "/prefix/bin"));
+
+  LaunchAtLogin fromInstall = make(installed);
+  EXPECT_TRUE(fromInstall.installed());
+  ASSERT_TRUE(fromInstall.setEnabled(true));
+  QString text = readAll(fromInstall.entryPath());
+  EXPECT_TRUE(text.contains("\nExec=kivo-monitor\n")) << text.toStdString();
+  EXPECT_TRUE(text.contains("\nIcon=io.kivo.Monitor\n")) << text.toStdString();
+
+  LaunchAtLogin fromBuild = make(build);
+  EXPECT_FALSE(fromBuild.installed());
+  ASSERT_TRUE(fromBuild.setEnabled(true));
+  text = readAll(fromBuild.entryPath());
+  EXPECT_TRUE(text.contains("\nExec=\"" + build + "\"\n")) << text.toStdString();
+  qputenv("PATH", savedPath);
+}
+
 }  // namespace
 }  // namespace kivo

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
@@ -310,6 +311,14 @@ TEST_F(SettingsPanes, HistoryAppliesRetentionAndRecordingAndRefreshesOnEveryShow
   EXPECT_FALSE(shown(*window, "settings.oldestData"));
   EXPECT_EQ(applied.count(), 0);
   const auto updated = *rig.model->findingsUpdated();
+  // Where the history and the settings live, as text that can be selected and copied.
+  EXPECT_TRUE(shown(*window, "settings.historyFolder"));
+  EXPECT_EQ(find<QLineEdit>(*window, "settings.historyFolder")->text(), rig.data.path());
+  EXPECT_EQ(find<QLineEdit>(*window, "settings.settingsFile")->text(),
+            rig.config.path() + "/kivo-monitor/settings.uitest.json");
+  for (const char* place : {"settings.historyFolder", "settings.settingsFile"}) {
+    EXPECT_TRUE(find<QLineEdit>(*window, place)->isReadOnly()) << place;
+  }
 
   pick(find<QComboBox>(*window, "settings.retention.raw"), 0);  // 6 hours → 1 hour
   EXPECT_EQ(applied.count(), 1);
@@ -461,6 +470,13 @@ TEST_F(SettingsPanes, LaunchAtLoginWritesTheAutostartEntryAndShowsOnlyWhatIsTrue
   login->click();
   EXPECT_FALSE(QFileInfo::exists(entry));
   EXPECT_FALSE(login->isChecked());
+  // This test program is no installed copy: the pane says which path the entry names.
+  EXPECT_TRUE(shown(*window, "settings.launchAtLoginProgram"));
+  EXPECT_EQ(text(*window, "settings.launchAtLoginProgram"),
+            QStringLiteral("Login start will use %1, as this copy is not the one installed on PATH.")
+                .arg(rig.launchAtLogin.program()));
+  EXPECT_EQ(QFileInfo(rig.launchAtLogin.program()).canonicalFilePath(),
+            QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
 
   // A change made outside shows when the pane is shown again.
   rig.launchAtLogin.setEnabled(true);

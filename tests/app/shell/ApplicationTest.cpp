@@ -3,7 +3,9 @@
 #include "model/MonitorModel.h"
 #include "settings/MemoryPreferences.h"
 #include "shell/Application.h"
+#include "shell/CommandLine.h"
 #include "shell/MainWindow.h"
+#include "shell/RootView.h"
 #include "shell/Shell.h"
 #include "shell/SingleInstance.h"
 #include "storage/StoreTime.h"
@@ -11,6 +13,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -124,5 +127,134 @@ TEST_F(PrivateBus, ALaunchOnARunningHistoryBringsTheMainWindowForwardAndEnds) {
   running.model()->shutdown();
 }
 
+// A second launch as another process would make it: its own bus connection, on a thread of its
+// own while this one's event loop lets the owner answer.
+std::pair<SingleInstance::Outcome, bool> launchOnThread(const QString& databasePath, const QString& section) {
+  std::optional<std::pair<SingleInstance::Outcome, bool>> result;
+  std::thread launch([&] {
+    QDBusConnection bus =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("kivo-section-launch"));
+    SingleInstance instance(bus, databasePath);
+    const auto outcome = instance.claim(section);
+    result = {outcome, instance.sectionPassed()};
+  });
+  while (!result) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  launch.join();
+  QDBusConnection::disconnectFromBus(QStringLiteral("kivo-section-launch"));
+  return *result;
+}
+
+TEST_F(PrivateBus, ALaunchWithASectionHandsItOverWithItsActivationToken) {
+  const QString path = QStringLiteral("/tmp/kivo-section-test/telemetry.sqlite");
+  QDBusConnection firstBus = connect(QStringLiteral("kivo-section-first"));
+  ASSERT_TRUE(firstBus.isConnected());
+  {
+    SingleInstance first(firstBus, path);
+    ASSERT_EQ(first.claim(), SingleInstance::Outcome::primary);
+    QStringList sections;
+    QVariantMap data;
+    int plain = 0;
+    QObject::connect(&first, &SingleInstance::sectionRequested,
+                     [&](const QString& section, const QVariantMap& d) {
+                       sections << section;
+                       data = d;
+                     });
+    QObject::connect(&first, &SingleInstance::activationRequested, [&plain] { ++plain; });
+
+    qputenv("XDG_ACTIVATION_TOKEN", "token-from-the-compositor");
+    const auto [outcome, passed] = launchOnThread(path, QStringLiteral("processes"));
+    qunsetenv("XDG_ACTIVATION_TOKEN");
+    EXPECT_EQ(outcome, SingleInstance::Outcome::handedOver);
+    EXPECT_TRUE(passed);
+    EXPECT_EQ(sections, QStringList{QStringLiteral("processes")});
+    EXPECT_EQ(data.value(QStringLiteral("activation-token")).toString(), "token-from-the-compositor");
+    EXPECT_EQ(plain, 0);
+
+    // Without a section it is the plain activation, as a desktop's own launcher sends it.
+    const auto [again, sectionPassed] = launchOnThread(path, QString());
+    EXPECT_EQ(again, SingleInstance::Outcome::handedOver);
+    EXPECT_FALSE(sectionPassed);
+    EXPECT_EQ(plain, 1);
+  }
+  QDBusConnection::disconnectFromBus(QStringLiteral("kivo-section-first"));
+}
+
+// A running instance of a version that knows only Activate.
+class ActivateOnly : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
+ public:
+  int activations = 0;
+ public slots:
+  void Activate(const QVariantMap&) { ++activations; }
+};
+
+TEST_F(PrivateBus, AnOwnerThatKnowsNoSectionIsStillBroughtForwardAndTheSectionIsSaidNotPassed) {
+  const QString path = QStringLiteral("/tmp/kivo-old-owner/telemetry.sqlite");
+  QDBusConnection bus = connect(QStringLiteral("kivo-old-owner"));
+  ASSERT_TRUE(bus.isConnected());
+  ActivateOnly owner;
+  ASSERT_TRUE(bus.registerObject(SingleInstance::kObjectPath, &owner, QDBusConnection::ExportAllSlots));
+  ASSERT_TRUE(bus.registerService(SingleInstance::serviceName(path)));
+
+  const auto [outcome, passed] = launchOnThread(path, QStringLiteral("processes"));
+  EXPECT_EQ(outcome, SingleInstance::Outcome::handedOver);
+  EXPECT_FALSE(passed);
+  EXPECT_EQ(owner.activations, 1);
+  EXPECT_EQ(CommandLine::notPassedOn({QStringLiteral("KIVODataDir"), QStringLiteral("KIVOSection")}, passed),
+            "Not passed on to the running KIVO Monitor, as they apply only when it starts: -KIVOSection.");
+  bus.unregisterService(SingleInstance::serviceName(path));
+  bus.unregisterObject(SingleInstance::kObjectPath);
+  QDBusConnection::disconnectFromBus(QStringLiteral("kivo-old-owner"));
+}
+
+TEST_F(PrivateBus, TheRunningWindowOpensTheSectionASecondLaunchAsksFor) {
+  QTemporaryDir dir;
+  Application running(*qApp, launch(dir.path()));
+  ASSERT_FALSE(running.handedOver());
+  running.shell()->showMainWindow();
+  ASSERT_EQ(running.shell()->mainWindow()->root()->section(), AppSection::overview);
+
+  const QString database = MonitorModel::databasePath(MemoryPreferences({{"KIVODataDir", dir.path()}}));
+  const auto [outcome, passed] = launchOnThread(database, QStringLiteral("processes"));
+  EXPECT_EQ(outcome, SingleInstance::Outcome::handedOver);
+  EXPECT_TRUE(passed);
+  ASSERT_TRUE(running.shell()->mainWindow());
+  EXPECT_TRUE(running.shell()->mainWindow()->isVisible());
+  EXPECT_EQ(running.shell()->mainWindow()->root()->section(), AppSection::processes);
+
+  // A word that names no section brings the window forward and changes nothing.
+  launchOnThread(database, QStringLiteral("nowhere"));
+  EXPECT_EQ(running.shell()->mainWindow()->root()->section(), AppSection::processes);
+  running.model()->shutdown();
+}
+
+TEST(HandOver, TheLaunchSaysWhichOfItsOptionsDidNotReachTheRunningInstance) {
+  struct Case {
+    QStringList keys;
+    bool sectionPassed;
+    const char* said;
+  };
+  const Case cases[] = {
+      {{}, false, ""},
+      {{"KIVODataDir"}, false, ""},
+      {{"KIVODataDir", "KIVOSection"}, true, ""},
+      {{"KIVOSection"}, false, "-KIVOSection"},
+      {{"showMenuBar", "KIVOUITest", "KIVOSection", "KIVODataDir"}, true, "-KIVOUITest, -showMenuBar"},
+  };
+  for (const Case& c : cases) {
+    const QString said = CommandLine::notPassedOn(c.keys, c.sectionPassed);
+    if (!*c.said) {
+      EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+    } else {
+      EXPECT_EQ(said, QStringLiteral("Not passed on to the running KIVO Monitor, as they apply only when it "
+                                     "starts: %1.")
+                          .arg(QString::fromUtf8(c.said)));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kivo
+
+#include "ApplicationTest.moc"

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -17,10 +18,18 @@ struct Outcome {
   QString output;
 };
 
+// The outsider program: named by the test's environment (ctest sets it), else beside this one.
+// Not compiled in, so this test's object is the same in every build folder.
+QString outsiderProgram() {
+  const QString named = qEnvironmentVariable("KIVO_STORE_OUTSIDER");
+  if (!named.isEmpty()) return named;
+  return QCoreApplication::applicationDirPath() + QStringLiteral("/kivo_store_outsider");
+}
+
 // Runs the outsider program (another process: SQLite's locks are per process) on a history.
 Outcome outsider(const QStringList& arguments) {
   QProcess process;
-  process.start(QStringLiteral(KIVO_STORE_OUTSIDER), arguments);
+  process.start(outsiderProgram(), arguments);
   if (!process.waitForFinished(60'000)) return {-1, QStringLiteral("did not finish")};
   Outcome outcome;
   outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;

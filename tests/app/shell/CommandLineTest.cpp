@@ -1,0 +1,131 @@
+#include "settings/LaunchArgumentPreferences.h"
+#include "shell/CommandLine.h"
+#include "texts/BuildInfo.h"
+
+#include <gtest/gtest.h>
+
+namespace kivo {
+namespace {
+
+QStringList words(const char* line) {
+  QStringList list = {QStringLiteral("/usr/bin/kivo-monitor")};
+  list += QString::fromUtf8(line).split(u' ', Qt::SkipEmptyParts);
+  return list;
+}
+
+TEST(CommandLine, EachArgumentListGivesItsOutputStatusAndWhetherTheMonitorStarts) {
+  struct Case {
+    const char* arguments;
+    bool starts;
+    int status;
+    const char* out;  // the start of stdout
+    const char* err;  // all of stderr
+  };
+  const QString version = QStringLiteral("KIVO Monitor %1\n").arg(BuildInfo::version());
+  const Case cases[] = {
+      {"", true, 0, "", ""},
+      {"--help", false, 0, "Usage: kivo-monitor [options]\n", ""},
+      {"-h", false, 0, "Usage: kivo-monitor [options]\n", ""},
+      {"-KIVOSection processes --help", false, 0, "Usage: kivo-monitor [options]\n", ""},
+      {"--help --bogus", false, 0, "Usage: kivo-monitor [options]\n", ""},
+      {"--version", false, 0, "KIVO Monitor ", ""},
+      {"-v", false, 0, "KIVO Monitor ", ""},
+      {"--bogus", false, 2, "", "kivo-monitor: Unknown option 'bogus'. See kivo-monitor --help.\n"},
+      {"-bogus 1", false, 2, "", "kivo-monitor: Unknown option 'bogus'. See kivo-monitor --help.\n"},
+      {"-KIVODataDir", false, 2, "",
+       "kivo-monitor: Missing value after '-KIVODataDir'. See kivo-monitor --help.\n"},
+      {"-KIVOSection processes -KIVOInterval", false, 2, "",
+       "kivo-monitor: Missing value after '-KIVOInterval'. See kivo-monitor --help.\n"},
+      {"stray", false, 2, "", "kivo-monitor: Unexpected argument 'stray'. See kivo-monitor --help.\n"},
+      {"-KIVOSection processes -KIVODataDir /tmp/h", true, 0, "", ""},
+      {"-showMenuBar NO -KIVOUITest YES -KIVOInterval 0.5", true, 0, "", ""},
+      {"-platform offscreen -reverse -KIVOSection cpu", true, 0, "", ""},
+  };
+  for (const Case& c : cases) {
+    const CommandLine::Outcome outcome = CommandLine::parse(words(c.arguments));
+    EXPECT_EQ(outcome.starts, c.starts) << c.arguments;
+    EXPECT_EQ(outcome.exitStatus, c.status) << c.arguments;
+    EXPECT_TRUE(!*c.out || outcome.out.startsWith(QString::fromUtf8(c.out)))
+        << c.arguments << ": " << outcome.out.toStdString();
+    if (QByteArray(c.out).startsWith("KIVO Monitor")) {
+      EXPECT_EQ(outcome.out, version) << c.arguments;
+    }
+    EXPECT_EQ(outcome.out.isEmpty(), !*c.out) << c.arguments;
+    EXPECT_EQ(outcome.err, QString::fromUtf8(c.err)) << c.arguments;
+  }
+}
+
+TEST(CommandLine, TheOptionsReachTheLaunchDomainWhateverFormTheyWereWrittenIn) {
+  struct Case {
+    const char* arguments;
+    QHash<QString, QString> pairs;
+    bool platformGiven;
+  };
+  const Case cases[] = {
+      {"-KIVOSection processes -KIVODataDir /tmp/h",
+       {{"KIVOSection", "processes"}, {"KIVODataDir", "/tmp/h"}},
+       false},
+      {"--KIVODataDir=/tmp/h --KIVOSection cpu", {{"KIVODataDir", "/tmp/h"}, {"KIVOSection", "cpu"}}, false},
+      // A value that starts with a dash is still the value.
+      {"-KIVODataDir -odd", {{"KIVODataDir", "-odd"}}, false},
+      {"-showMenuBar NO -showMenuBar 1", {{"showMenuBar", "1"}}, false},
+      // Qt's own options, flags among them, stay Qt's and take no option's value.
+      {"-reverse -KIVOSection cpu -platform offscreen -style=fusion", {{"KIVOSection", "cpu"}}, true},
+      {"-display :1", {}, true},
+  };
+  for (const Case& c : cases) {
+    const CommandLine::Outcome outcome = CommandLine::parse(words(c.arguments));
+    ASSERT_TRUE(outcome.starts) << c.arguments << ": " << outcome.err.toStdString();
+    EXPECT_EQ(outcome.launchArguments.first(), QStringLiteral("/usr/bin/kivo-monitor"));
+    EXPECT_EQ(LaunchArgumentPreferences::parse(outcome.launchArguments), c.pairs) << c.arguments;
+    EXPECT_EQ(outcome.platformGiven, c.platformGiven) << c.arguments;
+  }
+}
+
+TEST(CommandLine, TheHelpNamesEveryLaunchAndTestOptionWithItsValue) {
+  const QString help = CommandLine::helpText(QStringLiteral("kivo-monitor"));
+  for (const char* option :
+       {"-h, --help", "-v, --version", "-KIVODataDir DIR", "-KIVOSection SECTION", "-KIVOOpenSettings YES|NO",
+        "-KIVOShowMenuPanel YES|NO", "-KIVOExportMenuBar DIR", "-KIVOResizeTo WIDTHxHEIGHT", "-SETTING VALUE",
+        "-KIVOUITest YES|NO", "-KIVOInterval SECONDS", "-KIVOAppearance system|light|dark",
+        "-KIVOPreset NAME", "-KIVOPrivacy YES|NO", "QT_QPA_PLATFORM=offscreen"}) {
+    EXPECT_TRUE(help.contains(QString::fromUtf8(option))) << option;
+  }
+  EXPECT_TRUE(help.contains(QStringLiteral("overview, cpu, gpu"))) << "the sections are named";
+}
+
+TEST(CommandLine, WithoutADisplayAPlainStartSaysHowToRunHeadless) {
+  struct Case {
+    const char* platform;
+    const char* display;
+    const char* wayland;
+    bool platformOption;
+    bool advised;
+  };
+  const Case cases[] = {
+      {"", "", "", false, true},           {"offscreen", "", "", false, false}, {"", ":0", "", false, false},
+      {"", "", "wayland-0", false, false}, {"", "", "", true, false},
+  };
+  for (const Case& c : cases) {
+    const auto advice =
+        CommandLine::displayAdvice(QString::fromUtf8(c.platform), QString::fromUtf8(c.display),
+                                   QString::fromUtf8(c.wayland), c.platformOption);
+    EXPECT_EQ(advice.has_value(), c.advised) << c.platform << c.display << c.wayland;
+    if (advice) {
+      EXPECT_TRUE(advice->contains(QStringLiteral("QT_QPA_PLATFORM=offscreen kivo-monitor")));
+      EXPECT_FALSE(advice->contains(u'\n'));
+    }
+  }
+}
+
+TEST(CommandLine, TooFewOpenFilesAreSaidWithTheLimitAndWhatToDo) {
+  EXPECT_FALSE(CommandLine::openFilesAdvice(CommandLine::kFewestOpenFiles, 4096));
+  EXPECT_FALSE(CommandLine::openFilesAdvice(1024, 1024));
+  const auto advice = CommandLine::openFilesAdvice(32, 32);
+  ASSERT_TRUE(advice);
+  EXPECT_TRUE(advice->contains(QStringLiteral("allows 32 (ulimit -n)"))) << advice->toStdString();
+  EXPECT_TRUE(advice->contains(QStringLiteral("ulimit -n %1").arg(CommandLine::kFewestOpenFiles)));
+}
+
+}  // namespace
+}  // namespace kivo
