@@ -15,6 +15,7 @@
 #include "shell/Shell.h"
 #include "shell/SingleInstance.h"
 #include "storage/StoreLog.h"
+#include "storage/TimeSeriesStore.h"
 #include "texts/BuildInfo.h"
 
 #include <QApplication>
@@ -87,9 +88,12 @@ Application::Application(QApplication& app, const QStringList& arguments) : app_
   p.domains.delaySaves(kSettingsSaveDelay);
   const Preferences& standard = *p.domains.standard;
 
-  // Before the history is opened: a second launch on it only brings the first one forward.
-  p.instance =
-      std::make_unique<SingleInstance>(QDBusConnection::sessionBus(), MonitorModel::databasePath(standard));
+  // Before the history is opened: a second launch on it only brings the first one forward. The
+  // name comes from the history folder's identity, so the folder is made first: the first launch
+  // on a new history and the next one must find the same name.
+  const QString databasePath = MonitorModel::databasePath(standard);
+  TimeSeriesStore::makeFolder(databasePath);
+  p.instance = std::make_unique<SingleInstance>(QDBusConnection::sessionBus(), databasePath);
   const QString section = standard.string(AppSections::kLaunchOption).value_or(QString());
   if (p.instance->claim(section) == SingleInstance::Outcome::handedOver) {
     p.notPassedOn =

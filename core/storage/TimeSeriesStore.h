@@ -39,6 +39,11 @@ class TimeSeriesStore {
   static constexpr std::size_t kMaxPendingSummaries = 50'000;
   static constexpr std::size_t kMaxPendingEvents = 10'000;
 
+  // Makes the folder a history at path lives in, private as the store makes it, without opening
+  // anything: the single-instance name is taken from the folder's identity before the store
+  // opens, so the folder must be the same before the first launch's open as after it.
+  static void makeFolder(const QString& path);
+
   // Opens the database at path (creating its folder and the file when missing), or an
   // in-memory database when path is absent. Throws StoreError when the file cannot be
   // opened, is in use by another running instance, is not a database, is damaged or is

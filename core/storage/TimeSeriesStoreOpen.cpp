@@ -695,4 +695,9 @@ void TimeSeriesStore::Impl::dropRecordedElsewhere() {
   }
 }
 
+void TimeSeriesStore::makeFolder(const QString& path) {
+  if (path.isEmpty() || StoreDetail::wrongKind(path) || StoreDetail::refusedLinkOnTheWay(path)) return;
+  StoreDetail::makeFolders(QFileInfo(path).absolutePath());
+}
+
 }  // namespace kivo

@@ -18,14 +18,6 @@ struct Outcome {
   QString output;
 };
 
-// The outsider program: named by the test's environment (ctest sets it), else beside this one.
-// Not compiled in, so this test's object is the same in every build folder.
-QString outsiderProgram() {
-  const QString named = qEnvironmentVariable("KIVO_STORE_OUTSIDER");
-  if (!named.isEmpty()) return named;
-  return QCoreApplication::applicationDirPath() + QStringLiteral("/kivo_store_outsider");
-}
-
 // Runs the outsider program (another process: SQLite's locks are per process) on a history.
 Outcome outsider(const QStringList& arguments) {
   QProcess process;

@@ -145,7 +145,7 @@ TEST(StoreOverwrite, OwnCheckpointsAndReadersAreNotAnOverwrite) {
     ASSERT_TRUE(store.flush(at(t0 + (round + 1) * 20000))) << store.lastError()->toStdString();
     RawDatabase reader(path);
     EXPECT_NE(reader.value("SELECT COUNT(*) FROM raw"), "0");
-    EXPECT_EQ(QProcess::execute(QStringLiteral(KIVO_STORE_OUTSIDER), {QStringLiteral("read"), path}), 0);
+    EXPECT_EQ(QProcess::execute(outsiderProgram(), {QStringLiteral("read"), path}), 0);
   }
   ASSERT_GT(QFileInfo(path).size(), fileAtStart) << "no checkpoint of the store's own ran";
   // Someone with the sqlite3 shell folds the log into the file: the file changes, but only by
@@ -157,7 +157,7 @@ TEST(StoreOverwrite, OwnCheckpointsAndReadersAreNotAnOverwrite) {
     ASSERT_TRUE(store.flush(at(t)));
     // By stat: opening and closing the file here would drop the store's locks.
     const auto before = modified(path);
-    EXPECT_EQ(QProcess::execute(QStringLiteral(KIVO_STORE_OUTSIDER),
+    EXPECT_EQ(QProcess::execute(outsiderProgram(),
                                 {QStringLiteral("query"), path,
                                  QStringLiteral("PRAGMA wal_checkpoint(%1)").arg(QLatin1String(mode))}),
               0);

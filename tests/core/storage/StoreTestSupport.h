@@ -4,6 +4,7 @@
 #include "storage/TimeSeriesStore.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QString>
@@ -80,5 +81,14 @@ class RawDatabase {
  private:
   sqlite3* db_ = nullptr;
 };
+
+// The outsider program (another process: SQLite's locks are per process): named by the test's
+// environment (ctest sets it), else beside this one. Not compiled in, so the tests' objects are
+// the same in every build folder.
+inline QString outsiderProgram() {
+  const QString named = qEnvironmentVariable("KIVO_STORE_OUTSIDER");
+  if (!named.isEmpty()) return named;
+  return QCoreApplication::applicationDirPath() + QStringLiteral("/kivo_store_outsider");
+}
 
 }  // namespace kivo::test
