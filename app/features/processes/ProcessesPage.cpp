@@ -2,6 +2,7 @@
 
 #include "design/Accessibility.h"
 #include "design/BareLayout.h"
+#include "design/FocusTableView.h"
 #include "design/Hairline.h"
 #include "design/Icons.h"
 #include "design/SegmentedControl.h"
@@ -152,7 +153,7 @@ QWidget* ProcessesPage::buildBar(QWidget* list) {
 QTableView* ProcessesPage::buildTable(QWidget* list) {
   table_ = new ProcessTableModel(model_.format(), this);
   table_->setPrivacyMask(settings_.privacyMask());
-  view_ = new QTableView(list);
+  view_ = new FocusTableView(list);
   view_->setObjectName(QStringLiteral("processes.table"));
   view_->setAccessibleName(kivo::tr("Processes"));
   view_->setModel(table_);

@@ -5,18 +5,34 @@
 #include "FakeBus.h"
 #include "TestSupport.h"
 
+#include "WaitUntil.h"
+
+#include "features/alerts/RuleEditor.h"
+#include "features/processes/ProcessesPage.h"
 #include "features/tray/MenuBarPanel.h"
 #include "shell/DashboardWindow.h"
 #include "shell/MainWindow.h"
+#include "shell/RootView.h"
 #include "shell/SettingsWindow.h"
 #include "shell/SidebarRow.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemModel>
 #include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace kivo {
 namespace {
@@ -93,6 +109,201 @@ TEST_F(ScreenReader, WindowsAndTheSidebarKeepTheirRoles) {
   for (SidebarRow* each : rows) {
     EXPECT_EQ(QAccessible::queryAccessibleInterface(each)->role(), QAccessible::PageTab)
         << each->objectName().toStdString();
+  }
+}
+
+struct Heard {
+  QAccessible::Event type;
+  QObject* object;
+  int child;
+  QString text;  // the value or the text inserted, where the event carries one
+};
+
+std::vector<Heard>& heard() {
+  static std::vector<Heard> list;
+  return list;
+}
+
+void record(QAccessibleEvent* event) {
+  Heard h{event->type(), event->object(), event->child(), {}};
+  if (event->type() == QAccessible::ValueChanged)
+    h.text = static_cast<QAccessibleValueChangeEvent*>(event)->value().toString();
+  if (event->type() == QAccessible::TextInserted)
+    h.text = static_cast<QAccessibleTextInsertEvent*>(event)->textInserted();
+  heard().push_back(h);
+}
+
+// Takes what the widgets post, in place of the bridge, while it lives.
+class Listening {
+ public:
+  Listening() {
+    heard().clear();
+    previous_ = QAccessible::installUpdateHandler(record);
+  }
+  ~Listening() {
+    QAccessible::installUpdateHandler(previous_);
+    heard().clear();
+  }
+  Listening(const Listening&) = delete;
+  Listening& operator=(const Listening&) = delete;
+
+ private:
+  QAccessible::UpdateHandler previous_ = nullptr;
+};
+
+TelemetrySnapshot withProcesses() {
+  TelemetrySnapshot snapshot = test::snapshotAt(0, {{MetricID::cpuTotal, 20}});
+  ProcessSample processes;
+  for (int i = 0; i < 6; ++i) {
+    ProcessRecord record;
+    record.pid = 100 + i;
+    record.name = QStringLiteral("worker-%1").arg(i);
+    record.user = QStringLiteral("ada");
+    record.hasStatistics = true;
+    record.cpuPercent = i;
+    processes.processes.push_back(record);
+  }
+  processes.total = int(processes.processes.size());
+  snapshot.processes = processes;
+  return snapshot;
+}
+
+struct Spoken {
+  test::ShellRig rig{{{QStringLiteral("KIVOUITest"), QStringLiteral("YES")}}};
+  MainWindow* main = nullptr;
+
+  Spoken() {
+    rig.model->shutdown();  // only the scripted snapshots
+    rig.model->ingest(withProcesses());
+    rig.shell->showMainWindow();
+    main = rig.shell->mainWindow();
+    test::settle();
+  }
+  QWidget* show(AppSection section) {
+    main->root()->select(section);
+    test::settle();
+    return main->root()->page();
+  }
+};
+
+// A closed combo box changed by Down or Up: the screen reader reads it as its label with the
+// current item, and hears the new item as it is chosen.
+void checkCombo(QComboBox* box, const QString& label) {
+  ASSERT_NE(box, nullptr) << label.toStdString();
+  SCOPED_TRACE(box->objectName().toStdString());
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(box);
+  ASSERT_NE(iface, nullptr);
+  EXPECT_EQ(iface->role(), QAccessible::ComboBox);
+  EXPECT_EQ(iface->text(QAccessible::Name), label);
+  const bool last = box->currentIndex() + 1 >= box->count();
+  const int before = box->currentIndex();
+  heard().clear();
+  QTest::keyClick(box, last ? Qt::Key_Up : Qt::Key_Down);
+  ASSERT_NE(box->currentIndex(), before) << "the key changed nothing";
+  const QString now = box->currentText();
+  EXPECT_EQ(iface->text(QAccessible::Name), label);
+  EXPECT_EQ(iface->text(QAccessible::Value), now);
+  QAccessibleTextInterface* text = iface->textInterface();
+  ASSERT_NE(text, nullptr) << "no text a screen reader reads the value from";
+  EXPECT_EQ(text->text(0, text->characterCount()), now);
+  bool announced = false;
+  for (const Heard& h : heard()) {
+    if (h.object == box && h.type == QAccessible::TextInserted && h.text == now) announced = true;
+  }
+  EXPECT_TRUE(announced) << "no event names " << now.toStdString();
+}
+
+TEST_F(ScreenReader, ACombosLabelAndItsNewItemAreSpoken) {
+  Spoken spoken;
+  Listening listening;
+  struct Case {
+    const char* where;
+    std::function<void(Spoken&)> run;
+  };
+  const Case cases[] = {
+      {"rule editor",
+       [](Spoken& s) {
+         QWidget* page = s.show(AppSection::alerts);
+         bool ran = false;
+         QTimer::singleShot(0, page, [&] {
+           auto* editor = page->window()->findChild<RuleEditor*>();
+           ASSERT_NE(editor, nullptr);
+           ran = true;
+           checkCombo(editor->findChild<QComboBox*>(QStringLiteral("ruleEditor.metric")),
+                      QStringLiteral("Metric"));
+           // The metric chosen above may have put a level in place of the condition.
+           auto* metric = editor->findChild<QComboBox*>(QStringLiteral("ruleEditor.metric"));
+           metric->setCurrentIndex(0);
+           emit metric->activated(0);
+           checkCombo(editor->findChild<QComboBox*>(QStringLiteral("ruleEditor.condition")),
+                      QStringLiteral("Condition"));
+           checkCombo(editor->findChild<QComboBox*>(QStringLiteral("ruleEditor.severity")),
+                      QStringLiteral("Severity"));
+           editor->findChild<QPushButton*>(QStringLiteral("ruleEditor.cancel"))->click();
+         });
+         page->findChild<QPushButton*>(QStringLiteral("alerts.add"))->click();
+         EXPECT_TRUE(ran);
+       }},
+      {"history",
+       [](Spoken& s) {
+         QWidget* page = s.show(AppSection::history);
+         checkCombo(page->findChild<QComboBox*>(QStringLiteral("history.metric")), QStringLiteral("Metric"));
+         checkCombo(page->findChild<QComboBox*>(QStringLiteral("history.compare")),
+                    QStringLiteral("Compare with"));
+       }},
+      {"settings",
+       [](Spoken& s) {
+         s.rig.shell->openSettings();
+         test::settle();
+         QWidget* window = s.rig.shell->settingsWindow();
+         ASSERT_NE(window, nullptr);
+         checkCombo(window->findChild<QComboBox*>(QStringLiteral("settings.appearance")),
+                    QStringLiteral("Appearance"));
+         checkCombo(window->findChild<QComboBox*>(QStringLiteral("settings.density")),
+                    QStringLiteral("Density"));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    c.run(spoken);
+  }
+}
+
+// Typing in the search field filters the table under it; the table may move its current row,
+// but must not announce one while the focus is in the field.
+TEST_F(ScreenReader, TypingASearchAnnouncesNoRowOfTheTable) {
+  Spoken spoken;
+  auto* page = static_cast<ProcessesPage*>(spoken.show(AppSection::processes));
+  page->findChild<QAbstractButton*>(QStringLiteral("processes.scope.all"))->click();
+  QTableView* table = page->tableView();
+  auto* search = page->findChild<QLineEdit*>(QStringLiteral("processes.search"));
+  ASSERT_NE(search, nullptr);
+  QApplication::setActiveWindow(spoken.main);
+  struct Case {
+    const char* typed;
+    int rows;
+  };
+  const Case cases[] = {
+      {"worker-1", 1},  // keeps the current row
+      {"worker-3", 1},  // removes it
+      {"zzqq", 0},      // empties the list
+  };
+  Listening listening;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    search->clear();
+    page->select(101);
+    ASSERT_TRUE(table->currentIndex().isValid());
+    search->setFocus();
+    ASSERT_TRUE(test::waitUntil([&] { return search->hasFocus(); }));
+    heard().clear();
+    QTest::keyClicks(search, QString::fromLatin1(c.typed));
+    EXPECT_EQ(table->model()->rowCount(), c.rows);
+    EXPECT_TRUE(search->hasFocus());
+    for (const Heard& h : heard()) {
+      EXPECT_FALSE(h.type == QAccessible::Focus && (h.object == table || h.object == table->viewport()))
+          << "the table announced row " << h.child;
+    }
   }
 }
 
