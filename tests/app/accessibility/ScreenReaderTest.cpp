@@ -18,6 +18,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
@@ -32,6 +33,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kivo {
@@ -116,7 +118,8 @@ struct Heard {
   QAccessible::Event type;
   QObject* object;
   int child;
-  QString text;  // the value or the text inserted, where the event carries one
+  QString text;   // the value or the text inserted, where the event carries one
+  bool textRead;  // the object offers its text: the bridge passes on a text event only then
 };
 
 std::vector<Heard>& heard() {
@@ -125,7 +128,12 @@ std::vector<Heard>& heard() {
 }
 
 void record(QAccessibleEvent* event) {
-  Heard h{event->type(), event->object(), event->child(), {}};
+  QAccessibleInterface* iface = event->accessibleInterface();
+  Heard h{event->type(),
+          event->object(),
+          event->child(),
+          {},
+          iface != nullptr && iface->textInterface() != nullptr};
   if (event->type() == QAccessible::ValueChanged)
     h.text = static_cast<QAccessibleValueChangeEvent*>(event)->value().toString();
   if (event->type() == QAccessible::TextInserted)
@@ -305,6 +313,64 @@ TEST_F(ScreenReader, TypingASearchAnnouncesNoRowOfTheTable) {
           << "the table announced row " << h.child;
     }
   }
+}
+
+// A stepper of the rule editor says each step once, as its value, and takes a number typed in
+// its unit (digits and Backspace) as a spin box does.
+TEST_F(ScreenReader, AStepperSaysEachStepOnceAndTakesTypedNumbers) {
+  AlertRule rule;
+  rule.duration = 120;
+  rule.cooldown = 900;
+  std::optional<AlertRule> saved;
+  RuleEditor editor(rule, 0, [&](const AlertRule& edited) { saved = edited; });
+  editor.show();
+  QApplication::setActiveWindow(&editor);
+  test::settle();
+  struct Case {
+    const char* name;
+    QString stepped;  // after Up
+    QString typed;    // the keys, "<" for Backspace
+    QString shown;
+    double seconds;
+  };
+  const Case cases[] = {
+      {"ruleEditor.duration", QStringLiteral("130 s"), QStringLiteral("4\b47"), QStringLiteral("50 s"), 50},
+      {"ruleEditor.cooldown", QStringLiteral("16 min"), QStringLiteral("50\b"), QStringLiteral("5 min"), 300},
+  };
+  Listening listening;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* stepper = editor.findChild<QAbstractSpinBox*>(QString::fromLatin1(c.name));
+    ASSERT_NE(stepper, nullptr);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(stepper);
+    stepper->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(test::waitUntil([&] { return stepper->hasFocus(); }));
+    heard().clear();
+    QTest::keyClick(stepper, Qt::Key_Up);
+    EXPECT_EQ(stepper->text(), c.stepped);
+    int values = 0;
+    for (const Heard& h : heard()) {
+      if (h.type == QAccessible::ValueChanged) ++values;
+      // The line read again as its caret moves is a second saying of the same value.
+      EXPECT_FALSE(h.type == QAccessible::TextCaretMoved && h.textRead);
+    }
+    EXPECT_EQ(values, 1);
+    QTest::keyClick(stepper, Qt::Key_A, Qt::ControlModifier);
+    for (const QChar key : c.typed) {
+      if (key == QLatin1Char('<')) {
+        QTest::keyClick(stepper, Qt::Key_Backspace);
+      } else {
+        QTest::keyClick(stepper, key.toLatin1());
+      }
+    }
+    QTest::keyClick(stepper, Qt::Key_Tab);
+    EXPECT_EQ(stepper->text(), c.shown);
+    EXPECT_EQ(iface->valueInterface()->currentValue().toDouble(), c.seconds);
+  }
+  editor.save();
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->duration, 50);
+  EXPECT_EQ(saved->cooldown, 300);
 }
 
 }  // namespace
