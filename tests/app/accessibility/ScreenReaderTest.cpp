@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -159,8 +160,8 @@ class Listening {
   QAccessible::UpdateHandler previous_ = nullptr;
 };
 
-TelemetrySnapshot withProcesses() {
-  TelemetrySnapshot snapshot = test::snapshotAt(0, {{MetricID::cpuTotal, 20}});
+TelemetrySnapshot withProcesses(double at = 0, double cpu = 20) {
+  TelemetrySnapshot snapshot = test::snapshotAt(at, {{MetricID::cpuTotal, cpu}});
   ProcessSample processes;
   for (int i = 0; i < 6; ++i) {
     ProcessRecord record;
@@ -311,6 +312,33 @@ TEST_F(ScreenReader, TypingASearchAnnouncesNoRowOfTheTable) {
     for (const Heard& h : heard()) {
       EXPECT_FALSE(h.type == QAccessible::Focus && (h.object == table || h.object == table->viewport()))
           << "the table announced row " << h.child;
+    }
+  }
+}
+
+// A sample posts a name or a description only where it changed: a row whose figure moved says
+// its new description, not its name again.
+TEST_F(ScreenReader, ASamplePostsOnlyNamesAndDescriptionsThatChanged) {
+  Spoken spoken;
+  for (AppSection section : {AppSection::overview, AppSection::cpu, AppSection::processes}) {
+    SCOPED_TRACE(AppSections::rawValue(section).toStdString());
+    QWidget* page = spoken.show(section);
+    (void)page;
+    std::map<QObject*, std::pair<QString, QString>> before;
+    for (QWidget* widget : spoken.main->findChildren<QWidget*>())
+      before[widget] = {widget->accessibleName(), widget->accessibleDescription()};
+    const TelemetrySnapshot next = withProcesses(2.0 * (int(section) + 1), 20.0 + 7 * (int(section) + 1));
+    Listening listening;
+    spoken.rig.model->ingest(next);
+    test::settle();
+    for (const Heard& h : heard()) {
+      const auto at = before.find(h.object);
+      if (at == before.end()) continue;
+      auto* widget = static_cast<QWidget*>(h.object);
+      if (h.type == QAccessible::NameChanged && widget->accessibleName() == at->second.first)
+        ADD_FAILURE() << "the name of " << widget->objectName().toStdString() << " posted unchanged";
+      if (h.type == QAccessible::DescriptionChanged && widget->accessibleDescription() == at->second.second)
+        ADD_FAILURE() << "the description of " << widget->objectName().toStdString() << " posted unchanged";
     }
   }
 }
