@@ -343,6 +343,34 @@ TEST_F(ScreenReader, ASamplePostsOnlyNamesAndDescriptionsThatChanged) {
   }
 }
 
+// Arrowing through the sidebar: the new tab takes the focus before the tab left changes its
+// state, so a screen reader reads the new page's tab, not the old one again.
+TEST_F(ScreenReader, ArrowingTheSidebarFocusesTheNewTabFirst) {
+  Spoken spoken;
+  spoken.show(AppSection::alerts);
+  auto* from = spoken.main->findChild<SidebarRow*>(QStringLiteral("sidebar.alerts"));
+  ASSERT_NE(from, nullptr);
+  QApplication::setActiveWindow(spoken.main);
+  from->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(test::waitUntil([&] { return from->hasFocus(); }));
+  Listening listening;
+  QTest::keyClick(from, Qt::Key_Down);
+  auto* to = qobject_cast<SidebarRow*>(QApplication::focusWidget());
+  ASSERT_NE(to, nullptr);
+  ASSERT_NE(to, from);
+  EXPECT_TRUE(to->isChecked());
+  std::optional<std::size_t> focused;
+  std::optional<std::size_t> left;
+  for (std::size_t i = 0; i < heard().size(); ++i) {
+    const Heard& h = heard()[i];
+    if (!focused && h.type == QAccessible::Focus && h.object == to) focused = i;
+    if (!left && h.type == QAccessible::StateChanged && h.object == from) left = i;
+  }
+  ASSERT_TRUE(focused) << "the new tab was not focused";
+  ASSERT_TRUE(left) << "the old tab did not change";
+  EXPECT_LT(*focused, *left);
+}
+
 // A stepper of the rule editor says each step once, as its value, and takes a number typed in
 // its unit (digits and Backspace) as a spin box does.
 TEST_F(ScreenReader, AStepperSaysEachStepOnceAndTakesTypedNumbers) {
