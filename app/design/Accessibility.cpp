@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QCheckBox>
 #include <QChildEvent>
 #include <QComboBox>
@@ -289,11 +290,36 @@ class FirstWidget : public QObject {
   }
 };
 
+// A text field taking the focus moves its caret or selects its text as it is told of the focus,
+// and the toolkit announces the focus only after that: a screen reader then hears a caret in a
+// field it has not been told of, and an empty field is never read. The focus is announced first
+// here (the toolkit's own announcement after it is of the focus already known).
+class FocusBeforeCaret : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::FocusIn || !QAccessible::isActive() || !watched->isWidgetType())
+      return false;
+    if (static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (QApplication::focusWidget() != widget) return false;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+    if (iface == nullptr || iface->textInterface() == nullptr) return false;
+    QAccessibleEvent focus(widget, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
+    return false;
+  }
+};
+
 // Installed as the application starts, before any widget is asked for its interface: one made
 // without the factory is cached for the widget's life.
 void installFactory() {
   QAccessible::installFactory(factory);
-  QCoreApplication::instance()->installEventFilter(new FirstWidget(QCoreApplication::instance()));
+  QCoreApplication* application = QCoreApplication::instance();
+  application->installEventFilter(new FirstWidget(application));
+  application->installEventFilter(new FocusBeforeCaret(application));
 }
 Q_COREAPP_STARTUP_FUNCTION(installFactory)
 

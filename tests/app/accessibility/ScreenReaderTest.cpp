@@ -371,6 +371,43 @@ TEST_F(ScreenReader, ArrowingTheSidebarFocusesTheNewTabFirst) {
   EXPECT_LT(*focused, *left);
 }
 
+// A text field reached by Tab is announced before its caret moves or its text is selected, so
+// a screen reader reads it, empty or not.
+TEST_F(ScreenReader, ATextFieldIsFocusedBeforeItsCaretMoves) {
+  Spoken spoken;
+  QApplication::setActiveWindow(spoken.main);
+  struct Case {
+    AppSection section;
+    const char* field;
+    QString text;
+  };
+  const Case cases[] = {
+      {AppSection::processes, "processes.search", QString()},
+      {AppSection::processes, "processes.search", QStringLiteral("worker")},
+      {AppSection::history, "history.metric", QString()},  // no caret: the focus alone
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    QWidget* page = spoken.show(c.section);
+    auto* field = page->findChild<QWidget*>(QString::fromLatin1(c.field));
+    ASSERT_NE(field, nullptr);
+    if (auto* line = qobject_cast<QLineEdit*>(field)) line->setText(c.text);
+    spoken.main->setFocus();
+    test::settle();
+    Listening listening;
+    field->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(field->hasFocus());
+    std::optional<QAccessible::Event> first;
+    for (const Heard& h : heard()) {
+      if (h.object != field) continue;
+      first = h.type;
+      break;
+    }
+    ASSERT_TRUE(first) << "nothing said of the field";
+    EXPECT_EQ(*first, QAccessible::Focus);
+  }
+}
+
 // A stepper of the rule editor says each step once, as its value, and takes a number typed in
 // its unit (digits and Backspace) as a spin box does.
 TEST_F(ScreenReader, AStepperSaysEachStepOnceAndTakesTypedNumbers) {
