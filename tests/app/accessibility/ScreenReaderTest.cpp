@@ -372,7 +372,7 @@ TEST_F(ScreenReader, ArrowingTheSidebarFocusesTheNewTabFirst) {
 }
 
 // A text field reached by Tab is announced before its caret moves or its text is selected, so
-// a screen reader reads it, empty or not.
+// a screen reader reads it, empty or not; left, it drops its selection without a word.
 TEST_F(ScreenReader, ATextFieldIsFocusedBeforeItsCaretMoves) {
   Spoken spoken;
   QApplication::setActiveWindow(spoken.main);
@@ -405,6 +405,16 @@ TEST_F(ScreenReader, ATextFieldIsFocusedBeforeItsCaretMoves) {
     }
     ASSERT_TRUE(first) << "nothing said of the field";
     EXPECT_EQ(*first, QAccessible::Focus);
+    // Leaving it, the field does not say it dropped its selection before the new focus is told.
+    heard().clear();
+    auto* next = spoken.main->findChild<SidebarRow*>(QStringLiteral("sidebar.cpu"));
+    next->setFocus(Qt::TabFocusReason);
+    for (const Heard& h : heard()) {
+      if (h.type == QAccessible::Focus) break;
+      EXPECT_FALSE(h.object == field && h.type == QAccessible::TextSelectionChanged)
+          << "selection dropped aloud";
+      EXPECT_FALSE(h.object == field && h.type == QAccessible::TextCaretMoved) << "caret moved aloud";
+    }
   }
 }
 
