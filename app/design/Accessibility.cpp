@@ -28,6 +28,7 @@ namespace {
 constexpr const char* kRole = "kivoAccessibleRole";
 constexpr const char* kDecoration = "kivoDecoration";
 constexpr const char* kAnnounced = "kivoAnnouncesItem";
+constexpr const char* kFind = "kivoFindField";
 
 bool isDecoration(const QObject* object) {
   return object->property(kDecoration).toBool();
@@ -403,6 +404,21 @@ void labelWith(QWidget* control, QLabel* label) {
 
 void nameAfterPlaceholder(QLineEdit* field) {
   field->setAccessibleName(field->placeholderText());
+}
+
+void takeFind(QLineEdit* field) {
+  field->setProperty(kFind, true);
+}
+
+bool focusFindField(QWidget* page) {
+  if (page == nullptr) return false;
+  for (QLineEdit* field : page->findChildren<QLineEdit*>()) {
+    if (!field->property(kFind).toBool() || !field->isVisible() || !field->isEnabled()) continue;
+    field->setFocus(Qt::ShortcutFocusReason);
+    field->selectAll();
+    return true;
+  }
+  return false;
 }
 
 void setRole(QWidget* widget, QAccessible::Role role) {

@@ -123,6 +123,7 @@ QWidget* ProcessesPage::buildBar(QWidget* list) {
   search_->setObjectName(QStringLiteral("processes.search"));
   search_->setPlaceholderText(kivo::tr("Name, PID or path"));
   Accessibility::nameAfterPlaceholder(search_);
+  Accessibility::takeFind(search_);
   search_->setClearButtonEnabled(true);
   search_->setMinimumWidth(90);
   search_->setMaximumWidth(220);
