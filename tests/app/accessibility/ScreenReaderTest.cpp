@@ -418,6 +418,38 @@ TEST_F(ScreenReader, ATextFieldIsFocusedBeforeItsCaretMoves) {
   }
 }
 
+// Tab into the process table reads the row it makes current: the cell is announced after the
+// table, so a screen reader ends on the row.
+TEST_F(ScreenReader, TabIntoTheProcessTableReadsItsCurrentRow) {
+  Spoken spoken;
+  auto* page = static_cast<ProcessesPage*>(spoken.show(AppSection::processes));
+  page->findChild<QAbstractButton*>(QStringLiteral("processes.scope.all"))->click();
+  QTableView* table = page->tableView();
+  QApplication::setActiveWindow(spoken.main);
+  for (const std::optional<std::int32_t> pid :
+       {std::optional<std::int32_t>(), std::optional<std::int32_t>(103)}) {
+    SCOPED_TRACE(pid ? "a selected row" : "no row selected");
+    page->select(pid);
+    spoken.main->findChild<QLineEdit*>(QStringLiteral("processes.search"))->setFocus(Qt::TabFocusReason);
+    test::settle();
+    Listening listening;
+    table->setFocus(Qt::TabFocusReason);
+    test::settle();
+    ASSERT_TRUE(table->currentIndex().isValid());
+    std::optional<Heard> last;
+    for (const Heard& h : heard()) {
+      if (h.type == QAccessible::Focus) last = h;
+    }
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->object, table);
+    EXPECT_GE(last->child, 0) << "the table, not its row, was announced last";
+    QAccessibleInterface* cell = QAccessible::queryAccessibleInterface(table)->child(last->child);
+    ASSERT_NE(cell, nullptr);
+    ASSERT_NE(cell->tableCellInterface(), nullptr);
+    EXPECT_EQ(cell->tableCellInterface()->rowIndex(), table->currentIndex().row());
+  }
+}
+
 // A stepper of the rule editor says each step once, as its value, and takes a number typed in
 // its unit (digits and Backspace) as a spin box does.
 TEST_F(ScreenReader, AStepperSaysEachStepOnceAndTakesTypedNumbers) {
