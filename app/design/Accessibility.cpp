@@ -61,7 +61,12 @@ class Interface : public QAccessibleWidget {
   void doAction(const QString& name) override {
     auto* button = qobject_cast<QAbstractButton*>(widget());
     if (button && name == pressAction()) {
-      if (button->isEnabled()) button->click();
+      if (!button->isEnabled()) return;
+      // A tab pressed takes the focus as a click on it does: the page it shows replaces the one
+      // that may hold the focus, which would otherwise fall to the first tab.
+      if (role() == QAccessible::PageTab && (button->focusPolicy() & Qt::ClickFocus) != 0)
+        button->setFocus(Qt::OtherFocusReason);
+      button->click();
       return;
     }
     QAccessibleWidget::doAction(name);

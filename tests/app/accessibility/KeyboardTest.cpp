@@ -690,5 +690,26 @@ TEST(Keyboard, ControlFGoesToThePagesSearchField) {
   }
 }
 
+// A page chosen through a sidebar tab's accessible action: the focus, held by the page left,
+// goes to the tab pressed, on the page shown, not to the first tab.
+TEST(Keyboard, APageChosenByAnActionKeepsTheFocusWithIt) {
+  ShellRig rig({{QStringLiteral("KIVOUITest"), QStringLiteral("YES")}});
+  MainWindow* window = openMain(rig);
+  window->root()->select(AppSection::alerts);
+  test::settle();
+  auto* held = window->root()->page()->findChild<QAbstractButton*>(QStringLiteral("alerts.add"));
+  ASSERT_NE(held, nullptr);
+  held->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(held->hasFocus());
+  auto* tab = window->findChild<SidebarRow*>(QStringLiteral("sidebar.insights"));
+  ASSERT_NE(tab, nullptr);
+  QAccessibleActionInterface* actions = QAccessible::queryAccessibleInterface(tab)->actionInterface();
+  ASSERT_NE(actions, nullptr);
+  actions->doAction(QAccessibleActionInterface::pressAction());
+  test::settle();
+  EXPECT_EQ(window->root()->section(), AppSection::insights);
+  EXPECT_EQ(QApplication::focusWidget(), tab);
+}
+
 }  // namespace
 }  // namespace kivo
