@@ -85,11 +85,12 @@ void SidebarRow::updateAccessibility() {
 
 QSize SidebarRow::sizeHint() const {
   const QFontMetrics metrics(titleFont());
-  return {kPadding * 2 + kIcon + kSpacing + metrics.horizontalAdvance(text()) + 60, kHeight};
+  return {kPadding * 2 + kIcon + kSpacing + metrics.horizontalAdvance(text()) + 60,
+          qRound(kHeight * Typeface::scale())};
 }
 
 QSize SidebarRow::minimumSizeHint() const {
-  return {kPadding * 2 + kIcon, kHeight};
+  return {kPadding * 2 + kIcon, qRound(kHeight * Typeface::scale())};
 }
 
 void SidebarRow::enterEvent(QEnterEvent* event) {

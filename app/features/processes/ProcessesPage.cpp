@@ -174,9 +174,11 @@ QTableView* ProcessesPage::buildTable(QWidget* list) {
   view_->setAlternatingRowColors(true);
   view_->verticalHeader()->hide();
   view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  view_->verticalHeader()->setDefaultSectionSize(24);
+  // Sizes of the design, grown with a larger desktop font.
+  const qreal scale = Typeface::scale();
+  view_->verticalHeader()->setDefaultSectionSize(qRound(24 * scale));
   QHeaderView* header = view_->horizontalHeader();
-  header->setMinimumSectionSize(48);
+  header->setMinimumSectionSize(qRound(48 * scale));
   header->setHighlightSections(false);
   // Sized by fitColumns(): the table scrolls sideways only when the columns cannot fit.
   header->setStretchLastSection(false);
@@ -186,7 +188,7 @@ QTableView* ProcessesPage::buildTable(QWidget* list) {
   for (int column = 0; column < kProcessColumnCount; ++column) {
     const auto width = ProcessRows::columnWidth(static_cast<ProcessColumn>(column));
     header->setSectionResizeMode(column, width.resizable ? QHeaderView::Interactive : QHeaderView::Fixed);
-    header->resizeSection(column, width.ideal);
+    header->resizeSection(column, qRound(width.ideal * scale));
     hidden_[static_cast<std::size_t>(column)] =
         ProcessRows::hiddenByDefault(static_cast<ProcessColumn>(column));
     header->setSectionHidden(column, hidden_[static_cast<std::size_t>(column)]);
@@ -197,7 +199,8 @@ QTableView* ProcessesPage::buildTable(QWidget* list) {
     if (fitting_) return;
     columnsByUser_ = true;
     const auto width = ProcessRows::columnWidth(static_cast<ProcessColumn>(column));
-    if (width.resizable && size < width.minimum) header->resizeSection(column, width.minimum);
+    const int minimum = qRound(width.minimum * Typeface::scale());
+    if (width.resizable && size < minimum) header->resizeSection(column, minimum);
   });
   view_->viewport()->installEventFilter(this);
   table_->onSort = [this](int column, Qt::SortOrder order) {
@@ -308,7 +311,9 @@ void ProcessesPage::placeEmpty() {
 
 void ProcessesPage::fitColumns() {
   if (columnsByUser_) return;
-  const int available = view_->viewport()->width();
+  // The widths are the design's, for the default font: measured in its units, then grown.
+  const qreal scale = Typeface::scale();
+  const int available = qRound(view_->viewport()->width() / scale);
   QHeaderView* header = view_->horizontalHeader();
   // What does not fit at its least width is left out rather than scrolled to; the headers'
   // tooltip names it.
@@ -325,9 +330,8 @@ void ProcessesPage::fitColumns() {
   table_->setLeftOut(leftOut);
   const std::array<int, kProcessColumnCount> widths = ProcessRows::fittedWidths(available, out);
   for (int column = 0; column < kProcessColumnCount; ++column) {
-    if (header->sectionSize(column) != widths[static_cast<std::size_t>(column)]) {
-      header->resizeSection(column, widths[static_cast<std::size_t>(column)]);
-    }
+    const int width = qRound(widths[static_cast<std::size_t>(column)] * scale);
+    if (header->sectionSize(column) != width) header->resizeSection(column, width);
   }
   fitting_ = false;
 }
@@ -370,11 +374,12 @@ void ProcessesPage::refreshInspector() {
 void ProcessesPage::layoutInspector() {
   if (!inspector_) return;  // a resize while the page is still being built
   const bool empty = selected() == nullptr;
-  const std::optional<int> width = ProcessRows::inspectorWidth(this->width(), showInspector_, empty,
-                                                               ProcessRows::keyColumnsWidth(hidden_));
+  const qreal scale = Typeface::scale();
+  const std::optional<int> width = ProcessRows::inspectorWidth(qRound(this->width() / scale), showInspector_,
+                                                               empty, ProcessRows::keyColumnsWidth(hidden_));
   inspectorDivider_->setVisible(width.has_value());
   inspector_->setVisible(width.has_value());
-  if (width) inspector_->setFixedWidth(*width);
+  if (width) inspector_->setFixedWidth(qRound(*width * scale));
   placeTrailing();
   fitNote();
 }
