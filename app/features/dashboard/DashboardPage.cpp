@@ -338,7 +338,11 @@ void DashboardPage::refreshSources(unsigned sources) {
 }
 
 void DashboardPage::applyDensity() {
-  grid_->setMetrics(FlowGrid::Metrics::forDensity(Environment::density(this)));
+  FlowGrid::Metrics metrics = FlowGrid::Metrics::forDensity(Environment::density(this));
+  // Cells grow with a larger desktop font, as their text does.
+  metrics.minColumnWidth *= Typeface::scale();
+  metrics.rowHeight *= Typeface::scale();
+  grid_->setMetrics(metrics);
 }
 
 bool DashboardPage::event(QEvent* event) {
