@@ -1,6 +1,7 @@
 #include "design/AdaptiveRowLayout.h"
 
 #include "design/Environment.h"
+#include "design/Tokens.h"
 
 #include <QWidget>
 
@@ -74,7 +75,8 @@ AdaptiveRowLayout::AdaptiveRowLayout(double spacing, double breakpoint, bool sca
                                      QWidget* parent)
     : ItemListLayout(parent),
       spacing_(spacing),
-      breakpoint_(breakpoint),
+      // Text grown with a larger desktop font needs a wider row before its children share it.
+      breakpoint_(breakpoint * Typeface::scale()),
       scalesWithDensity_(scalesWithDensity) {}
 
 double AdaptiveRowLayout::effectiveSpacing() const {
