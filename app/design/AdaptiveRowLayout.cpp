@@ -1,7 +1,6 @@
 #include "design/AdaptiveRowLayout.h"
 
 #include "design/Environment.h"
-#include "design/Tokens.h"
 
 #include <QWidget>
 
@@ -75,8 +74,7 @@ AdaptiveRowLayout::AdaptiveRowLayout(double spacing, double breakpoint, bool sca
                                      QWidget* parent)
     : ItemListLayout(parent),
       spacing_(spacing),
-      // Text grown with a larger desktop font needs a wider row before its children share it.
-      breakpoint_(breakpoint * Typeface::scale()),
+      breakpoint_(breakpoint),
       scalesWithDensity_(scalesWithDensity) {}
 
 double AdaptiveRowLayout::effectiveSpacing() const {

@@ -10,9 +10,9 @@
 
 namespace kivo {
 
-// Lays its children side by side, sharing the width, when it is at least `breakpoint` wide
-// (grown with a larger desktop font), and stacks them at full width when it is narrower. Row children are all
-// as tall as the tallest; the layout answers its height for a width (height-for-width).
+// Lays its children side by side, sharing the width, when it is at least `breakpoint` wide,
+// and stacks them at full width when it is narrower. Row children are all as tall as the
+// tallest; the layout answers its height for a width (height-for-width).
 class AdaptiveRowLayout : public ItemListLayout {
  public:
   // A child as the layout sees it: the width it takes when offered kUnbounded (a child that

@@ -32,20 +32,12 @@ QString family() {
 
 QFont make(qreal pixelSize, QFont::Weight weight) {
   QFont font(family());
-  font.setPixelSize(qRound(pixelSize * scale()));
+  font.setPixelSize(qRound(pixelSize));
   font.setWeight(weight);
   return font;
 }
 
 }  // namespace
-
-qreal scale() {
-  // In points, which a font resolution set for the screen (QT_FONT_DPI) leaves alone: that
-  // enlarges the pixels themselves.
-  const QFont general = QGuiApplication::font();
-  const qreal points = general.pointSizeF() > 0 ? general.pointSizeF() : general.pixelSize() * 72.0 / 96.0;
-  return points > 0 ? points / kDefaultPoints : 1.0;
-}
 
 QFont system(qreal pixelSize, QFont::Weight weight) {
   return make(pixelSize, weight);
@@ -76,7 +68,7 @@ const QFont& mono() {
     QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     f.setStyleHint(QFont::Monospace);
     f.setFixedPitch(true);
-    f.setPixelSize(qRound(12 * scale()));
+    f.setPixelSize(12);
     f.setWeight(QFont::Normal);
     return f;
   }();

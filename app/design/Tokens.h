@@ -55,11 +55,6 @@ const QFont& label();    // 11 px, semibold, small capitals
 const QFont& value();    // 13 px, medium, monospaced digits
 const QFont& caption();  // 11 px, regular, monospaced digits
 const QFont& mono();     // 12 px, regular, fixed pitch
-// The design's sizes are those for the platform's default general font (9 points); a desktop
-// font of another size scales every one of them alike, so a larger desktop font enlarges all
-// text and the default font keeps the design's look. The factor, read from the application font.
-inline constexpr qreal kDefaultPoints = 9;
-qreal scale();
 // The application font's family at a pixel size and weight (for one-off text such as a
 // badge at 9 px or a row label at 12 px).
 QFont system(qreal pixelSize, QFont::Weight weight = QFont::Normal);

@@ -44,10 +44,8 @@ RootView::RootView(const PageContext& context, AppSection initial, bool testMode
   splitter->setHandleWidth(1);
 
   sidebar_ = new Sidebar(context.model, splitter);
-  // Grown with a larger desktop font, as its text is.
-  const qreal scale = Typeface::scale();
-  sidebar_->setMinimumWidth(qRound(kSidebarMinimum * scale));
-  sidebar_->setMaximumWidth(qRound(kSidebarMaximum * scale));
+  sidebar_->setMinimumWidth(kSidebarMinimum);
+  sidebar_->setMaximumWidth(kSidebarMaximum);
 
   detail_ = new QWidget(splitter);
   detail_->setObjectName(QStringLiteral("detail"));
@@ -57,7 +55,7 @@ RootView::RootView(const PageContext& context, AppSection initial, bool testMode
   splitter->addWidget(detail_);
   splitter->setStretchFactor(0, 0);
   splitter->setStretchFactor(1, 1);
-  splitter->setSizes({qRound(kSidebarIdeal * scale), 10'000});
+  splitter->setSizes({kSidebarIdeal, 10'000});
 
   auto* layout = bareRow(this);
   layout->addWidget(splitter);

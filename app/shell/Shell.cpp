@@ -129,9 +129,8 @@ void Shell::openSettings() {
     // Centred over the main window (or on the screen), not wherever the window system starts,
     // and within the screen's free area, title bar included, at any scale.
     const bool overMain = main_ && main_->isVisible();
-    // Grown with a larger desktop font, so its six tabs keep showing whole.
-    WindowFit::apply(settings_, SettingsWindow::kDefaultSize * Typeface::scale(),
-                     SettingsWindow::kMinimumSize, overMain ? main_->screen() : nullptr,
+    WindowFit::apply(settings_, SettingsWindow::kDefaultSize, SettingsWindow::kMinimumSize,
+                     overMain ? main_->screen() : nullptr,
                      overMain ? std::optional(main_->frameGeometry().center()) : std::nullopt);
   }
   settings_->show();

@@ -85,12 +85,11 @@ void SidebarRow::updateAccessibility() {
 
 QSize SidebarRow::sizeHint() const {
   const QFontMetrics metrics(titleFont());
-  return {kPadding * 2 + kIcon + kSpacing + metrics.horizontalAdvance(text()) + 60,
-          qRound(kHeight * Typeface::scale())};
+  return {kPadding * 2 + kIcon + kSpacing + metrics.horizontalAdvance(text()) + 60, kHeight};
 }
 
 QSize SidebarRow::minimumSizeHint() const {
-  return {kPadding * 2 + kIcon, qRound(kHeight * Typeface::scale())};
+  return {kPadding * 2 + kIcon, kHeight};
 }
 
 void SidebarRow::enterEvent(QEnterEvent* event) {

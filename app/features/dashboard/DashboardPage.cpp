@@ -338,11 +338,7 @@ void DashboardPage::refreshSources(unsigned sources) {
 }
 
 void DashboardPage::applyDensity() {
-  FlowGrid::Metrics metrics = FlowGrid::Metrics::forDensity(Environment::density(this));
-  // Cells grow with a larger desktop font, as their text does.
-  metrics.minColumnWidth *= Typeface::scale();
-  metrics.rowHeight *= Typeface::scale();
-  grid_->setMetrics(metrics);
+  grid_->setMetrics(FlowGrid::Metrics::forDensity(Environment::density(this)));
 }
 
 bool DashboardPage::event(QEvent* event) {

@@ -174,11 +174,9 @@ QTableView* ProcessesPage::buildTable(QWidget* list) {
   view_->setAlternatingRowColors(true);
   view_->verticalHeader()->hide();
   view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  // Sizes of the design, grown with a larger desktop font.
-  const qreal scale = Typeface::scale();
-  view_->verticalHeader()->setDefaultSectionSize(qRound(24 * scale));
+  view_->verticalHeader()->setDefaultSectionSize(24);
   QHeaderView* header = view_->horizontalHeader();
-  header->setMinimumSectionSize(qRound(48 * scale));
+  header->setMinimumSectionSize(48);
   header->setHighlightSections(false);
   // Sized by fitColumns(): the table scrolls sideways only when the columns cannot fit.
   header->setStretchLastSection(false);
@@ -188,7 +186,7 @@ QTableView* ProcessesPage::buildTable(QWidget* list) {
   for (int column = 0; column < kProcessColumnCount; ++column) {
     const auto width = ProcessRows::columnWidth(static_cast<ProcessColumn>(column));
     header->setSectionResizeMode(column, width.resizable ? QHeaderView::Interactive : QHeaderView::Fixed);
-    header->resizeSection(column, qRound(width.ideal * scale));
+    header->resizeSection(column, width.ideal);
     hidden_[static_cast<std::size_t>(column)] =
         ProcessRows::hiddenByDefault(static_cast<ProcessColumn>(column));
     header->setSectionHidden(column, hidden_[static_cast<std::size_t>(column)]);
@@ -199,8 +197,7 @@ QTableView* ProcessesPage::buildTable(QWidget* list) {
     if (fitting_) return;
     columnsByUser_ = true;
     const auto width = ProcessRows::columnWidth(static_cast<ProcessColumn>(column));
-    const int minimum = qRound(width.minimum * Typeface::scale());
-    if (width.resizable && size < minimum) header->resizeSection(column, minimum);
+    if (width.resizable && size < width.minimum) header->resizeSection(column, width.minimum);
   });
   view_->viewport()->installEventFilter(this);
   table_->onSort = [this](int column, Qt::SortOrder order) {
@@ -311,9 +308,7 @@ void ProcessesPage::placeEmpty() {
 
 void ProcessesPage::fitColumns() {
   if (columnsByUser_) return;
-  // The widths are the design's, for the default font: measured in its units, then grown.
-  const qreal scale = Typeface::scale();
-  const int available = qRound(view_->viewport()->width() / scale);
+  const int available = view_->viewport()->width();
   QHeaderView* header = view_->horizontalHeader();
   // What does not fit at its least width is left out rather than scrolled to; the headers'
   // tooltip names it.
@@ -330,8 +325,9 @@ void ProcessesPage::fitColumns() {
   table_->setLeftOut(leftOut);
   const std::array<int, kProcessColumnCount> widths = ProcessRows::fittedWidths(available, out);
   for (int column = 0; column < kProcessColumnCount; ++column) {
-    const int width = qRound(widths[static_cast<std::size_t>(column)] * scale);
-    if (header->sectionSize(column) != width) header->resizeSection(column, width);
+    if (header->sectionSize(column) != widths[static_cast<std::size_t>(column)]) {
+      header->resizeSection(column, widths[static_cast<std::size_t>(column)]);
+    }
   }
   fitting_ = false;
 }
@@ -374,12 +370,11 @@ void ProcessesPage::refreshInspector() {
 void ProcessesPage::layoutInspector() {
   if (!inspector_) return;  // a resize while the page is still being built
   const bool empty = selected() == nullptr;
-  const qreal scale = Typeface::scale();
-  const std::optional<int> width = ProcessRows::inspectorWidth(qRound(this->width() / scale), showInspector_,
-                                                               empty, ProcessRows::keyColumnsWidth(hidden_));
+  const std::optional<int> width = ProcessRows::inspectorWidth(this->width(), showInspector_, empty,
+                                                               ProcessRows::keyColumnsWidth(hidden_));
   inspectorDivider_->setVisible(width.has_value());
   inspector_->setVisible(width.has_value());
-  if (width) inspector_->setFixedWidth(qRound(*width * scale));
+  if (width) inspector_->setFixedWidth(*width);
   placeTrailing();
   fitNote();
 }
