@@ -1,17 +1,25 @@
 #include "design/Accessibility.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QCheckBox>
+#include <QChildEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidget>
+
+#include <memory>
 
 namespace kivo::Accessibility {
 
@@ -19,6 +27,8 @@ namespace {
 
 constexpr const char* kRole = "kivoAccessibleRole";
 constexpr const char* kDecoration = "kivoDecoration";
+constexpr const char* kAnnounced = "kivoAnnouncesItem";
+constexpr const char* kFind = "kivoFindField";
 
 bool isDecoration(const QObject* object) {
   return object->property(kDecoration).toBool();
@@ -51,7 +61,12 @@ class Interface : public QAccessibleWidget {
   void doAction(const QString& name) override {
     auto* button = qobject_cast<QAbstractButton*>(widget());
     if (button && name == pressAction()) {
-      if (button->isEnabled()) button->click();
+      if (!button->isEnabled()) return;
+      // A tab pressed takes the focus as a click on it does: the page it shows replaces the one
+      // that may hold the focus, which would otherwise fall to the first tab.
+      if (role() == QAccessible::PageTab && (button->focusPolicy() & Qt::ClickFocus) != 0)
+        button->setFocus(Qt::OtherFocusReason);
+      button->click();
       return;
     }
     QAccessibleWidget::doAction(name);
@@ -121,6 +136,112 @@ class CheckBoxInterface : public QAccessibleWidget {
   QCheckBox* box() const { return static_cast<QCheckBox*>(widget()); }
 };
 
+// A combo box that a screen reader hears as its label, then its current item: named after its
+// label (the toolkit's own names it after the current item on Linux and offers that nowhere a
+// screen reader reads a value from), with the current item as its read-only text.
+class ComboBoxInterface : public QAccessibleWidget, public QAccessibleTextInterface {
+ public:
+  explicit ComboBoxInterface(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {
+    addControllingSignal(QStringLiteral("activated(int)"));
+  }
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+
+  QString text(QAccessible::Text kind) const override {
+    if (kind == QAccessible::Value) return box()->currentText();
+    if (kind == QAccessible::Name) {
+      QString name = widget()->accessibleName();
+      if (name.isEmpty()) {
+        for (const auto& [label, relation] : relations(QAccessible::Label)) {
+          if (label->role() == QAccessible::Grouping) continue;
+          name = label->text(QAccessible::Name);
+          if (!name.isEmpty()) break;
+        }
+      }
+      return name.isEmpty() ? box()->currentText() : name;
+    }
+    return QAccessibleWidget::text(kind);
+  }
+
+  // The list it opens, as the toolkit's own has it.
+  int childCount() const override { return 1; }
+  QAccessibleInterface* child(int index) const override {
+    return index == 0 ? QAccessible::queryAccessibleInterface(box()->view()) : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return child != nullptr && child->object() == box()->view() ? 0 : -1;
+  }
+
+  QStringList actionNames() const override {
+    return QAccessibleWidget::actionNames() << showMenuAction() << pressAction();
+  }
+  void doAction(const QString& name) override {
+    if (name != showMenuAction() && name != pressAction()) {
+      QAccessibleWidget::doAction(name);
+      return;
+    }
+    if (box()->view()->isVisible()) {
+      box()->hidePopup();
+    } else {
+      box()->showPopup();
+    }
+  }
+
+  // The current item, whole and selected, as a combo box that takes typing shows it.
+  QString text(int start, int end) const override { return current().mid(start, end - start); }
+  int characterCount() const override { return int(current().size()); }
+  int selectionCount() const override { return current().isEmpty() ? 0 : 1; }
+  void selection(int index, int* start, int* end) const override {
+    *start = 0;
+    *end = index == 0 ? characterCount() : 0;
+  }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  QRect characterRect(int) const override { return {}; }
+  int offsetAtPoint(const QPoint&) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int offset, int* start, int* end) const override {
+    *start = offset;
+    *end = offset;
+    return {};
+  }
+
+ private:
+  QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
+  QString current() const { return box()->currentText(); }
+};
+
+// Posts the new current item of a combo box as its text changing, which screen readers speak
+// while the box has the focus: the toolkit's own event about it is one they take for a list's
+// selection, which they look for and do not find. The new text comes first and is selected, so
+// it is read as the news; the old text is then taken away after it.
+void announceChanges(QComboBox* box) {
+  if (box->property(kAnnounced).toBool()) return;
+  box->setProperty(kAnnounced, true);
+  auto shown = std::make_shared<QString>(box->currentText());
+  QObject::connect(box, &QComboBox::currentIndexChanged, box, [box, shown] {
+    const QString now = box->currentText();
+    if (now == *shown) return;
+    if (QAccessible::isActive()) {
+      if (!now.isEmpty()) {
+        QAccessibleTextInsertEvent inserted(box, 0, now);
+        QAccessible::updateAccessibility(&inserted);
+      }
+      if (!shown->isEmpty()) {
+        QAccessibleTextRemoveEvent removed(box, int(now.size()), *shown);
+        QAccessible::updateAccessibility(&removed);
+      }
+    }
+    *shown = now;
+  });
+}
+
 // True when the nearest Qt class of the widget has no interface of its own beyond the plain one.
 bool plainContainer(const QObject* object) {
   for (const QMetaObject* meta = object->metaObject(); meta != nullptr; meta = meta->superClass()) {
@@ -138,21 +259,19 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
   const QVariant role = widget->property(kRole);
   if (role.isValid()) return new Interface(widget, QAccessible::Role(role.toInt()));
   if (auto* box = qobject_cast<QCheckBox*>(widget)) return new CheckBoxInterface(box);
+  if (auto* box = qobject_cast<QComboBox*>(widget); box && !box->isEditable()) {
+    announceChanges(box);
+    return new ComboBoxInterface(box);
+  }
   // A plain container is what the default would give, less the decorations among its children.
   if (plainContainer(widget)) return new Interface(widget, QAccessible::Client);
   return nullptr;
 }
 
-// Installed as the application starts, before any widget is asked for its interface: one made
-// without the factory is cached for the widget's life.
-void installFactory() {
-  QAccessible::installFactory(factory);
-}
-Q_COREAPP_STARTUP_FUNCTION(installFactory)
-
 // The last factory installed is asked first. The toolkit installs its own for its widget classes
-// after the line above, and answers for a plain QWidget or QFrame before ours would: ours moves
-// behind it once, when the first widget takes a role or hides a decoration.
+// after ours, as the application is made, and answers for a plain QWidget or QFrame and for its
+// combo boxes before ours would: ours moves behind it once, when the first widget is made (or
+// takes a role or hides a decoration, if that comes first).
 void askOursFirst() {
   static const bool moved = [] {
     QAccessible::removeFactory(factory);
@@ -161,6 +280,98 @@ void askOursFirst() {
   }();
   (void)moved;
 }
+
+// Sees the first widget made with a parent (a widget made alone makes its own children): by
+// then the application is whole, and no interface of a widget has been made yet.
+class FirstWidget : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::ChildAdded && static_cast<QChildEvent*>(event)->child()->isWidgetType()) {
+      askOursFirst();
+      QCoreApplication::instance()->removeEventFilter(this);
+      deleteLater();
+    }
+    return false;
+  }
+};
+
+// A text field taking the focus moves its caret or selects its text as it is told of the focus,
+// and the toolkit announces the focus only after that: a screen reader then takes the caret's
+// news for the focus and reads the field at its caret, an empty field as nothing. The field left
+// drops its selection the same way, and is heard saying so. While the focus moves, until it is
+// announced, the caret and selection news of the two fields are left out: a screen reader reads
+// the text and the selection of the field it is told has the focus.
+QPointer<QWidget> leaving;
+QPointer<QWidget> arriving;
+QAccessible::UpdateHandler handedOn = nullptr;
+bool quieting = false;
+
+void stopQuieting() {
+  if (!quieting) return;
+  quieting = false;
+  QAccessible::installUpdateHandler(handedOn);
+  handedOn = nullptr;
+  leaving = nullptr;
+  arriving = nullptr;
+}
+
+bool within(const QPointer<QWidget>& field, QWidget* widget) {
+  return field && (widget == field || field->isAncestorOf(widget));
+}
+
+void leaveOutCaret(QAccessibleEvent* event) {
+  const QAccessible::Event type = event->type();
+  if (type == QAccessible::Focus) {
+    stopQuieting();
+    QAccessible::updateAccessibility(event);
+    return;
+  }
+  auto* widget = qobject_cast<QWidget*>(event->object());
+  if ((type == QAccessible::TextCaretMoved || type == QAccessible::TextSelectionChanged) &&
+      widget != nullptr && (within(leaving, widget) || within(arriving, widget)))
+    return;
+  const QAccessible::UpdateHandler self = QAccessible::installUpdateHandler(handedOn);
+  QAccessible::updateAccessibility(event);
+  QAccessible::installUpdateHandler(self);
+}
+
+class FocusBeforeCaret : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const bool in = event->type() == QEvent::FocusIn;
+    if ((!in && event->type() != QEvent::FocusOut) || !QAccessible::isActive() || !watched->isWidgetType())
+      return false;
+    if (static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (in && QApplication::focusWidget() != widget) return false;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+    if (iface == nullptr || iface->textInterface() == nullptr) return false;
+    (in ? arriving : leaving) = widget;
+    if (!quieting) {
+      handedOn = QAccessible::installUpdateHandler(leaveOutCaret);
+      quieting = true;
+      // Should no focus be announced (the window went to the background), the news flow again.
+      QTimer::singleShot(0, QCoreApplication::instance(), stopQuieting);
+    }
+    return false;
+  }
+};
+
+// Installed as the application starts, before any widget is asked for its interface: one made
+// without the factory is cached for the widget's life.
+void installFactory() {
+  QAccessible::installFactory(factory);
+  QCoreApplication* application = QCoreApplication::instance();
+  application->installEventFilter(new FirstWidget(application));
+  application->installEventFilter(new FocusBeforeCaret(application));
+}
+Q_COREAPP_STARTUP_FUNCTION(installFactory)
 
 // Sees the key presses that reach the window, those no widget on the way took.
 class ReturnPresses : public QObject {
@@ -198,6 +409,21 @@ void labelWith(QWidget* control, QLabel* label) {
 
 void nameAfterPlaceholder(QLineEdit* field) {
   field->setAccessibleName(field->placeholderText());
+}
+
+void takeFind(QLineEdit* field) {
+  field->setProperty(kFind, true);
+}
+
+bool focusFindField(QWidget* page) {
+  if (page == nullptr) return false;
+  for (QLineEdit* field : page->findChildren<QLineEdit*>()) {
+    if (!field->property(kFind).toBool() || !field->isVisible() || !field->isEnabled()) continue;
+    field->setFocus(Qt::ShortcutFocusReason);
+    field->selectAll();
+    return true;
+  }
+  return false;
 }
 
 void setRole(QWidget* widget, QAccessible::Role role) {

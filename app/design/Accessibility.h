@@ -18,6 +18,11 @@ void labelWith(QWidget* control, QLabel* label);
 // Names a field that has no label after its placeholder, which is otherwise only its description.
 void nameAfterPlaceholder(QLineEdit* field);
 
+// Marks the field Ctrl+F goes to on its page (a search or a filter); focusFindField gives it
+// the focus, its text selected, where the page has one shown.
+void takeFind(QLineEdit* field);
+bool focusFindField(QWidget* page);
+
 // Gives a widget a role its class lacks: a top-level QWidget is otherwise a "filler", a
 // checkable row a "check box".
 void setRole(QWidget* widget, QAccessible::Role role);

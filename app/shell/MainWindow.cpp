@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -37,6 +38,9 @@ MainWindow::MainWindow(const PageContext& context, AppSection initial, bool test
   menuBar()->setCornerWidget(new BookmarkNote(context.model, menuBar()), Qt::TopRightCorner);
   buildToolbar();
   Accessibility::pressWithReturn(this);
+  // Ctrl+F goes to the page's search or filter field, as in other desktop programs.
+  connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this,
+          [this] { Accessibility::focusFindField(root_->page()); });
   connect(&context.model, &MonitorModel::pausedChanged, this, &MainWindow::refreshPause);
   refreshPause();
   // The history may open later (it is tried again while it cannot be); storeErrorChanged says when.

@@ -106,8 +106,10 @@ void Sidebar::selectNext(AppSection from, int step) {
   const auto index = (at - order_.begin()) + step;
   if (index < 0 || index >= std::ssize(order_)) return;
   SidebarRow* next = rows_.at(order_[std::size_t(index)]);
-  next->click();
+  // Focus first: a screen reader then reads the new tab, and hears the old one's change as
+  // about a tab it has left.
   next->setFocus(Qt::TabFocusReason);
+  next->click();
 }
 
 void Sidebar::refresh() {

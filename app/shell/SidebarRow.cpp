@@ -69,14 +69,18 @@ void SidebarRow::setFigures(std::optional<QString> badge, std::optional<int> cap
 }
 
 void SidebarRow::updateAccessibility() {
-  setAccessibleName(text());
+  // Set only when they change: the toolkit tells screen readers of every setting, and the figures
+  // change with every sample.
+  if (accessibleName() != text()) setAccessibleName(text());
+  QString description;
   if (capsule_) {
-    setAccessibleDescription(RootPresenter::alertCapsuleAccessibleName(*capsule_));
+    description = RootPresenter::alertCapsuleAccessibleName(*capsule_);
   } else if (count_) {
-    setAccessibleDescription(QString::number(*count_));
+    description = QString::number(*count_);
   } else {
-    setAccessibleDescription(badge_.value_or(QString()));
+    description = badge_.value_or(QString());
   }
+  if (accessibleDescription() != description) setAccessibleDescription(description);
 }
 
 QSize SidebarRow::sizeHint() const {

@@ -192,7 +192,9 @@ void RuleEditor::showProblem() {
                               : QString();
   problem_->setText(problem);
   problem_->setVisible(!problem.isEmpty());
-  threshold_->setAccessibleDescription(problem);
+  // The unit shown after the field is heard with it; a problem, which names it, in its place.
+  const QString description = problem.isEmpty() ? suffix_->text() : problem;
+  if (threshold_->accessibleDescription() != description) threshold_->setAccessibleDescription(description);
   save_->setEnabled(problem.isEmpty());
   // Rows come and go with the metric: the dialog takes the height of what it shows, never
   // keeping the room of what went. The message's line has its room already.

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -15,6 +16,13 @@ namespace kivo {
 
 namespace {
 
+qsizetype leadingDigits(const QString& text) {
+  qsizetype count = 0;
+  while (count < text.size() && text.at(count) >= QLatin1Char('0') && text.at(count) <= QLatin1Char('9'))
+    ++count;
+  return count;
+}
+
 // A spin box to a screen reader, as the toolkit's own is, less its editable text: the text is
 // shown, never typed, and text written into it was put back without a word. Its value is read and
 // set in seconds.
@@ -26,7 +34,10 @@ class StepperInterface : public QAccessibleWidget,
 
   void* interface_cast(QAccessible::InterfaceType type) override {
     if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
-    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    // None while the stepper puts its new value into its line: the line's news of its text and
+    // caret would say that value a second time, after the value's own.
+    if (type == QAccessible::TextInterface)
+      return stepper()->isShowingValue() ? nullptr : static_cast<QAccessibleTextInterface*>(this);
     return QAccessibleWidget::interface_cast(type);
   }
   QString text(QAccessible::Text kind) const override {
@@ -96,12 +107,13 @@ RuleStepper::RuleStepper(const RuleEditorForm::StepRange& range, TextOf textOf, 
     : QAbstractSpinBox(parent), range_(range), textOf_(textOf) {
   setFocusPolicy(Qt::StrongFocus);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  // Shown, not typed: only the steps change it.
-  lineEdit()->setReadOnly(true);
-  // Text put into the line another way is not a value.
-  connect(lineEdit(), &QLineEdit::textChanged, this, [this] {
-    if (lineEdit()->text() != textOf_(value_)) showValue();
-  });
+  // The text of the top of the range gives the unit: "3600 s", "1440 min".
+  const QString top = textOf_(range_.maximum);
+  const qsizetype digits = leadingDigits(top);
+  suffix_ = top.mid(digits);
+  scale_ = range_.maximum / top.left(digits).toDouble();
+  // A number typed is taken when the user leaves the field or presses Return.
+  connect(this, &QAbstractSpinBox::editingFinished, this, &RuleStepper::takeTyped);
   showValue();
 }
 
@@ -144,6 +156,21 @@ QSize RuleStepper::sizeHint() const {
   return style()->sizeFromContents(QStyle::CT_SpinBox, &option, content, this);
 }
 
+void RuleStepper::keyPressEvent(QKeyEvent* event) {
+  // The toolkit's own handling of these keys announces a value besides the one a step does.
+  const int steps = event->key() == Qt::Key_Up         ? 1
+                    : event->key() == Qt::Key_Down     ? -1
+                    : event->key() == Qt::Key_PageUp   ? 10
+                    : event->key() == Qt::Key_PageDown ? -10
+                                                       : 0;
+  if (steps != 0 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (stepEnabled() & (steps > 0 ? StepUpEnabled : StepDownEnabled)) stepBy(steps);
+    event->accept();
+    return;
+  }
+  QAbstractSpinBox::keyPressEvent(event);
+}
+
 QAbstractSpinBox::StepEnabled RuleStepper::stepEnabled() const {
   StepEnabled enabled = StepNone;
   if (RuleEditorForm::canStep(value_, range_, 1)) enabled |= StepUpEnabled;
@@ -152,18 +179,36 @@ QAbstractSpinBox::StepEnabled RuleStepper::stepEnabled() const {
 }
 
 QValidator::State RuleStepper::validate(QString& input, int&) const {
-  return input == textOf_(value_) ? QValidator::Acceptable : QValidator::Intermediate;
+  if (input == textOf_(value_)) return QValidator::Acceptable;
+  // Digits, then the unit or the start of it: "45", "45 ", "45 s".
+  const qsizetype digits = leadingDigits(input);
+  if (digits > 7 || !suffix_.startsWith(input.mid(digits))) return QValidator::Invalid;
+  return QValidator::Intermediate;
+}
+
+void RuleStepper::takeTyped() {
+  const QString typed = lineEdit()->text();
+  const qsizetype digits = leadingDigits(typed);
+  if (typed != textOf_(value_) && digits > 0) takeValue(typed.left(digits).toDouble() * scale_);
+  // What was typed is shown as the value it became, or gives way to the value.
+  showValue();
 }
 
 void RuleStepper::fixup(QString& input) const {
-  input = textOf_(value_);
+  // Leaving the field puts the number typed in the form of the value it becomes, which the end
+  // of editing then takes.
+  const qsizetype digits = leadingDigits(input);
+  input = digits > 0 ? textOf_(RuleEditorForm::snapped(input.left(digits).toDouble() * scale_, range_))
+                     : textOf_(value_);
 }
 
 void RuleStepper::showValue() {
   const QString text = textOf_(value_);
   if (lineEdit()->text() == text) return;
   const QSignalBlocker blocker(lineEdit());
+  showing_ = true;
   lineEdit()->setText(text);
+  showing_ = false;
   updateGeometry();
 }
 

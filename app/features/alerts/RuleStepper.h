@@ -8,7 +8,8 @@ namespace kivo {
 
 // The hold or the cooldown of a rule: a spin box that shows the value as text ("70 s",
 // "15 min") and moves it by its step within its range, by its arrows, the keys or a screen
-// reader's actions; the text cannot be typed, and a screen reader finds it read, not editable.
+// reader's actions. A number typed in its unit is taken, to the nearest step, when the user
+// leaves the field or presses Return; a screen reader finds the text read, and sets the value.
 // It is named after its field, and a screen reader hears the new value on the control itself.
 // A stored value outside the range or off the step is shown as it is until the user steps.
 class RuleStepper : public QAbstractSpinBox {
@@ -35,6 +36,8 @@ class RuleStepper : public QAbstractSpinBox {
   void takeValue(double seconds);
 
   void stepBy(int steps) override;
+  // True while the value being shown is put into the line.
+  bool isShowingValue() const { return showing_; }
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -43,6 +46,7 @@ class RuleStepper : public QAbstractSpinBox {
   void stepped(double seconds);
 
  protected:
+  void keyPressEvent(QKeyEvent* event) override;
   StepEnabled stepEnabled() const override;
   QValidator::State validate(QString& input, int& position) const override;
   void fixup(QString& input) const override;
@@ -51,10 +55,14 @@ class RuleStepper : public QAbstractSpinBox {
   // The user chose this value: shown, heard and emitted.
   void choose(double seconds);
   void showValue();
+  void takeTyped();
 
   RuleEditorForm::StepRange range_;
   TextOf textOf_;
+  QString suffix_;    // " s", " min"
+  double scale_ = 1;  // seconds in one unit
   double value_ = 0;
+  bool showing_ = false;
 };
 
 }  // namespace kivo

@@ -2,6 +2,7 @@
 
 #include "design/Accessibility.h"
 #include "design/BareLayout.h"
+#include "design/FocusTableView.h"
 #include "design/Hairline.h"
 #include "design/Icons.h"
 #include "design/SegmentedControl.h"
@@ -122,6 +123,7 @@ QWidget* ProcessesPage::buildBar(QWidget* list) {
   search_->setObjectName(QStringLiteral("processes.search"));
   search_->setPlaceholderText(kivo::tr("Name, PID or path"));
   Accessibility::nameAfterPlaceholder(search_);
+  Accessibility::takeFind(search_);
   search_->setClearButtonEnabled(true);
   search_->setMinimumWidth(90);
   search_->setMaximumWidth(220);
@@ -152,7 +154,7 @@ QWidget* ProcessesPage::buildBar(QWidget* list) {
 QTableView* ProcessesPage::buildTable(QWidget* list) {
   table_ = new ProcessTableModel(model_.format(), this);
   table_->setPrivacyMask(settings_.privacyMask());
-  view_ = new QTableView(list);
+  view_ = new FocusTableView(list);
   view_->setObjectName(QStringLiteral("processes.table"));
   view_->setAccessibleName(kivo::tr("Processes"));
   view_->setModel(table_);

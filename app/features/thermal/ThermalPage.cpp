@@ -119,6 +119,7 @@ void ThermalPage::build() {
   filter_->setObjectName(QStringLiteral("thermal.filter"));
   filter_->setPlaceholderText(tr("Filter"));
   Accessibility::nameAfterPlaceholder(filter_);
+  Accessibility::takeFind(filter_);
   filter_->setMaximumWidth(240);
   filter_->setClearButtonEnabled(true);
   connect(filter_, &QLineEdit::textChanged, this, &ThermalPage::refreshCapabilities);

@@ -654,5 +654,62 @@ TEST(Keyboard, PagesAndPanesAreNoStopsBeforeTheirControls) {
   }
 }
 
+// Ctrl+F goes to the page's search or filter field, its text selected to type over; a page
+// without one keeps the focus where it is.
+TEST(Keyboard, ControlFGoesToThePagesSearchField) {
+  ShellRig rig({{QStringLiteral("KIVOUITest"), QStringLiteral("YES")}});
+  MainWindow* window = openMain(rig);
+  struct Case {
+    AppSection section;
+    const char* field;  // none: the focus stays
+  };
+  const Case cases[] = {
+      {AppSection::processes, "processes.search"},
+      {AppSection::thermal, "thermal.filter"},
+      {AppSection::cpu, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(AppSections::rawValue(c.section).toStdString());
+    window->root()->select(c.section);
+    test::settle();
+    QWidget* row =
+        window->findChild<SidebarRow*>(QStringLiteral("sidebar.") + AppSections::rawValue(c.section));
+    ASSERT_NE(row, nullptr);
+    row->setFocus(Qt::TabFocusReason);
+    auto* field = c.field ? window->root()->page()->findChild<QLineEdit*>(QLatin1String(c.field)) : nullptr;
+    if (field) field->setText(QStringLiteral("abc"));
+    QTest::keyClick(row, Qt::Key_F, Qt::ControlModifier);
+    test::settle();
+    if (c.field == nullptr) {
+      EXPECT_EQ(QApplication::focusWidget(), row);
+      continue;
+    }
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    EXPECT_EQ(field->selectedText(), QStringLiteral("abc"));
+  }
+}
+
+// A page chosen through a sidebar tab's accessible action: the focus, held by the page left,
+// goes to the tab pressed, on the page shown, not to the first tab.
+TEST(Keyboard, APageChosenByAnActionKeepsTheFocusWithIt) {
+  ShellRig rig({{QStringLiteral("KIVOUITest"), QStringLiteral("YES")}});
+  MainWindow* window = openMain(rig);
+  window->root()->select(AppSection::alerts);
+  test::settle();
+  auto* held = window->root()->page()->findChild<QAbstractButton*>(QStringLiteral("alerts.add"));
+  ASSERT_NE(held, nullptr);
+  held->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(held->hasFocus());
+  auto* tab = window->findChild<SidebarRow*>(QStringLiteral("sidebar.insights"));
+  ASSERT_NE(tab, nullptr);
+  QAccessibleActionInterface* actions = QAccessible::queryAccessibleInterface(tab)->actionInterface();
+  ASSERT_NE(actions, nullptr);
+  actions->doAction(QAccessibleActionInterface::pressAction());
+  test::settle();
+  EXPECT_EQ(window->root()->section(), AppSection::insights);
+  EXPECT_EQ(QApplication::focusWidget(), tab);
+}
+
 }  // namespace
 }  // namespace kivo
