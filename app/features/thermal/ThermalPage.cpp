@@ -49,8 +49,8 @@ void ThermalPage::build() {
   auto* row = new CardRow;
   auto* state = new Card(QStringLiteral("Thermal state"), MetricFamily::thermal);
   state->setObjectName(QStringLiteral("thermal.state"));
-  state->setMinimumWidth(260);
-  state->setMaximumWidth(360);
+  state->setMinimumWidth(Typeface::pixels(260));
+  state->setMaximumWidth(Typeface::pixels(360));
   level_ = new Readout(std::nullopt, std::nullopt, 32, Palette::textSecondary, state);
   level_->setObjectName(QStringLiteral("thermal.level"));
   state->addContent(level_);
@@ -119,7 +119,7 @@ void ThermalPage::build() {
   filter_->setObjectName(QStringLiteral("thermal.filter"));
   filter_->setPlaceholderText(tr("Filter"));
   Accessibility::nameAfterPlaceholder(filter_);
-  filter_->setMaximumWidth(240);
+  filter_->setMaximumWidth(Typeface::pixels(240));
   filter_->setClearButtonEnabled(true);
   connect(filter_, &QLineEdit::textChanged, this, &ThermalPage::refreshCapabilities);
   table->addContent(filter_);
