@@ -129,7 +129,7 @@ void ThermalPage::build() {
   capabilities_->setObjectName(QStringLiteral("thermal.grid"));
   // The metric with its note and the source wrap; the area, the access and then the source go
   // when even that is too wide.
-  capabilities_->setWrapColumns({0, 4}, 140, 340);
+  capabilities_->setWrapColumns({0, 4}, Typeface::pixels(140), Typeface::pixels(340));
   capabilities_->setDropOrder({1, 2, 4});
   table->addContent(capabilities_);
   addWidget(table);
