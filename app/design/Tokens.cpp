@@ -94,6 +94,10 @@ int pixels(qreal designPixels) {
   return current().pixels(designPixels);
 }
 
+QSize pixels(QSize designSize) {
+  return {pixels(designSize.width()), pixels(designSize.height())};
+}
+
 }  // namespace Typeface
 
 }  // namespace kivo

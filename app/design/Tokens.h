@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QRgb>
+#include <QSize>
 
 class QPalette;
 class QWidget;
@@ -102,6 +103,8 @@ QFont system(qreal pixelSize, QFont::Weight weight = QFont::Normal);
 // A design size in pixels at the application font's scale (a glyph drawn in another font, a
 // figure of a layout that holds text).
 int pixels(qreal designPixels);
+// A size of the design (a window's preferred size) at the application font's scale.
+QSize pixels(QSize designSize);
 }  // namespace Typeface
 
 }  // namespace kivo

@@ -42,7 +42,7 @@ SettingsWindow::SettingsWindow(MonitorModel& model, AppSettings& settings, Launc
   Accessibility::setRole(this, QAccessible::Dialog);
   Accessibility::pressWithReturn(this);
   connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
-  resize(kDefaultSize);
+  resize(Typeface::pixels(kDefaultSize));  // its texts grow with the desktop's font
   if (commands) commands->addShortcuts(this);
 }
 

@@ -19,16 +19,6 @@
 #include <QScreen>
 #include <QTimer>
 
-namespace {
-
-// A window's preferred size grows with the desktop's font, as its texts do; WindowFit keeps it
-// within the screen.
-QSize preferred(QSize design) {
-  return {kivo::Typeface::pixels(design.width()), kivo::Typeface::pixels(design.height())};
-}
-
-}  // namespace
-
 namespace kivo {
 
 Shell::Shell(MonitorModel& model, AppSettings& settings, const Preferences& standard, QObject* parent,
@@ -86,7 +76,7 @@ void Shell::showMainWindow() {
     main_ = new MainWindow(context_, AppSections::initial(standard_), testMode_, *commands_);
     // On a small screen, or at a large scale, the default size would reach below the screen's
     // edge and hide the footer: the window opens within the screen's free area.
-    WindowFit::apply(main_, preferred(MainWindow::kDefaultSize), MainWindow::kMinimumSize);
+    WindowFit::apply(main_, Typeface::pixels(MainWindow::kDefaultSize), MainWindow::kMinimumSize);
     applyEnvironment(main_);
     MainWindow* window = main_;
     connect(window, &MainWindow::contentShown, this, [this, window] { contentShown(window); });
@@ -139,7 +129,7 @@ void Shell::openSettings() {
     // Centred over the main window (or on the screen), not wherever the window system starts,
     // and within the screen's free area, title bar included, at any scale.
     const bool overMain = main_ && main_->isVisible();
-    WindowFit::apply(settings_, preferred(SettingsWindow::kDefaultSize), SettingsWindow::kMinimumSize,
+    WindowFit::apply(settings_, Typeface::pixels(SettingsWindow::kDefaultSize), SettingsWindow::kMinimumSize,
                      overMain ? main_->screen() : nullptr,
                      overMain ? std::optional(main_->frameGeometry().center()) : std::nullopt);
   }
@@ -154,7 +144,8 @@ DashboardWindow* Shell::openDashboardWindow(const QUuid& presetID) {
   dashboards_ << window;
   // On the main window's screen when it shows, within that screen's free area.
   const QScreen* screen = main_ && main_->isVisible() ? main_->screen() : nullptr;
-  WindowFit::apply(window, preferred(DashboardWindow::kDefaultSize), DashboardWindow::kMinimumSize, screen);
+  WindowFit::apply(window, Typeface::pixels(DashboardWindow::kDefaultSize), DashboardWindow::kMinimumSize,
+                   screen);
   applyEnvironment(window);
   window->show();
   return window;
