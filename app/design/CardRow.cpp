@@ -1,11 +1,12 @@
 #include "design/CardRow.h"
 
 #include "design/AdaptiveRowLayout.h"
+#include "design/Tokens.h"
 
 namespace kivo {
 
 CardRow::CardRow(QWidget* parent)
-    : QWidget(parent), layout_(new AdaptiveRowLayout(kSpacing, kBreakpoint, true, this)) {
+    : QWidget(parent), layout_(new AdaptiveRowLayout(kSpacing, Typeface::pixels(kBreakpoint), true, this)) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 

@@ -32,11 +32,13 @@ double leftMargin(std::span<const double> labelWidths, double canvasWidth) {
   return std::clamp(std::ceil(widest) + 1 + kLabelGap, kLeftMargin, most);
 }
 
-QRectF plotRect(const QRectF& canvas, std::span<const double> labelWidths) {
+QRectF plotRect(const QRectF& canvas, std::span<const double> labelWidths, double textScale) {
+  // The top and bottom margins hold half a value label and the time labels: they grow with the text.
+  const double scale = std::isfinite(textScale) && textScale > 0 ? textScale : 1;
   const double left = leftMargin(labelWidths, canvas.width());
   const double width = std::max(canvas.width() - left - kRightMargin, 1.0);
-  const double height = std::max(canvas.height() - kBottomMargin - kTopMargin, 1.0);
-  return {canvas.x() + left, canvas.y() + kTopMargin, width, height};
+  const double height = std::max(canvas.height() - (kBottomMargin + kTopMargin) * scale, 1.0);
+  return {canvas.x() + left, canvas.y() + kTopMargin * scale, width, height};
 }
 
 std::optional<ChartRange> ordered(ChartRange domain) {

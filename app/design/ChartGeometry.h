@@ -45,7 +45,7 @@ double leftMargin(std::span<const double> labelWidths, double canvasWidth);
 
 // The plot rectangle inside a canvas, leaving room for value labels of these widths: never
 // narrower or lower than 1.
-QRectF plotRect(const QRectF& canvas, std::span<const double> labelWidths = {});
+QRectF plotRect(const QRectF& canvas, std::span<const double> labelWidths = {}, double textScale = 1);
 
 // A fixed domain put in order (lower > upper swapped); none when a bound is not finite.
 std::optional<ChartRange> ordered(ChartRange domain);

@@ -34,6 +34,11 @@ QColor withAlpha(QColor color, float alpha) {
   return color;
 }
 
+double plotHeight(const LiveChartOptions& options, double textScale) {
+  const double height = std::isfinite(options.height) ? std::max(options.height, 0.0) : 0.0;
+  return std::isfinite(textScale) && textScale > 0 ? height * textScale : height;
+}
+
 double legendRowHeight(const QFont& caption) {
   return std::max(kSwatch, QFontMetricsF(caption).height());
 }
@@ -177,7 +182,7 @@ void paintLegend(QPainter& painter, const QRectF& row, std::span<const LiveSerie
 
 LiveChartStyle LiveChartStyle::resolve(bool dark) {
   return {Palette::hairline.resolve(dark), Palette::textTertiary.resolve(dark),
-          Palette::textSecondary.resolve(dark), Typeface::caption()};
+          Palette::textSecondary.resolve(dark), Typeface::caption(), Typeface::current().scale()};
 }
 
 LiveChartStyle LiveChartStyle::resolve(const QWidget* widget) {
@@ -223,14 +228,15 @@ void LiveChart::refreshSummary() {
   if (summary != accessibleName()) setAccessibleName(summary);
 }
 
-double LiveChart::totalHeight(std::size_t seriesCount, const LiveChartOptions& options,
-                              const QFont& caption) {
-  const double plot = std::isfinite(options.height) ? std::max(options.height, 0.0) : 0.0;
+double LiveChart::totalHeight(std::size_t seriesCount, const LiveChartOptions& options, const QFont& caption,
+                              double textScale) {
+  const double plot = plotHeight(options, textScale);
   return seriesCount >= 2 ? plot + kStackGap + legendRowHeight(caption) : plot;
 }
 
 QSize LiveChart::sizeHint() const {
-  return {300, static_cast<int>(std::ceil(totalHeight(series_.size(), options_, Typeface::caption())))};
+  return {300, static_cast<int>(std::ceil(
+                   totalHeight(series_.size(), options_, Typeface::caption(), Typeface::current().scale())))};
 }
 
 QSize LiveChart::minimumSizeHint() const {
@@ -303,8 +309,7 @@ QString LiveChart::accessibilitySummary(std::span<const LiveSeries> series, cons
 void LiveChart::paint(QPainter& painter, const QRectF& rect, std::span<const LiveSeries> series,
                       std::span<const QColor> colors, const LiveChartOptions& options,
                       const LiveChartStyle& style, const QString& emptyText) {
-  const double plotHeight = std::isfinite(options.height) ? std::max(options.height, 0.0) : 0.0;
-  const QRectF canvas(rect.left(), rect.top(), rect.width(), plotHeight);
+  const QRectF canvas(rect.left(), rect.top(), rect.width(), plotHeight(options, style.textScale));
   const LiveChartGrid grid = LiveChart::grid(series, options);
   const ChartRange range = grid.range;
   const std::vector<ChartGeometry::Tick>& ticks = grid.ticks;
@@ -313,7 +318,7 @@ void LiveChart::paint(QPainter& painter, const QRectF& rect, std::span<const Liv
   std::vector<double> widths;
   widths.reserve(ticks.size());
   for (const ChartGeometry::Tick& tick : ticks) widths.push_back(metrics.horizontalAdvance(tick.label));
-  const QRectF plot = ChartGeometry::plotRect(canvas, widths);
+  const QRectF plot = ChartGeometry::plotRect(canvas, widths, style.textScale);
 
   painter.save();
   painter.setFont(style.caption);

@@ -41,6 +41,9 @@ struct LiveChartStyle {
   QColor axisText;
   QColor legendText;
   QFont caption;
+  // The design's type scale (Typeface::Set::scale): the canvas and the room kept for labels
+  // grow with the text.
+  double textScale = 1;
 
   static LiveChartStyle resolve(const QWidget* widget);
   static LiveChartStyle resolve(bool dark);
@@ -74,13 +77,14 @@ class LiveChart : public QWidget {
   const std::vector<LiveSeries>& series() const { return series_; }
   const LiveChartOptions& options() const { return options_; }
 
-  // The whole chart in `rect`: the plot canvas (options.height high) and, for two or more
+  // The whole chart in `rect`: the plot canvas (options.height × style.textScale high) and, for two or more
   // series, the legend under it. `colors` holds one resolved colour per series.
   static void paint(QPainter& painter, const QRectF& rect, std::span<const LiveSeries> series,
                     std::span<const QColor> colors, const LiveChartOptions& options,
                     const LiveChartStyle& style, const QString& emptyText = {});
   // Height of the whole chart: the plot canvas plus the legend when there is one.
-  static double totalHeight(std::size_t seriesCount, const LiveChartOptions& options, const QFont& caption);
+  static double totalHeight(std::size_t seriesCount, const LiveChartOptions& options, const QFont& caption,
+                            double textScale = 1);
   // The value range and grid: the given ticks over the domain (or the values' range), else round
   // steps of the axis unit within the domain, or around 0 and 1.15 x the largest value.
   static LiveChartGrid grid(std::span<const LiveSeries> series, const LiveChartOptions& options);

@@ -27,7 +27,7 @@ class SegmentButton : public QToolButton {
   }
   QSize sizeHint() const override {
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(text()) + 20, 24};
+    return {metrics.horizontalAdvance(text()) + 20, Typeface::pixels(24)};
   }
   QSize minimumSizeHint() const override { return sizeHint(); }
 

@@ -5,7 +5,11 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QPalette>
+#include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
+#include <cmath>
 
 namespace kivo {
 
@@ -23,56 +27,75 @@ QColor DynamicColor::resolve(const QPalette& palette) const {
 }
 
 namespace Typeface {
-namespace {
 
-QString family() {
-  const QString name = QGuiApplication::font().family();
-  return name.isEmpty() ? QStringLiteral("DejaVu Sans") : name;
+qreal pixelsOf(const QFont& general) {
+  if (general.pixelSize() > 0) return general.pixelSize();
+  // As Qt converts a point size for the screen: at the primary screen's logical dpi.
+  qreal dpi = 96;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen && !QCoreApplication::testAttribute(Qt::AA_Use96Dpi))
+    dpi = qRound(screen->logicalDotsPerInchY());
+  return general.pointSizeF() * dpi / 72.0;
 }
 
-QFont make(qreal pixelSize, QFont::Weight weight) {
-  QFont font(family());
-  font.setPixelSize(qRound(pixelSize));
+Set::Set(const QFont& general) : family_(general.family()) {
+  if (family_.isEmpty()) family_ = QStringLiteral("DejaVu Sans");
+  const qreal pixels = pixelsOf(general);
+  if (std::isfinite(pixels) && pixels > 0) scale_ = pixels / kBodyPixels;
+  label_ = system(11, QFont::DemiBold);
+  label_.setCapitalization(QFont::SmallCaps);
+  value_ = system(13, QFont::Medium);
+  caption_ = system(11, QFont::Normal);
+  mono_ = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  mono_.setStyleHint(QFont::Monospace);
+  mono_.setFixedPitch(true);
+  mono_.setPixelSize(this->pixels(12));
+  mono_.setWeight(QFont::Normal);
+}
+
+int Set::pixels(qreal designPixels) const {
+  return std::max(1, qRound(designPixels * scale_));
+}
+
+QFont Set::system(qreal designPixels, QFont::Weight weight) const {
+  QFont font(family_);
+  font.setPixelSize(pixels(designPixels));
   font.setWeight(weight);
   return font;
 }
 
-}  // namespace
-
-QFont system(qreal pixelSize, QFont::Weight weight) {
-  return make(pixelSize, weight);
+// A function-local static: built once, thread-safe, kept for the life of the process.
+const Set& current() {
+  static const Set set(QGuiApplication::font());
+  return set;
 }
 
-// Function-local statics: built once, thread-safe, kept for the life of the process.
 const QFont& label() {
-  static const QFont font = [] {
-    QFont f = make(11, QFont::DemiBold);
-    f.setCapitalization(QFont::SmallCaps);
-    return f;
-  }();
-  return font;
+  return current().label();
 }
 
 const QFont& value() {
-  static const QFont font = make(13, QFont::Medium);
-  return font;
+  return current().value();
 }
 
 const QFont& caption() {
-  static const QFont font = make(11, QFont::Normal);
-  return font;
+  return current().caption();
 }
 
 const QFont& mono() {
-  static const QFont font = [] {
-    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    f.setStyleHint(QFont::Monospace);
-    f.setFixedPitch(true);
-    f.setPixelSize(12);
-    f.setWeight(QFont::Normal);
-    return f;
-  }();
-  return font;
+  return current().mono();
+}
+
+QFont system(qreal pixelSize, QFont::Weight weight) {
+  return current().system(pixelSize, weight);
+}
+
+int pixels(qreal designPixels) {
+  return current().pixels(designPixels);
+}
+
+QSize pixels(QSize designSize) {
+  return {pixels(designSize.width()), pixels(designSize.height())};
 }
 
 }  // namespace Typeface

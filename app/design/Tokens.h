@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QRgb>
+#include <QSize>
 
 class QPalette;
 class QWidget;
@@ -44,20 +45,66 @@ inline constexpr DynamicColor accentSecondary{0x5B5BF0, 0x8484FF};  // own-symbo
 // barely differs from a card's surface in either appearance.
 inline constexpr DynamicColor trackEdge{0xC4C8D4, 0x3A4058};
 
-// The four interface fonts, built once on first use from the application font's family (DejaVu
-// Sans where nothing else is set). Sizes are pixel sizes: one point of the design is one
-// device-independent pixel.
+// The four interface fonts, built once on first use from the application font (DejaVu Sans where
+// nothing else is set). The design gives pixel sizes at the desktop's default general font (Qt's
+// 9 pt, 12 px at 96 dpi), the size of its body text; a larger or smaller general font, as a
+// low-vision user sets it for the whole desktop, scales every size of the design by the same
+// ratio, so the design's texts keep their proportions and follow the desktop's controls. A
+// screen's scale (QT_FONT_DPI, QT_SCALE_FACTOR) already enlarges device-independent pixels and
+// leaves the general font's pixel size as it is, so it is not applied twice.
 //
 // Monospaced digits: Qt 6.4 cannot switch on the "tnum" font feature (QFont::setFeature arrived
 // in 6.7); DejaVu Sans draws every digit at the same advance already, so figures do not jitter.
 namespace Typeface {
+
+// The design's body text, in pixels: where the general font sits by default.
+inline constexpr qreal kBodyPixels = 12;
+
+// A general font's size in device-independent pixels (a size given in points at the logical
+// dpi that Qt converts it with).
+qreal pixelsOf(const QFont& general);
+
+// The design's fonts for one general font.
+class Set {
+ public:
+  explicit Set(const QFont& general);
+
+  // The general font's pixel size over the design's body size; 1 with the default font.
+  qreal scale() const { return scale_; }
+  // A size of the design in whole pixels at this scale, at least one.
+  int pixels(qreal designPixels) const;
+  // The general font's family at a design size and weight.
+  QFont system(qreal designPixels, QFont::Weight weight = QFont::Normal) const;
+
+  const QFont& label() const { return label_; }
+  const QFont& value() const { return value_; }
+  const QFont& caption() const { return caption_; }
+  const QFont& mono() const { return mono_; }
+
+ private:
+  QString family_;
+  qreal scale_ = 1;
+  QFont label_;
+  QFont value_;
+  QFont caption_;
+  QFont mono_;
+};
+
+// The set of the application font, built on first use.
+const Set& current();
+
 const QFont& label();    // 11 px, semibold, small capitals
 const QFont& value();    // 13 px, medium, monospaced digits
 const QFont& caption();  // 11 px, regular, monospaced digits
 const QFont& mono();     // 12 px, regular, fixed pitch
-// The application font's family at a pixel size and weight (for one-off text such as a
+// The application font's family at a design size and weight (for one-off text such as a
 // badge at 9 px or a row label at 12 px).
 QFont system(qreal pixelSize, QFont::Weight weight = QFont::Normal);
+// A design size in pixels at the application font's scale (a glyph drawn in another font, a
+// figure of a layout that holds text).
+int pixels(qreal designPixels);
+// A size of the design (a window's preferred size) at the application font's scale.
+QSize pixels(QSize designSize);
 }  // namespace Typeface
 
 }  // namespace kivo

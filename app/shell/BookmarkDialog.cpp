@@ -1,5 +1,6 @@
 #include "shell/BookmarkDialog.h"
 
+#include "design/Tokens.h"
 #include "texts/Localized.h"
 
 #include <QDialogButtonBox>
@@ -44,7 +45,7 @@ BookmarkDialog::BookmarkDialog(QWidget* parent) : QDialog(parent) {
   layout->addWidget(message);
   layout->addWidget(note_);
   layout->addWidget(buttons);
-  setMinimumWidth(340);
+  setMinimumWidth(Typeface::pixels(340));
 }
 
 QString BookmarkDialog::note() const {

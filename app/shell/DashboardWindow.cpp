@@ -25,7 +25,7 @@ DashboardWindow::DashboardWindow(MonitorModel& model, const QUuid& presetID, con
   setMinimumSize(kMinimumSize);
   Accessibility::setRole(this, QAccessible::Window);
   Accessibility::pressWithReturn(this);
-  resize(kDefaultSize);
+  resize(Typeface::pixels(kDefaultSize));  // its texts grow with the desktop's font
   auto* layout = bareColumn(this);
   if (commands) {
     auto* menus = new QMenuBar(this);

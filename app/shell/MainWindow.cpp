@@ -29,7 +29,7 @@ MainWindow::MainWindow(const PageContext& context, AppSection initial, bool test
   // Each opening of the main window builds its content afresh, as the section starts over.
   setAttribute(Qt::WA_DeleteOnClose);
   setMinimumSize(kMinimumSize);
-  resize(kDefaultSize);
+  resize(Typeface::pixels(kDefaultSize));  // its texts grow with the desktop's font
   setUnifiedTitleAndToolBarOnMac(true);
 
   root_ = new RootView(context, initial, testMode, this);

@@ -44,8 +44,9 @@ RootView::RootView(const PageContext& context, AppSection initial, bool testMode
   splitter->setHandleWidth(1);
 
   sidebar_ = new Sidebar(context.model, splitter);
-  sidebar_->setMinimumWidth(kSidebarMinimum);
-  sidebar_->setMaximumWidth(kSidebarMaximum);
+  // Its rows hold text, so it widens with the desktop's font.
+  sidebar_->setMinimumWidth(Typeface::pixels(kSidebarMinimum));
+  sidebar_->setMaximumWidth(Typeface::pixels(kSidebarMaximum));
 
   detail_ = new QWidget(splitter);
   detail_->setObjectName(QStringLiteral("detail"));
@@ -55,7 +56,7 @@ RootView::RootView(const PageContext& context, AppSection initial, bool testMode
   splitter->addWidget(detail_);
   splitter->setStretchFactor(0, 0);
   splitter->setStretchFactor(1, 1);
-  splitter->setSizes({kSidebarIdeal, 10'000});
+  splitter->setSizes({Typeface::pixels(kSidebarIdeal), 10'000});
 
   auto* layout = bareRow(this);
   layout->addWidget(splitter);

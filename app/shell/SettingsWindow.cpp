@@ -3,6 +3,7 @@
 #include "design/Accessibility.h"
 #include "design/FocusOrder.h"
 #include "design/TabList.h"
+#include "design/Tokens.h"
 #include "features/settings/SettingsView.h"
 #include "settings/AppSettings.h"
 #include "shell/AppCommands.h"
@@ -41,7 +42,7 @@ SettingsWindow::SettingsWindow(MonitorModel& model, AppSettings& settings, Launc
   Accessibility::setRole(this, QAccessible::Dialog);
   Accessibility::pressWithReturn(this);
   connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
-  resize(kDefaultSize);
+  resize(Typeface::pixels(kDefaultSize));  // its texts grow with the desktop's font
   if (commands) commands->addShortcuts(this);
 }
 
@@ -61,7 +62,7 @@ void SettingsWindow::showSaveError() {
   const bool fits = needed <= width() - tabBar()->sizeHint().width();
   const QString shown = error.isEmpty() ? QString() : fits ? message : QStringLiteral("\u26A0");
   QFont font = this->font();
-  if (!fits) font.setPixelSize(16);
+  if (!fits) font.setPixelSize(Typeface::pixels(16));
   saveError_->setFont(font);
   if (saveError_->text() != shown) saveError_->setText(shown);
   saveError_->setToolTip(error);

@@ -95,7 +95,7 @@ void Shell::showMainWindow() {
     main_ = new MainWindow(context_, AppSections::initial(standard_), testMode_, *commands_);
     // On a small screen, or at a large scale, the default size would reach below the screen's
     // edge and hide the footer: the window opens within the screen's free area.
-    WindowFit::apply(main_, MainWindow::kDefaultSize, MainWindow::kMinimumSize);
+    WindowFit::apply(main_, Typeface::pixels(MainWindow::kDefaultSize), MainWindow::kMinimumSize);
     applyEnvironment(main_);
     MainWindow* window = main_;
     connect(window, &MainWindow::contentShown, this, [this, window] { contentShown(window); });
@@ -148,7 +148,7 @@ void Shell::openSettings() {
     // Centred over the main window (or on the screen), not wherever the window system starts,
     // and within the screen's free area, title bar included, at any scale.
     const bool overMain = main_ && main_->isVisible();
-    WindowFit::apply(settings_, SettingsWindow::kDefaultSize, SettingsWindow::kMinimumSize,
+    WindowFit::apply(settings_, Typeface::pixels(SettingsWindow::kDefaultSize), SettingsWindow::kMinimumSize,
                      overMain ? main_->screen() : nullptr,
                      overMain ? std::optional(main_->frameGeometry().center()) : std::nullopt);
   }
@@ -163,7 +163,8 @@ DashboardWindow* Shell::openDashboardWindow(const QUuid& presetID) {
   dashboards_ << window;
   // On the main window's screen when it shows, within that screen's free area.
   const QScreen* screen = main_ && main_->isVisible() ? main_->screen() : nullptr;
-  WindowFit::apply(window, DashboardWindow::kDefaultSize, DashboardWindow::kMinimumSize, screen);
+  WindowFit::apply(window, Typeface::pixels(DashboardWindow::kDefaultSize), DashboardWindow::kMinimumSize,
+                   screen);
   applyEnvironment(window);
   window->show();
   return window;

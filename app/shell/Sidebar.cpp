@@ -28,7 +28,7 @@ class GroupHeading : public QWidget {
     setAccessibleName(text);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   }
-  QSize sizeHint() const override { return {120, 28}; }
+  QSize sizeHint() const override { return {Typeface::pixels(120), Typeface::pixels(28)}; }
 
  protected:
   void paintEvent(QPaintEvent*) override {

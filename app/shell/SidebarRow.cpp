@@ -85,11 +85,12 @@ void SidebarRow::updateAccessibility() {
 
 QSize SidebarRow::sizeHint() const {
   const QFontMetrics metrics(titleFont());
-  return {kPadding * 2 + kIcon + kSpacing + metrics.horizontalAdvance(text()) + 60, kHeight};
+  return {kPadding * 2 + kIcon + kSpacing + metrics.horizontalAdvance(text()) + Typeface::pixels(60),
+          Typeface::pixels(kHeight)};
 }
 
 QSize SidebarRow::minimumSizeHint() const {
-  return {kPadding * 2 + kIcon, kHeight};
+  return {kPadding * 2 + kIcon, Typeface::pixels(kHeight)};
 }
 
 void SidebarRow::enterEvent(QEnterEvent* event) {

@@ -5,6 +5,7 @@
 
 #ifdef KIVO_TEST_GUI
 #include <QApplication>
+#include <QFont>
 #else
 #include <QCoreApplication>
 #endif
@@ -21,6 +22,12 @@ int main(int argc, char** argv) {
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 #ifdef KIVO_TEST_GUI
   QApplication app(argc, argv);
+  // The desktop's general font, as a platform theme would give it ("DejaVu Sans,15"), for the
+  // tests that check the interface at a low-vision user's font size.
+  if (const QString general = qEnvironmentVariable("KIVO_TEST_GENERAL_FONT"); !general.isEmpty()) {
+    QFont font;
+    if (font.fromString(general)) QApplication::setFont(font);
+  }
 #else
   QCoreApplication app(argc, argv);
 #endif

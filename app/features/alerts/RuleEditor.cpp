@@ -32,7 +32,7 @@ RuleEditor::RuleEditor(const AlertRule& rule, double installedMemory, OnSave onS
   setObjectName(QStringLiteral("ruleEditor"));
   setWindowTitle(tr("Alert Rule"));
   setWindowModality(Qt::WindowModal);
-  setFixedWidth(kWidth);
+  setFixedWidth(Typeface::pixels(kWidth));
 
   auto* column = new QVBoxLayout(this);
   form_ = new QFormLayout;

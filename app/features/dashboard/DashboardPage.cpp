@@ -50,7 +50,7 @@ class DashboardPage::EmptyState : public QWidget {
  public:
   explicit EmptyState(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("dashboard.empty"));
-    setMinimumHeight(240);
+    setMinimumHeight(Typeface::pixels(240));
     auto* column = new QVBoxLayout(this);
     column->setSpacing(6);
     column->addStretch(1);
@@ -253,7 +253,7 @@ QDialog* DashboardPage::openSavePrompt() {
   name->setObjectName(QStringLiteral("dashboard.saveName"));
   name->setPlaceholderText(kivo::tr("Name"));
   Accessibility::nameAfterPlaceholder(name);
-  name->setMinimumWidth(260);
+  name->setMinimumWidth(Typeface::pixels(260));
   column->addWidget(name);
   auto* buttons = new QDialogButtonBox(dialog);
   QPushButton* save = buttons->addButton(kivo::tr("Save"), QDialogButtonBox::AcceptRole);
@@ -340,7 +340,7 @@ void DashboardPage::refreshSources(unsigned sources) {
 }
 
 void DashboardPage::applyDensity() {
-  grid_->setMetrics(FlowGrid::Metrics::forDensity(Environment::density(this)));
+  grid_->setMetrics(FlowGrid::Metrics::forDensity(Environment::density(this), Typeface::current().scale()));
 }
 
 bool DashboardPage::event(QEvent* event) {

@@ -8,9 +8,10 @@
 
 namespace kivo {
 
-FlowGrid::Metrics FlowGrid::Metrics::forDensity(double density) {
+FlowGrid::Metrics FlowGrid::Metrics::forDensity(double density, double typeScale) {
   if (!std::isfinite(density) || density <= 0) density = 1;
-  return {250, 176 * std::max(density, 0.85), 16 * density};
+  if (!std::isfinite(typeScale) || typeScale <= 0) typeScale = 1;
+  return {250 * typeScale, 176 * std::max(density, 0.85) * typeScale, 16 * density};
 }
 
 FlowGrid::Placement FlowGrid::place(std::span<const int> spans, double width, const Metrics& metrics) {

@@ -22,8 +22,9 @@ class FlowGrid : public QLayout {
     double rowHeight = 176;
     double spacing = 16;
 
-    // Row height 176 × max(density, 0.85), spacing 16 × density.
-    static Metrics forDensity(double density);
+    // Row height 176 × max(density, 0.85), spacing 16 × density. The cells hold text, so the
+    // row height and the least column width also grow with the design's type scale.
+    static Metrics forDensity(double density, double typeScale = 1);
   };
 
   struct Placement {

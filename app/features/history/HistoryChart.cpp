@@ -103,7 +103,8 @@ HistoryChartStyle HistoryChartStyle::resolve(bool dark) {
           Palette::accentSecondary.resolve(dark),
           Palette::textTertiary.resolve(dark),
           Typeface::caption(),
-          dark};
+          dark,
+          Typeface::current().scale()};
 }
 
 ChartAxis::Axis HistoryChart::valueAxis(const HistoryChartContent& content) {
@@ -128,7 +129,7 @@ std::vector<QString> HistoryChart::valueLabels(const HistoryChartContent& conten
 
 QRectF HistoryChart::plotRect(const QRectF& rect, const HistoryChartContent& content,
                               const HistoryChartStyle& style) {
-  return Geo::plotRect(rect, frame(content, style).labelWidth);
+  return Geo::plotRect(rect, frame(content, style).labelWidth, style.textScale);
 }
 
 void HistoryChart::paint(QPainter& painter, const QRectF& rect, const HistoryChartContent& content,
@@ -136,7 +137,7 @@ void HistoryChart::paint(QPainter& painter, const QRectF& rect, const HistoryCha
   static const Series kEmpty;
   const Series& series = content.series ? *content.series : kEmpty;
   const Frame f = frame(content, style);
-  const QRectF plot = Geo::plotRect(rect, f.labelWidth);
+  const QRectF plot = Geo::plotRect(rect, f.labelWidth, style.textScale);
   const QFontMetricsF metrics(style.caption);
   const double textHeight = metrics.height();
 
@@ -323,10 +324,10 @@ HistoryChartContent HistoryChart::content() const {
 }
 
 QSize HistoryChart::sizeHint() const {
-  return {600, kHeight};
+  return {600, Typeface::pixels(kHeight)};
 }
 QSize HistoryChart::minimumSizeHint() const {
-  return {200, kHeight};
+  return {200, Typeface::pixels(kHeight)};
 }
 
 void HistoryChart::paintEvent(QPaintEvent*) {

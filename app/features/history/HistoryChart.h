@@ -41,6 +41,8 @@ struct HistoryChartStyle {
   QColor pointer;
   QFont caption;
   bool dark = false;
+  // The design's type scale: the room kept above and below the plot for labels grows with them.
+  double textScale = 1;
 
   static HistoryChartStyle resolve(bool dark);
 };

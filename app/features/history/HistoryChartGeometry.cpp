@@ -147,11 +147,12 @@ std::optional<double> timeAt(double position, ChartRange domain, const QRectF& p
   return domain.lower + (position - plot.left()) / plot.width() * (domain.upper - domain.lower);
 }
 
-QRectF plotRect(const QRectF& canvas, double labelWidth) {
+QRectF plotRect(const QRectF& canvas, double labelWidth, double textScale) {
+  const double scale = std::isfinite(textScale) && textScale > 0 ? textScale : 1;
   const double left = canvas.left() + std::max(labelWidth, 0.0) + kLabelGap;
-  const double top = canvas.top() + kTopMargin;
+  const double top = canvas.top() + kTopMargin * scale;
   return {left, top, std::max(canvas.right() - kRightMargin - left, 1.0),
-          std::max(canvas.bottom() - kBottomMargin - top, 1.0)};
+          std::max(canvas.bottom() - kBottomMargin * scale - top, 1.0)};
 }
 
 }  // namespace kivo::HistoryChartGeometry

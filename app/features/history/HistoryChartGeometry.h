@@ -53,7 +53,8 @@ double y(double value, ChartRange domain, const QRectF& plot);
 std::optional<double> timeAt(double x, ChartRange domain, const QRectF& plot);
 
 // The plot inside a canvas once value labels of this width sit on its left.
-QRectF plotRect(const QRectF& canvas, double labelWidth);
+// The margins above and below hold labels, so they grow by `textScale`.
+QRectF plotRect(const QRectF& canvas, double labelWidth, double textScale = 1);
 
 }  // namespace HistoryChartGeometry
 

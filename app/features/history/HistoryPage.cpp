@@ -130,12 +130,12 @@ HistoryPage::HistoryPage(MonitorModel& model, AppSettings& settings, QWidget* pa
 
   status_ = new QWidget;
   status_->setObjectName(QStringLiteral("history.loading"));
-  status_->setMinimumHeight(200);
+  status_->setMinimumHeight(Typeface::pixels(200));
   auto* statusLayout = new QVBoxLayout(status_);
   progress_ = new QProgressBar(status_);
   progress_->setRange(0, 0);
   progress_->setTextVisible(false);
-  progress_->setMaximumWidth(320);
+  progress_->setMaximumWidth(Typeface::pixels(320));
   statusLayout->addWidget(progress_, 0, Qt::AlignCenter);
   unavailable_ = new ToneLabel(QString(), Typeface::system(12), Palette::textSecondary, status_);
   unavailable_->setObjectName(QStringLiteral("history.unavailable"));
@@ -184,7 +184,7 @@ void HistoryPage::buildControls() {
   // Pickers on the left, range and Reload on the right; stacked when the page is narrow.
   auto* controls = new QWidget;
   controls->setObjectName(QStringLiteral("history.controls"));
-  auto* rows = new AdaptiveRowLayout(12, 1000, false, controls);
+  auto* rows = new AdaptiveRowLayout(12, Typeface::pixels(1000), false, controls);
   auto* pickers = new QWidget(controls);
   auto* row = bareRow(pickers, 12);
   auto* metricLabel = new ToneLabel(tr("Metric"), Typeface::system(12), Palette::textSecondary, pickers);
@@ -192,7 +192,7 @@ void HistoryPage::buildControls() {
   metric_ = new QComboBox(pickers);
   metric_->setObjectName(QStringLiteral("history.metric"));
   Accessibility::labelWith(metric_, metricLabel);
-  metric_->setMaximumWidth(260);
+  metric_->setMaximumWidth(Typeface::pixels(260));
   metric_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   metric_->setMinimumContentsLength(14);
   fillMetrics(metric_, false);
@@ -205,7 +205,7 @@ void HistoryPage::buildControls() {
   compare_ = new QComboBox(pickers);
   compare_->setObjectName(QStringLiteral("history.compare"));
   Accessibility::labelWith(compare_, compareLabel);
-  compare_->setMaximumWidth(280);
+  compare_->setMaximumWidth(Typeface::pixels(280));
   compare_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   compare_->setMinimumContentsLength(14);
   fillMetrics(compare_, true);

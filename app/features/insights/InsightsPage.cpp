@@ -200,7 +200,7 @@ InsightsPage::InsightsPage(MonitorModel& model, AppSettings& settings, QWidget* 
   empty_ = new Card;
   empty_->setObjectName(QStringLiteral("insights.empty"));
   auto* emptyContent = new QWidget(empty_);
-  emptyContent->setMinimumHeight(180);
+  emptyContent->setMinimumHeight(Typeface::pixels(180));
   auto* emptyColumn = new QVBoxLayout(emptyContent);
   emptyColumn->setSpacing(8);
   emptyColumn->addStretch(1);

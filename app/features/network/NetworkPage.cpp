@@ -126,8 +126,8 @@ void NetworkPage::build() {
   top->addWidget(throughput);
 
   auto* side = new QWidget;
-  side->setMinimumWidth(300);
-  side->setMaximumWidth(400);
+  side->setMinimumWidth(Typeface::pixels(300));
+  side->setMaximumWidth(Typeface::pixels(400));
   auto* sideColumn = bareColumn(side, 16);
   auto* wifi = new Card(QStringLiteral("Wi-Fi link"), MetricFamily::network, std::nullopt, side);
   wifi->setObjectName(QStringLiteral("network.wifi"));
@@ -224,7 +224,7 @@ QWidget* NetworkPage::buildLatencyCard() {
   host_->setObjectName(QStringLiteral("network.latencyHost"));
   host_->setPlaceholderText(tr("Host"));
   Accessibility::nameAfterPlaceholder(host_);
-  host_->setMaximumWidth(220);
+  host_->setMaximumWidth(Typeface::pixels(220));
   host_->setText(settings_.latencyHost());
   // Every change is saved, however the text got there (keys, paste, dictation, a screen reader);
   // text the page sets from the setting is set with the signal blocked.

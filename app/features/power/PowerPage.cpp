@@ -85,8 +85,8 @@ void PowerPage::build() {
   batteryRow_->setObjectName(QStringLiteral("power.batteryCards"));
   auto* battery = new Card(QStringLiteral("Battery"), MetricFamily::power);
   battery->setObjectName(QStringLiteral("power.battery"));
-  battery->setMinimumWidth(280);
-  battery->setMaximumWidth(380);
+  battery->setMinimumWidth(Typeface::pixels(280));
+  battery->setMaximumWidth(Typeface::pixels(380));
   QVBoxLayout* readout = nullptr;
   QWidget* readoutColumn = column(battery, Readout::kSpacing, &readout);
   charge_ = new Readout(std::nullopt, std::nullopt, 34, Palette::textPrimary, readoutColumn);

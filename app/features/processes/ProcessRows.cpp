@@ -138,7 +138,9 @@ QString columnTitle(ProcessColumn column) {
   return {};
 }
 
-ColumnWidth columnWidth(ProcessColumn column) {
+namespace {
+
+ColumnWidth designWidth(ProcessColumn column) {
   switch (column) {
     case ProcessColumn::name:
       return {160, 240, true};
@@ -161,6 +163,15 @@ ColumnWidth columnWidth(ProcessColumn column) {
       return {100, 120, true};
   }
   return {};
+}
+
+}  // namespace
+
+ColumnWidth columnWidth(ProcessColumn column, double scale) {
+  const ColumnWidth width = designWidth(column);
+  if (!std::isfinite(scale) || scale <= 0 || scale == 1) return width;
+  return {static_cast<int>(std::lround(width.minimum * scale)),
+          static_cast<int>(std::lround(width.ideal * scale)), width.resizable};
 }
 
 bool isNumeric(ProcessColumn column) {
@@ -271,13 +282,14 @@ std::optional<QString> emptyText(ProcessScope scope, const ProcessSample& sample
 }
 
 std::array<int, kProcessColumnCount> fittedWidths(int available,
-                                                  const std::array<bool, kProcessColumnCount>& hidden) {
+                                                  const std::array<bool, kProcessColumnCount>& hidden,
+                                                  double scale) {
   std::array<int, kProcessColumnCount> widths{};
   int total = 0;
   int slack = 0;
   int last = -1;
   for (int column = 0; column < kProcessColumnCount; ++column) {
-    const ColumnWidth width = columnWidth(static_cast<ProcessColumn>(column));
+    const ColumnWidth width = columnWidth(static_cast<ProcessColumn>(column), scale);
     widths[static_cast<std::size_t>(column)] = width.ideal;
     if (hidden[static_cast<std::size_t>(column)]) continue;
     total += width.ideal;
@@ -291,7 +303,7 @@ std::array<int, kProcessColumnCount> fittedWidths(int available,
     int given = 0;
     int spare = slack;
     for (int column = 0; column < kProcessColumnCount; ++column) {
-      const ColumnWidth width = columnWidth(static_cast<ProcessColumn>(column));
+      const ColumnWidth width = columnWidth(static_cast<ProcessColumn>(column), scale);
       if (hidden[static_cast<std::size_t>(column)] || !width.resizable) continue;
       const int share = width.ideal - width.minimum;
       const int cut = spare > 0 ? static_cast<int>(std::lround(double(over - given) * share / spare)) : 0;
@@ -307,30 +319,31 @@ std::array<int, kProcessColumnCount> fittedWidths(int available,
 }
 
 std::array<bool, kProcessColumnCount> droppedForWidth(int available,
-                                                      const std::array<bool, kProcessColumnCount>& hidden) {
+                                                      const std::array<bool, kProcessColumnCount>& hidden,
+                                                      double scale) {
   static constexpr std::array kOrder{ProcessColumn::threads, ProcessColumn::started, ProcessColumn::power,
                                      ProcessColumn::cpuTime, ProcessColumn::user,    ProcessColumn::pid};
   std::array<bool, kProcessColumnCount> dropped{};
   int needed = 0;
   for (int column = 0; column < kProcessColumnCount; ++column) {
     if (!hidden[static_cast<std::size_t>(column)])
-      needed += columnWidth(static_cast<ProcessColumn>(column)).minimum;
+      needed += columnWidth(static_cast<ProcessColumn>(column), scale).minimum;
   }
   for (ProcessColumn column : kOrder) {
     if (needed <= available) break;
     const auto index = static_cast<std::size_t>(column);
     if (hidden[index]) continue;
     dropped[index] = true;
-    needed -= columnWidth(column).minimum;
+    needed -= columnWidth(column, scale).minimum;
   }
   return dropped;
 }
 
-int keyColumnsWidth(const std::array<bool, kProcessColumnCount>& hidden) {
+int keyColumnsWidth(const std::array<bool, kProcessColumnCount>& hidden, double scale) {
   int width = 0;
   for (int column = 0; column <= static_cast<int>(ProcessColumn::user); ++column) {
     if (!hidden[static_cast<std::size_t>(column)])
-      width += columnWidth(static_cast<ProcessColumn>(column)).minimum;
+      width += columnWidth(static_cast<ProcessColumn>(column), scale).minimum;
   }
   return width;
 }

@@ -65,13 +65,15 @@ QString columnTip(ProcessColumn column);
 inline bool hiddenByDefault(ProcessColumn column) {
   return column == ProcessColumn::power;
 }
-// Fixed columns have a width; resizable ones a minimum and an ideal width.
+// Fixed columns have a width; resizable ones a minimum and an ideal width. They hold text, so
+// every width grows with the design's type scale (Typeface::Set::scale), which the functions
+// below take as `scale`.
 struct ColumnWidth {
   int minimum = 0;
   int ideal = 0;
   bool resizable = false;
 };
-ColumnWidth columnWidth(ProcessColumn column);
+ColumnWidth columnWidth(ProcessColumn column, double scale = 1);
 bool isNumeric(ProcessColumn column);
 
 // The text of one cell. mask: the privacy mask (user names read "•••").
@@ -88,14 +90,16 @@ std::optional<QString> emptyText(ProcessScope scope, const ProcessSample& sample
 // columns narrowed toward their minimum before the table needs to scroll sideways, and the
 // last visible column widened to the edge. Hidden columns keep their ideal width.
 std::array<int, kProcessColumnCount> fittedWidths(int available,
-                                                  const std::array<bool, kProcessColumnCount>& hidden);
+                                                  const std::array<bool, kProcessColumnCount>& hidden,
+                                                  double scale = 1);
 // The columns left out so that the others fit `available` at their least widths, least useful
 // first: Threads, Started, Power, CPU time, User, PID. Process, CPU and Memory always stay;
 // columns already hidden are neither counted nor left out.
 std::array<bool, kProcessColumnCount> droppedForWidth(int available,
-                                                      const std::array<bool, kProcessColumnCount>& hidden);
+                                                      const std::array<bool, kProcessColumnCount>& hidden,
+                                                      double scale = 1);
 // The least width of the visible columns up to User (Process, PID, CPU, Memory, ...).
-int keyColumnsWidth(const std::array<bool, kProcessColumnCount>& hidden);
+int keyColumnsWidth(const std::array<bool, kProcessColumnCount>& hidden, double scale = 1);
 // The inspector's width at this page width; absent when it is hidden. An empty inspector is
 // hidden as well when the table would then be narrower than `tableNeeds`.
 std::optional<int> inspectorWidth(int pageWidth, bool showInspector, bool empty = false, int tableNeeds = 0);

@@ -125,8 +125,8 @@ QWidget* ProcessesPage::buildBar(QWidget* list) {
   Accessibility::nameAfterPlaceholder(search_);
   Accessibility::takeFind(search_);
   search_->setClearButtonEnabled(true);
-  search_->setMinimumWidth(90);
-  search_->setMaximumWidth(220);
+  search_->setMinimumWidth(Typeface::pixels(90));
+  search_->setMaximumWidth(Typeface::pixels(220));
   search_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   // Typed, pasted or written by dictation or a screen reader alike; setSearch() fills it with the
   // signal blocked.
@@ -174,9 +174,9 @@ QTableView* ProcessesPage::buildTable(QWidget* list) {
   view_->setAlternatingRowColors(true);
   view_->verticalHeader()->hide();
   view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  view_->verticalHeader()->setDefaultSectionSize(24);
+  view_->verticalHeader()->setDefaultSectionSize(Typeface::pixels(24));
   QHeaderView* header = view_->horizontalHeader();
-  header->setMinimumSectionSize(48);
+  header->setMinimumSectionSize(Typeface::pixels(48));
   header->setHighlightSections(false);
   // Sized by fitColumns(): the table scrolls sideways only when the columns cannot fit.
   header->setStretchLastSection(false);
@@ -184,7 +184,8 @@ QTableView* ProcessesPage::buildTable(QWidget* list) {
   header->setStyle(gap);
   view_->setStyle(gap);
   for (int column = 0; column < kProcessColumnCount; ++column) {
-    const auto width = ProcessRows::columnWidth(static_cast<ProcessColumn>(column));
+    const auto width =
+        ProcessRows::columnWidth(static_cast<ProcessColumn>(column), Typeface::current().scale());
     header->setSectionResizeMode(column, width.resizable ? QHeaderView::Interactive : QHeaderView::Fixed);
     header->resizeSection(column, width.ideal);
     hidden_[static_cast<std::size_t>(column)] =
@@ -196,7 +197,8 @@ QTableView* ProcessesPage::buildTable(QWidget* list) {
   connect(header, &QHeaderView::sectionResized, this, [this, header](int column, int, int size) {
     if (fitting_) return;
     columnsByUser_ = true;
-    const auto width = ProcessRows::columnWidth(static_cast<ProcessColumn>(column));
+    const auto width =
+        ProcessRows::columnWidth(static_cast<ProcessColumn>(column), Typeface::current().scale());
     if (width.resizable && size < width.minimum) header->resizeSection(column, width.minimum);
   });
   view_->viewport()->installEventFilter(this);
@@ -324,7 +326,8 @@ void ProcessesPage::fitColumns() {
   QHeaderView* header = view_->horizontalHeader();
   // What does not fit at its least width is left out rather than scrolled to; the headers'
   // tooltip names it.
-  const std::array<bool, kProcessColumnCount> dropped = ProcessRows::droppedForWidth(available, hidden_);
+  const std::array<bool, kProcessColumnCount> dropped =
+      ProcessRows::droppedForWidth(available, hidden_, Typeface::current().scale());
   std::array<bool, kProcessColumnCount> out = hidden_;
   QStringList leftOut;
   fitting_ = true;  // hiding a section resizes it, and that is not the user's doing
@@ -335,7 +338,8 @@ void ProcessesPage::fitColumns() {
     if (header->isSectionHidden(column) != out[index]) header->setSectionHidden(column, out[index]);
   }
   table_->setLeftOut(leftOut);
-  const std::array<int, kProcessColumnCount> widths = ProcessRows::fittedWidths(available, out);
+  const std::array<int, kProcessColumnCount> widths =
+      ProcessRows::fittedWidths(available, out, Typeface::current().scale());
   for (int column = 0; column < kProcessColumnCount; ++column) {
     if (header->sectionSize(column) != widths[static_cast<std::size_t>(column)]) {
       header->resizeSection(column, widths[static_cast<std::size_t>(column)]);
@@ -382,8 +386,9 @@ void ProcessesPage::refreshInspector() {
 void ProcessesPage::layoutInspector() {
   if (!inspector_) return;  // a resize while the page is still being built
   const bool empty = selected() == nullptr;
-  const std::optional<int> width = ProcessRows::inspectorWidth(this->width(), showInspector_, empty,
-                                                               ProcessRows::keyColumnsWidth(hidden_));
+  const std::optional<int> width =
+      ProcessRows::inspectorWidth(this->width(), showInspector_, empty,
+                                  ProcessRows::keyColumnsWidth(hidden_, Typeface::current().scale()));
   inspectorDivider_->setVisible(width.has_value());
   inspector_->setVisible(width.has_value());
   if (width) inspector_->setFixedWidth(*width);

@@ -80,7 +80,7 @@ ReportsPage::ReportsPage(MonitorModel& model, AppSettings& settings, QWidget* pa
 
   progress_ = new QWidget;
   progress_->setObjectName(QStringLiteral("reports.progress"));
-  progress_->setMinimumHeight(kProgressHeight);
+  progress_->setMinimumHeight(Typeface::pixels(kProgressHeight));
   auto* progressLayout = new QHBoxLayout(progress_);
   auto* bar = new QProgressBar(progress_);
   bar->setRange(0, 0);

@@ -2,6 +2,7 @@
 
 #include "design/Accessibility.h"
 #include "design/Icons.h"
+#include "design/Tokens.h"
 #include "settings/AppSettings.h"
 #include "texts/Localized.h"
 
@@ -31,7 +32,7 @@ class Statement : public QWidget {
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     QFont font = label->font();
-    font.setPixelSize(12);
+    font.setPixelSize(Typeface::pixels(12));
     label->setFont(font);
     line->addWidget(icon_, 0, Qt::AlignTop);
     line->addWidget(label, 1);

@@ -2,6 +2,7 @@
 
 #include "design/Accessibility.h"
 #include "design/BareLayout.h"
+#include "design/Tokens.h"
 #include "features/settings/SettingsFacts.h"
 #include "model/MonitorModel.h"
 #include "settings/AppSettings.h"
@@ -48,11 +49,11 @@ SamplingPane::SamplingPane(MonitorModel& model, AppSettings& settings, QWidget* 
     row.slider->setRange(static_cast<int>(row.range.lower), static_cast<int>(row.range.upper));
     row.slider->setSingleStep(1);
     row.slider->setPageStep(1);
-    row.slider->setFixedWidth(190);
+    row.slider->setFixedWidth(Typeface::pixels(190));
     row.value = new QLabel(holder);
     row.value->setObjectName(QLatin1String(names[i]) + QStringLiteral(".value"));
     row.value->setTextFormat(Qt::PlainText);
-    row.value->setFixedWidth(44);
+    row.value->setFixedWidth(Typeface::pixels(44));
     row.value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     line->addWidget(row.slider);
     line->addWidget(row.value);

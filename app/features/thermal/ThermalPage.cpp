@@ -49,8 +49,8 @@ void ThermalPage::build() {
   auto* row = new CardRow;
   auto* state = new Card(QStringLiteral("Thermal state"), MetricFamily::thermal);
   state->setObjectName(QStringLiteral("thermal.state"));
-  state->setMinimumWidth(260);
-  state->setMaximumWidth(360);
+  state->setMinimumWidth(Typeface::pixels(260));
+  state->setMaximumWidth(Typeface::pixels(360));
   level_ = new Readout(std::nullopt, std::nullopt, 32, Palette::textSecondary, state);
   level_->setObjectName(QStringLiteral("thermal.level"));
   state->addContent(level_);
@@ -120,7 +120,7 @@ void ThermalPage::build() {
   filter_->setPlaceholderText(tr("Filter"));
   Accessibility::nameAfterPlaceholder(filter_);
   Accessibility::takeFind(filter_);
-  filter_->setMaximumWidth(240);
+  filter_->setMaximumWidth(Typeface::pixels(240));
   filter_->setClearButtonEnabled(true);
   connect(filter_, &QLineEdit::textChanged, this, &ThermalPage::refreshCapabilities);
   table->addContent(filter_);
@@ -130,7 +130,7 @@ void ThermalPage::build() {
   capabilities_->setObjectName(QStringLiteral("thermal.grid"));
   // The metric with its note and the source wrap; the area, the access and then the source go
   // when even that is too wide.
-  capabilities_->setWrapColumns({0, 4}, 140, 340);
+  capabilities_->setWrapColumns({0, 4}, Typeface::pixels(140), Typeface::pixels(340));
   capabilities_->setDropOrder({1, 2, 4});
   table->addContent(capabilities_);
   addWidget(table);

@@ -39,7 +39,7 @@ Sparkline* tileSparkline(MetricFamily family, QWidget* parent) {
   line->setFilled(true);
   line->setFixedHeight(24);
   line->setMinimumWidth(48);
-  line->setMaximumWidth(90);
+  line->setMaximumWidth(Typeface::pixels(90));
   line->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   return line;
 }
@@ -113,7 +113,8 @@ MenuBarPanel::MenuBarPanel(MonitorModel& model, MenuBarActions actions, QWidget*
 }
 
 void MenuBarPanel::build() {
-  setFixedWidth(kWidth);
+  // Its rows hold text: the panel widens with the desktop's font.
+  setFixedWidth(Typeface::pixels(kWidth));
   auto* column = new QVBoxLayout(this);
   column->setSpacing(12);
   column->setContentsMargins(16, 16, 16, 16);
@@ -314,7 +315,7 @@ void MenuBarPanel::apply() {
     view.fullName = process.name;
     view.cpu->setText(process.cpu);
     // Long names lose their middle, which keeps both the start and an extension or suffix.
-    const int room = std::max(40, kWidth - 32 - view.cpu->sizeHint().width() - 12);
+    const int room = std::max(40, width() - 32 - view.cpu->sizeHint().width() - 12);
     const QString fitted = view.name->fontMetrics().elidedText(process.name, Qt::ElideMiddle, room);
     view.name->setText(fitted);
     // As an elided label: the whole name only where it is cut, else a reader hears it twice.
@@ -326,7 +327,7 @@ void MenuBarPanel::apply() {
   if (isWindow() && layout()) {
     layout()->activate();
     const int height = sizeHint().height();
-    if (height != this->height()) resize(kWidth, height);
+    if (height != this->height()) resize(width(), height);
   }
 }
 

@@ -26,6 +26,11 @@ TEST(ChartGeometry, PlotRectKeepsRoomForLabelsAndNeverCollapses) {
   // A label 80.2 px wide ("810.8 kB/s") moves the plot right: 81 + 1 + the 6 px gap.
   const std::vector<double> wide = {40, 80.2, 30};
   EXPECT_EQ(ChartGeometry::plotRect(QRectF(10, 20, 300, 160), wide), QRectF(98, 24, 208, 138));
+  // With the desktop's font 1.5 times the design's, the room above and below for the labels
+  // grows as much; a scale that is not a positive number counts as the design's.
+  EXPECT_EQ(ChartGeometry::plotRect(QRectF(0, 0, 300, 240), {}, 1.5), QRectF(62, 6, 234, 207));
+  EXPECT_EQ(ChartGeometry::plotRect(QRectF(0, 0, 300, 160), {}, kNaN), QRectF(62, 4, 234, 138));
+  EXPECT_EQ(ChartGeometry::plotRect(QRectF(0, 0, 300, 160), {}, 0), QRectF(62, 4, 234, 138));
 }
 
 TEST(ChartGeometry, LeftMarginFollowsTheWidestLabelWithinBounds) {

@@ -92,6 +92,8 @@ TEST(LiveChartLayout, LegendOnlyForTwoOrMoreSeries) {
   options.height = 160;
   EXPECT_EQ(LiveChart::totalHeight(1, options, font), 160);
   EXPECT_GT(LiveChart::totalHeight(2, options, font), 160 + 6);
+  // The canvas grows with the type scale, as its labels do.
+  EXPECT_EQ(LiveChart::totalHeight(1, options, font, 1.5), 240);
   options.height = kNaN;
   EXPECT_EQ(LiveChart::totalHeight(1, options, font), 0);
 }

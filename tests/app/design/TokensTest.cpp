@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QJsonValue>
 #include <QLabel>
 #include <QWidget>
@@ -315,6 +316,62 @@ TEST(Typeface, MonoIsMonospacedAndFontsAreBuiltOnce) {
     EXPECT_DOUBLE_EQ(mono.horizontalAdvance(QChar(c)), mono.horizontalAdvance('0')) << c;
   // The same object on every call: built once.
   EXPECT_EQ(&Typeface::value(), &Typeface::value());
+}
+
+// The design's sizes follow the desktop's general font: its body size (12 px) maps to the general
+// font's pixel size and every other size keeps its ratio to it; Qt's default general font (9 pt
+// at 96 dpi) leaves the design exactly as drawn.
+TEST(Typeface, SizesFollowTheGeneralFont) {
+  auto points = [](qreal size) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(size);
+    return font;
+  };
+  auto pixels = [](int size) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(size);
+    return font;
+  };
+  const struct {
+    const char* name;
+    QFont general;
+    qreal scale;
+    // label, value, caption, mono, a 20 px title, a 9 px badge
+    std::array<int, 6> sizes;
+  } cases[] = {
+      {"Qt's default, 9 pt", points(9), 1.0, {11, 13, 11, 12, 20, 9}},
+      {"15 pt, a low-vision desktop", points(15), 20.0 / 12, {18, 22, 18, 20, 33, 15}},
+      {"18 px given in pixels", pixels(18), 1.5, {17, 20, 17, 18, 30, 14}},
+      {"4.5 pt, a tiny one", points(4.5), 0.5, {6, 7, 6, 6, 10, 5}},
+      {"1 px: no size falls to zero", pixels(1), 1.0 / 12, {1, 1, 1, 1, 2, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Typeface::Set set(c.general);
+    EXPECT_DOUBLE_EQ(set.scale(), c.scale);
+    const std::array<int, 6> sizes = {set.label().pixelSize(),
+                                      set.value().pixelSize(),
+                                      set.caption().pixelSize(),
+                                      set.mono().pixelSize(),
+                                      set.system(20, QFont::Bold).pixelSize(),
+                                      set.system(9).pixelSize()};
+    EXPECT_EQ(sizes, c.sizes);
+    // Only the size changes: the family, weights and small capitals are the design's.
+    EXPECT_EQ(set.value().family(), c.general.family());
+    EXPECT_EQ(set.label().weight(), QFont::DemiBold);
+    EXPECT_EQ(set.label().capitalization(), QFont::SmallCaps);
+    EXPECT_EQ(set.value().weight(), QFont::Medium);
+    EXPECT_EQ(set.system(20, QFont::Bold).weight(), QFont::Bold);
+    EXPECT_TRUE(set.mono().fixedPitch());
+  }
+  // The application's own set is the one of its font: the design as drawn with the default one.
+  EXPECT_DOUBLE_EQ(Typeface::current().scale(),
+                   Typeface::pixelsOf(QGuiApplication::font()) / Typeface::kBodyPixels);
+  if (qEnvironmentVariableIsEmpty("KIVO_TEST_GENERAL_FONT")) {
+    EXPECT_DOUBLE_EQ(Typeface::current().scale(), 1.0);
+    EXPECT_EQ(Typeface::value().pixelSize(), 13);
+    EXPECT_EQ(Typeface::pixels(28), 28);
+  }
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <QTextLayout>
 #include <QTimeZone>
 
+#include <cmath>
+
 using namespace kivo;
 using test::process;
 using test::sampleOf;
@@ -294,6 +296,47 @@ TEST(ProcessRows, ColumnsThatCannotFitAreLeftOutLeastUsefulFirst) {
       if (out[static_cast<std::size_t>(column)]) dropped.push_back(static_cast<C>(column));
     }
     EXPECT_EQ(dropped, c.dropped) << c.available;
+  }
+}
+
+// The columns hold text, so with a larger desktop font every width grows by the design's type
+// scale, and a table as much wider fits and leaves out the same columns.
+TEST(ProcessRows, WidthsGrowWithTheTypeScale) {
+  using C = ProcessColumn;
+  std::array<bool, kProcessColumnCount> powerHidden{};
+  powerHidden[static_cast<std::size_t>(C::power)] = true;
+  const struct {
+    double scale;
+    ProcessRows::ColumnWidth name, pid, started;
+    int keyColumns;
+  } cases[] = {
+      {1.0, {160, 240, true}, {60, 60, false}, {100, 120, true}, 600},
+      {20.0 / 12, {267, 400, true}, {100, 100, false}, {167, 200, true}, 1001},
+      {0.5, {80, 120, true}, {30, 30, false}, {50, 60, true}, 300},
+  };
+  const auto same = [](const ProcessRows::ColumnWidth& a, const ProcessRows::ColumnWidth& b) {
+    return a.minimum == b.minimum && a.ideal == b.ideal && a.resizable == b.resizable;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scale);
+    EXPECT_TRUE(same(ProcessRows::columnWidth(C::name, c.scale), c.name));
+    EXPECT_TRUE(same(ProcessRows::columnWidth(C::pid, c.scale), c.pid));
+    EXPECT_TRUE(same(ProcessRows::columnWidth(C::started, c.scale), c.started));
+    EXPECT_EQ(ProcessRows::keyColumnsWidth(powerHidden, c.scale), c.keyColumns);
+    // Threads go first below 700 design pixels, Started next below 640.
+    for (const auto& [design, dropped] : std::vector<std::pair<int, std::vector<C>>>{
+             {710, {}}, {690, {C::threads}}, {630, {C::threads, C::started}}}) {
+      const auto out =
+          ProcessRows::droppedForWidth(static_cast<int>(std::lround(design * c.scale)), powerHidden, c.scale);
+      std::vector<C> left;
+      for (int column = 0; column < kProcessColumnCount; ++column) {
+        if (out[static_cast<std::size_t>(column)]) left.push_back(static_cast<C>(column));
+      }
+      EXPECT_EQ(left, dropped) << design;
+    }
+    // At the scaled ideal widths, nothing is narrowed.
+    const auto widths = ProcessRows::fittedWidths(2000, powerHidden, c.scale);
+    EXPECT_EQ(widths[static_cast<std::size_t>(C::name)], c.name.ideal);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "design/ElidedLabel.h"
 #include "design/Icons.h"
 #include "design/Sparkline.h"
+#include "design/Tokens.h"
 #include "features/processes/FileManager.h"
 #include "features/processes/ProcessEntries.h"
 #include "features/processes/ProcessInspector.h"
@@ -33,6 +34,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -1212,6 +1214,54 @@ TEST(ProcessesPage, HeaderMenuTicksTheShownColumnsAndTogglesTheChosenOne) {
     EXPECT_TRUE(ticked.contains(ProcessRows::columnTitle(ProcessColumn::cpu)));
     EXPECT_EQ(header->isSectionHidden(power), !shownAfter);
     EXPECT_EQ(rig.page->columnShown(ProcessColumn::power), shownAfter);
+  }
+}
+
+// At the desktop's general font (15 pt under the ctest entry that sets one), the table beside the
+// sidebar of a 1280 x 860 window shows every header it keeps whole, and its rows are as tall as
+// their text: the columns and rows grow with the font.
+TEST(DesktopFont, ProcessesHeadersAndRowsAreNotCut) {
+  if (!qEnvironmentVariableIsEmpty("KIVO_TEST_GENERAL_FONT")) {
+    EXPECT_GT(Typeface::current().scale(), 1.5);
+  }
+  std::vector<ProcessRecord> records;
+  for (int i = 0; i < 20; ++i) records.push_back(mine(100 + i, QStringLiteral("worker-%1").arg(i), i));
+  const int detail = 1280 - Typeface::pixels(215) - 1;
+  for (const bool inspected : {false, true}) {
+    for (const int width : {detail, 1440}) {
+      SCOPED_TRACE(testing::Message() << width << (inspected ? " inspected" : ""));
+      ProcessesPageRig rig;
+      rig.page->resize(width, 790);
+      rig.page->show();
+      rig.page->setScope(ProcessScope::all);
+      rig.ingest(sampleOf(records));
+      if (inspected) rig.page->select(105);
+      settle();
+      QTableView* view = rig.page->tableView();
+      QHeaderView* header = view->horizontalHeader();
+      EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+      int shown = 0;
+      for (int column = 0; column < kProcessColumnCount; ++column) {
+        if (header->isSectionHidden(column)) continue;
+        ++shown;
+        const auto which = static_cast<ProcessColumn>(column);
+        // Where the style draws the title: within the margins, beside the sort arrow of the sorted
+        // column; a right-aligned title keeps a gap from the next column.
+        QStyleOptionHeader option;
+        option.initFrom(header);
+        option.state |= QStyle::State_Horizontal;
+        option.rect = QRect(0, 0, header->sectionSize(column), header->height());
+        option.section = column;
+        option.text = ProcessRows::columnTitle(which);
+        option.sortIndicator = column == header->sortIndicatorSection() ? QStyleOptionHeader::SortDown
+                                                                        : QStyleOptionHeader::None;
+        const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+        const int room = label.width() - (ProcessRows::isNumeric(which) ? 8 : 0);
+        EXPECT_GE(room, header->fontMetrics().horizontalAdvance(option.text)) << option.text.toStdString();
+      }
+      EXPECT_GE(shown, 3);  // Process, CPU and Memory always stay
+      EXPECT_GE(view->verticalHeader()->defaultSectionSize(), QFontMetrics(view->font()).height() + 4);
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #include "PageShots.h"
 #include "SettingsRig.h"
 
+#include "design/Tokens.h"
 #include "desktop/TrayHost.h"
 #include "features/settings/HistoryPane.h"
 #include "features/settings/MenuBarPane.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -62,6 +65,35 @@ class SettingsPanes : public ::testing::Test {
 
   std::unique_ptr<SettingsWindow> window;
 };
+
+// At the desktop's general font (15 pt under the ctest entry that sets one) the window opens as
+// much larger, and no pane cuts a line that does not wrap: every check box and one-line label
+// is as wide as its text and ends inside the pane.
+TEST_F(SettingsPanes, DesktopFontCutsNoLineOfAnyPane) {
+  if (!qEnvironmentVariableIsEmpty("KIVO_TEST_GENERAL_FONT")) {
+    EXPECT_GT(Typeface::current().scale(), 1.5);
+  }
+  SettingsRig rig;
+  open(rig);
+  EXPECT_EQ(window->size(), Typeface::pixels(SettingsWindow::kDefaultSize));
+  for (int index = 0; index < window->count(); ++index) {
+    showTab(index);
+    auto* form = qobject_cast<QScrollArea*>(window->currentWidget());
+    ASSERT_TRUE(form) << index;
+    QWidget* viewport = form->viewport();
+    for (QWidget* widget : form->widget()->findChildren<QWidget*>()) {
+      if (!widget->isVisibleTo(window.get())) continue;
+      auto* label = qobject_cast<QLabel*>(widget);
+      const bool oneLine =
+          qobject_cast<QCheckBox*>(widget) || (label && !label->wordWrap() && !label->text().isEmpty());
+      if (!oneLine) continue;
+      const QString what = label ? label->text() : qobject_cast<QCheckBox*>(widget)->text();
+      SCOPED_TRACE(what.toStdString());
+      EXPECT_GE(widget->width(), widget->sizeHint().width());
+      EXPECT_LE(widget->mapTo(viewport, QPoint(widget->width(), 0)).x(), viewport->width());
+    }
+  }
+}
 
 TEST_F(SettingsPanes, WindowHoldsSixTabsInOrderAndOpensOnGeneralWithTheDefaults) {
   SettingsRig rig;
