@@ -17,6 +17,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -387,6 +388,14 @@ QStringList JsonFilePreferences::takeOutsideEdits() {
   return changed;
 }
 
+QStringList JsonFilePreferences::reread() {
+  QStringList changed = std::exchange(readBeforeWrite_, {});
+  for (const QString& key : takeOutsideEdits()) {
+    if (!changed.contains(key)) changed.append(key);
+  }
+  return changed;
+}
+
 QVariant JsonFilePreferences::object(const QString& key) const {
   return values_.value(key);
 }
@@ -434,6 +443,10 @@ void JsonFilePreferences::savePending() {
   if (timer_) timer_->stop();
   if (!pending_ || writer_.valid()) return;
   pending_ = false;
+  // A hand edit saved since the change is kept, not written over; the next reread tells it.
+  for (const QString& key : takeOutsideEdits()) {
+    if (!readBeforeWrite_.contains(key)) readBeforeWrite_.append(key);
+  }
   writing_ = unsaved_;
   changedWhileWriting_.clear();
   writer_ = std::async(std::launch::async, [this, bytes = contents(), unreadable = unreadable_] {

@@ -275,6 +275,25 @@ TEST_F(SettingsFile, AChangeMadeWhileTheFileIsBeingWrittenIsWrittenAfterIt) {
   EXPECT_TRUE(domain.saveError().isEmpty());
 }
 
+// A hand edit saved while a change waits for its write is read before that write, not written
+// over, and the settings read it as they read any hand edit.
+TEST_F(SettingsFile, AHandEditSavedWhileAChangeWaitsIsKeptByTheWrite) {
+  writeByHand(path(), R"({"density": "comfortable", "hand": 1})");
+  JsonFilePreferences domain(path());
+  domain.setSaveDelay(60'000);
+  AppSettings settings(domain);
+  settings.setPrivacyMask(true);
+  writeByHand(path(), R"({"density": "compact", "hand": 2})");
+  domain.savePending();
+  ASSERT_TRUE(test::waitUntil([&] { return !domain.hasPendingSave(); }));
+  const QJsonObject written = fileObject(path());
+  EXPECT_EQ(written.value(QStringLiteral("hand")).toDouble(), 2);
+  EXPECT_EQ(written.value(QStringLiteral("density")).toString(), QStringLiteral("compact"));
+  EXPECT_EQ(written.value(QStringLiteral("privacyMask")).toBool(), true);
+  EXPECT_TRUE(settings.rereadStored());
+  EXPECT_EQ(settings.density(), DensityChoice::compact);
+}
+
 TEST_F(SettingsFile, WhatWaitsIsWrittenWhenTheDomainGoes) {
   {
     JsonFilePreferences domain(path());
