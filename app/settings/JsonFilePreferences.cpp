@@ -326,6 +326,9 @@ QVariant JsonFilePreferences::adoptPlainJson(const QString& key) {
 }
 
 QStringList JsonFilePreferences::takeOutsideEdits() {
+  // The file on disk may be the one the write under way just put there, before its outcome is
+  // taken: it is read again after that.
+  if (writer_.valid()) return {};
   const Identity now = identify();
   // A file removed meanwhile is written again whole.
   if (now == seen_ || !now.exists) return {};
