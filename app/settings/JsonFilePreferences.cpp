@@ -17,6 +17,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -325,6 +326,9 @@ QVariant JsonFilePreferences::adoptPlainJson(const QString& key) {
 }
 
 QStringList JsonFilePreferences::takeOutsideEdits() {
+  // The file on disk may be the one the write under way just put there, before its outcome is
+  // taken: it is read again after that.
+  if (writer_.valid()) return {};
   const Identity now = identify();
   // A file removed meanwhile is written again whole.
   if (now == seen_ || !now.exists) return {};
@@ -387,6 +391,14 @@ QStringList JsonFilePreferences::takeOutsideEdits() {
   return changed;
 }
 
+QStringList JsonFilePreferences::reread() {
+  QStringList changed = std::exchange(readBeforeWrite_, {});
+  for (const QString& key : takeOutsideEdits()) {
+    if (!changed.contains(key)) changed.append(key);
+  }
+  return changed;
+}
+
 QVariant JsonFilePreferences::object(const QString& key) const {
   return values_.value(key);
 }
@@ -434,6 +446,10 @@ void JsonFilePreferences::savePending() {
   if (timer_) timer_->stop();
   if (!pending_ || writer_.valid()) return;
   pending_ = false;
+  // A hand edit saved since the change is kept, not written over; the next reread tells it.
+  for (const QString& key : takeOutsideEdits()) {
+    if (!readBeforeWrite_.contains(key)) readBeforeWrite_.append(key);
+  }
   writing_ = unsaved_;
   changedWhileWriting_.clear();
   writer_ = std::async(std::launch::async, [this, bytes = contents(), unreadable = unreadable_] {

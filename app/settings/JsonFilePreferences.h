@@ -60,7 +60,7 @@ class JsonFilePreferences : public Preferences {
   void saveBeforeQuit() override;
   QVariant adoptPlainJson(const QString& key) override;
   QString readError() const override;
-  QStringList reread() override { return takeOutsideEdits(); }
+  QStringList reread() override;
 
   const QString& path() const { return path_; }
   // The last failure to read or write the file, or empty.
@@ -145,6 +145,7 @@ class JsonFilePreferences : public Preferences {
   std::future<Outcome> writer_;  // the write under way, if any
   QSet<QString> writing_;        // the keys it writes
   QSet<QString> changedWhileWriting_;
+  QStringList readBeforeWrite_;  // keys a hand edit changed, read before a write and not yet told
   std::function<void()> saveObserver_;
 };
 

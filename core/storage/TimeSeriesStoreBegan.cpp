@@ -29,15 +29,15 @@ void TimeSeriesStore::Impl::loadBegan(double now) {
   stampBegan(now);
 }
 
-void TimeSeriesStore::Impl::stampBegan(double t) {
-  if (!std::isfinite(t)) return;
+bool TimeSeriesStore::Impl::stampBegan(double t) {
+  if (!std::isfinite(t)) return false;
   // Whole minutes fit the file's 32-bit field for millennia; 0 there means "not known".
   const double minutes = std::clamp(std::floor(t / 60), 0.0, 2147483647.0);
   began = minutes > 0 ? std::optional<double>(minutes * 60) : std::nullopt;
   // Kept in memory even when it cannot be written; a later write tries again.
-  connection().exec(QByteArray("PRAGMA user_version=")
-                        .append(QByteArray::number(static_cast<qint64>(minutes)))
-                        .constData());
+  return connection().exec(QByteArray("PRAGMA user_version=")
+                               .append(QByteArray::number(static_cast<qint64>(minutes)))
+                               .constData()) == SQLITE_OK;
 }
 
 double TimeSeriesStore::Impl::usableFrom(StoreTier tier) const {

@@ -272,11 +272,16 @@ struct TimeSeriesStore::Impl {
   std::vector<std::int64_t> metricsIn(const char* nextMetricSql);
   // Reads when the history began, after each open; a history without any row begins at `now`.
   void loadBegan(double now);
-  // Stamps the history as begun at `t` (floored to the minute).
-  void stampBegan(double t);
-  // Moves the beginning back to `t` when this store writes something older.
-  void beganNoLaterThan(double t) {
-    if (began && t < *began) stampBegan(t);
+  // Stamps the history as begun at `t` (floored to the minute); false when the file did not take it.
+  bool stampBegan(double t);
+  // Moves the beginning back to `t` when this store writes something older; false, with the
+  // beginning left where the file has it, when the stamp failed.
+  bool beganNoLaterThan(double t) {
+    if (!began || !(t < *began)) return true;
+    const std::optional<double> before = began;
+    if (stampBegan(t)) return true;
+    began = before;
+    return false;
   }
   // The earliest time a stored row of this tier may hold: when the history began, down to the
   // start of the tier's period (a summary is dated by its period); 0 when not known.

@@ -500,6 +500,14 @@ bool TimeSeriesStore::Impl::stillOurs() {
   if (info.st_size == mark->size && info.st_mtim.tv_sec == mark->modified.tv_sec &&
       info.st_mtim.tv_nsec == mark->modified.tv_nsec)
     return true;
+  // With this store's lock file gone, another instance may have held the history and written it,
+  // its checkpoints included: when the log moved on, the file was written through SQLite, and
+  // keepLock decides (this store writes nothing while the other holds it, and marks the file anew
+  // after its first write once it is free). An unchanged log means nobody wrote through SQLite.
+  if (lock && !lock->isInPlace()) {
+    const auto log = StoreDetail::logState(db());
+    if (!log || !mark->log || *log != *mark->log) return true;
+  }
   // Someone reading the history ran a checkpoint (the sqlite3 shell's PRAGMA wal_checkpoint).
   if (checkpointedElsewhere(info)) {
     markWritten();

@@ -119,11 +119,13 @@ bool TimeSeriesStore::eraseAll() {
       return false;
     }
   }
-  // An erased history begins anew.
+  // An erased history begins anew; one whose erase failed keeps the beginning the file keeps.
+  const std::optional<double> beganBefore = d->began;
   d->stampBegan(static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
   if (d->connection().exec("COMMIT") != SQLITE_OK) {
     d->failSql("cannot erase history");
     d->rollback();
+    d->began = beganBefore;
     return false;
   }
   if (d->connection().exec("VACUUM") != SQLITE_OK) {

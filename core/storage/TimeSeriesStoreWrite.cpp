@@ -86,9 +86,12 @@ bool TimeSeriesStore::Impl::writeQueued() {
     return false;
   }
 
-  auto abort = [this](const char* what) {
+  // The beginning a stamp below moves back goes with a rollback: the file keeps it only with the rows.
+  const std::optional<double> beganBefore = began;
+  auto abort = [this, &beganBefore](const char* what) {
     failSql(what);
     rollback();
+    began = beganBefore;
     return false;
   };
 
@@ -126,7 +129,8 @@ bool TimeSeriesStore::Impl::writeQueued() {
   if (began) {
     std::int64_t earliest = std::numeric_limits<std::int64_t>::max();
     for (const PendingRaw& row : writingRaw) earliest = std::min(earliest, row.ms);
-    if (!writingRaw.empty()) beganNoLaterThan(static_cast<double>(earliest) / 1000.0);
+    if (!writingRaw.empty() && !beganNoLaterThan(static_cast<double>(earliest) / 1000.0))
+      return abort("cannot write history");
   }
 
   if (connection().exec("COMMIT") != SQLITE_OK) return abort("cannot commit history");

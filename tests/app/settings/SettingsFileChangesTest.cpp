@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -273,6 +274,47 @@ TEST_F(SettingsFile, AChangeMadeWhileTheFileIsBeingWrittenIsWrittenAfterIt) {
   EXPECT_EQ(written.number(QStringLiteral("n")), 2);
   EXPECT_EQ(written.number(QStringLiteral("m")), 3);
   EXPECT_TRUE(domain.saveError().isEmpty());
+}
+
+// A hand edit saved while a change waits for its write is read before that write, not written
+// over, and the settings read it as they read any hand edit.
+TEST_F(SettingsFile, AHandEditSavedWhileAChangeWaitsIsKeptByTheWrite) {
+  writeByHand(path(), R"({"density": "comfortable", "hand": 1})");
+  JsonFilePreferences domain(path());
+  domain.setSaveDelay(60'000);
+  AppSettings settings(domain);
+  settings.setPrivacyMask(true);
+  writeByHand(path(), R"({"density": "compact", "hand": 2})");
+  domain.savePending();
+  ASSERT_TRUE(test::waitUntil([&] { return !domain.hasPendingSave(); }));
+  const QJsonObject written = fileObject(path());
+  EXPECT_EQ(written.value(QStringLiteral("hand")).toDouble(), 2);
+  EXPECT_EQ(written.value(QStringLiteral("density")).toString(), QStringLiteral("compact"));
+  EXPECT_EQ(written.value(QStringLiteral("privacyMask")).toBool(), true);
+  EXPECT_TRUE(settings.rereadStored());
+  EXPECT_EQ(settings.density(), DensityChoice::compact);
+}
+
+// Read again while its own write is under way (the file already renamed in place, the outcome not
+// yet taken), the file is not taken for a hand edit: a broken file kept aside is still said.
+TEST_F(SettingsFile, ReadingAgainDuringItsOwnWriteKeepsWhatTheWriteSays) {
+  writeByHand(path(), R"({"hand": 1})");
+  JsonFilePreferences domain(path());
+  domain.setSaveDelay(60'000);
+  const QByteArray broken(R"({"hand": )");
+  writeByHand(path(), broken);
+  domain.setNumber(QStringLiteral("n"), 1);
+  ASSERT_FALSE(domain.readError().isEmpty());
+  domain.savePending();
+  // Without the event loop, which takes the write's outcome.
+  const QString aside = path() + QStringLiteral(".unreadable");
+  for (int i = 0; i < 5000 && !fileObject(path()).contains(QStringLiteral("n")); ++i) QThread::msleep(1);
+  ASSERT_TRUE(fileObject(path()).contains(QStringLiteral("n")));
+  EXPECT_TRUE(domain.reread().isEmpty());
+  ASSERT_TRUE(test::waitUntil([&] { return !domain.hasPendingSave(); }));
+  EXPECT_EQ(readAll(aside), broken);
+  EXPECT_TRUE(domain.readError().contains(QStringLiteral("It was kept as ") + aside))
+      << domain.readError().toStdString();
 }
 
 TEST_F(SettingsFile, WhatWaitsIsWrittenWhenTheDomainGoes) {

@@ -1,5 +1,6 @@
 #include "HostileFigures.h"
 #include "StoreTestSupport.h"
+#include "WriteFailures.h"
 
 #include "analysis/IntelligenceEngine.h"
 #include "analysis/StoredEvents.h"
@@ -377,6 +378,37 @@ TEST(StoreHostileRows, RowsFromBeforeTheHistoryBeganAreNoPartOfIt) {
     EXPECT_EQ(report.limitations.filter(told).size(), c.plantedCount ? 0 : 1)
         << report.limitations.join('\n').toStdString();
   }
+}
+
+// Samples kept while the history could not open are older than its beginning, and the first
+// write of them may fail at its commit (the disk still full): the beginning the file keeps moves
+// back with the write that lands, so the next start still counts them as the history's.
+TEST(StoreHostileRows, AFailedWriteLeavesTheBeginningWhereTheFileKeepsIt) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/telemetry.sqlite";
+  const double now = std::floor(StoreTime::seconds(QDateTime::currentDateTimeUtc()));
+  const double kept = std::floor((now - 600) / 60) * 60;
+  {
+    TimeSeriesStore store(path);
+    store.append(std::vector<MetricValue>{{MetricID::cpuTotal, 50}}, at(kept));
+    {
+      // The log cannot grow: the commit fails, after every statement of the write went through.
+      const FileSizeLimit full(static_cast<rlim_t>(QFileInfo(path + "-wal").size()));
+      ASSERT_FALSE(store.flush(at(now)));
+    }
+    ASSERT_TRUE(store.flush(at(now))) << store.lastError()->toStdString();
+    EXPECT_EQ(store.statistics().earliest, at(kept));
+  }
+  RawDatabase db(path);
+  EXPECT_EQ(db.value("PRAGMA user_version"), std::to_string(static_cast<std::int64_t>(kept / 60)));
+  TimeSeriesStore store(path);
+  EXPECT_EQ(store.statistics().earliest, at(kept));
+  // An erase whose commit fails leaves the history, and its beginning, as they were.
+  {
+    const FileSizeLimit full(static_cast<rlim_t>(QFileInfo(path + "-wal").size()));
+    ASSERT_FALSE(store.eraseAll());
+  }
+  EXPECT_EQ(store.statistics().earliest, at(kept));
 }
 
 // Erasing begins the history anew: a row planted at an earlier time afterwards is no part of it.

@@ -172,3 +172,49 @@ TEST(StoreOverwrite, OwnCheckpointsAndReadersAreNotAnOverwrite) {
       store.record(StoredEvent{0, at(t0 + 90002), EventKind::system, Severity::info, std::nullopt, "x", {}}));
   EXPECT_FALSE(store.lastError());
 }
+
+// Another instance that held the history while this one's lock file was gone wrote the file, its
+// checkpoints included: that is no overwrite. This store gives way while the other records, and
+// records again once it is free, also when it saw nothing of the other between two flushes.
+TEST(StoreOverwrite, AnotherInstancesCheckpointsWhileItHeldTheHistoryAreNotAnOverwrite) {
+  const double t0 = recentHour();
+  for (const bool flushWhileHeld : {true, false}) {
+    SCOPED_TRACE(flushWhileHeld ? "seen held at a flush" : "held and let go between two flushes");
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/telemetry.sqlite";
+    TimeSeriesStore store(path);
+    store.append(kTick, at(t0));
+    ASSERT_TRUE(store.flush(at(t0 + 1)));
+    const qint64 fileBefore = QFileInfo(path).size();
+    ASSERT_TRUE(QFile::remove(path + ".lock"));
+    double t = t0 + 1;
+    {
+      TimeSeriesStore other(path);
+      // Until the other instance's own checkpoint has written the file.
+      for (int round = 0; round < 40 && QFileInfo(path).size() <= fileBefore; ++round) {
+        for (int i = 0; i < 20000; ++i) other.append(kTick, at(t += 1));
+        ASSERT_TRUE(other.flush(at(t)));
+      }
+      ASSERT_GT(QFileInfo(path).size(), fileBefore) << "the other instance never checkpointed";
+      if (flushWhileHeld) {
+        store.append(kTick, at(t + 0.5));
+        EXPECT_FALSE(store.flush(at(t + 0.6)));
+        ASSERT_TRUE(store.lastError());
+        EXPECT_NE(store.writeStatus().code, StoreWriteStatus::kOverwritten)
+            << store.lastError()->toStdString();
+        EXPECT_TRUE(QFileInfo::exists(path + "-wal") && QFileInfo::exists(path + "-shm"))
+            << "the other instance's log was taken away";
+        for (int i = 0; i < 10; ++i) other.append(kTick, at(t += 1));
+        ASSERT_TRUE(other.flush(at(t)));
+      }
+    }
+    store.append(kTick, at(t += 10));
+    EXPECT_TRUE(store.flush(at(t + 1)));
+    EXPECT_FALSE(store.lastError()) << store.lastError()->toStdString();
+    EXPECT_EQ(store.writeStatus().code, 0);
+    RawDatabase db(path);
+    EXPECT_EQ(db.value("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(db.value("SELECT max(ts) FROM raw WHERE metric = 1"),
+              std::to_string(static_cast<std::int64_t>(t * 1000)));
+  }
+}
