@@ -177,6 +177,13 @@ Outcome parse(const QStringList& arguments) {
       outcome.launchArguments << QLatin1Char('-') + option.names().first() << value;
     }
   }
+  outcome.qtArguments << list.first();
+  for (const QString& name : qtValueOptions()) {
+    for (const QString& value : parser.values(name)) outcome.qtArguments << QLatin1Char('-') + name << value;
+  }
+  for (const QString& name : qtFlagOptions()) {
+    if (parser.isSet(name)) outcome.qtArguments << QLatin1Char('-') + name;
+  }
   outcome.platformGiven = parser.isSet(QStringLiteral("platform")) || parser.isSet(QStringLiteral("display"));
   return outcome;
 }
@@ -201,6 +208,10 @@ QString notPassedOn(const QStringList& keys, bool sectionPassed) {
   left.sort();
   return QStringLiteral("Not passed on to the running KIVO Monitor, as they apply only when it starts: %1.")
       .arg(left.join(QStringLiteral(", ")));
+}
+
+unsigned long long openFilesToAsk(unsigned long long softLimit, unsigned long long hardLimit) {
+  return std::max(softLimit, std::min(hardLimit, kWantedOpenFiles));
 }
 
 std::optional<QString> openFilesAdvice(unsigned long long softLimit, unsigned long long hardLimit) {
