@@ -43,6 +43,7 @@ expect 0 '^KIVO Monitor [0-9]+\.[0-9]+' '' -v
 expect 2 '' "^kivo-monitor: Unknown option 'bogus'" --bogus
 expect 2 '' "^kivo-monitor: Missing value after '-KIVODataDir'" -KIVODataDir
 expect 2 '' "^kivo-monitor: Unexpected argument 'stray'" stray
+expect 2 '' "^kivo-monitor: Empty value after '-KIVODataDir'" -KIVODataDir ""
 expect 1 '' 'QT_QPA_PLATFORM=offscreen kivo-monitor' -KIVODataDir "$work/history"
 if [ -e "$work/config" ] || [ -e "$work/data" ] || [ -e "$work/history" ]; then
   echo "FAIL: a run that should not start made $(ls -d "$work"/config "$work"/data "$work"/history 2>/dev/null)"

@@ -164,6 +164,14 @@ Outcome parse(const QStringList& arguments) {
     error = parser.errorText();
   } else if (!parser.positionalArguments().isEmpty()) {
     error = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first());
+  } else {
+    // An empty value ("-KIVODataDir \"$UNSET\"") would read as none given: the default history.
+    for (const auto& list : {userOptions(), testOptions()}) {
+      for (const Documented& option : list) {
+        if (error.isEmpty() && parser.values(option.name).contains(QString()))
+          error = QStringLiteral("Empty value after '-%1'.").arg(option.name);
+      }
+    }
   }
   if (!error.isEmpty()) {
     outcome.exitStatus = 2;

@@ -37,6 +37,11 @@ TEST(CommandLine, EachArgumentListGivesItsOutputStatusAndWhetherTheMonitorStarts
       {"-KIVOSection processes -KIVOInterval", false, 2, "",
        "kivo-monitor: Missing value after '-KIVOInterval'. See kivo-monitor --help.\n"},
       {"stray", false, 2, "", "kivo-monitor: Unexpected argument 'stray'. See kivo-monitor --help.\n"},
+      // An empty value, as a shell gives an unset variable, is none: not the default history.
+      {"-KIVODataDir=", false, 2, "",
+       "kivo-monitor: Empty value after '-KIVODataDir'. See kivo-monitor --help.\n"},
+      {"--KIVOSection= -KIVODataDir /tmp/h", false, 2, "",
+       "kivo-monitor: Empty value after '-KIVOSection'. See kivo-monitor --help.\n"},
       {"-KIVOSection processes -KIVODataDir /tmp/h", true, 0, "", ""},
       {"-showMenuBar NO -KIVOUITest YES -KIVOInterval 0.5", true, 0, "", ""},
       {"-platform offscreen -reverse -KIVOSection cpu", true, 0, "", ""},
