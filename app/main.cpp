@@ -11,9 +11,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -58,8 +58,9 @@ int main(int argc, char** argv) {
   // of 1,024 open files would leave it little room on a busy desktop.
   rlimit files{};
   if (::getrlimit(RLIMIT_NOFILE, &files) == 0) {
-    if (files.rlim_cur < files.rlim_max) {
-      files.rlim_cur = std::min<rlim_t>(files.rlim_max, 65536);
+    if (const rlim_t asked = kivo::CommandLine::openFilesToAsk(files.rlim_cur, files.rlim_max);
+        asked != files.rlim_cur) {
+      files.rlim_cur = asked;
       ::setrlimit(RLIMIT_NOFILE, &files);
       ::getrlimit(RLIMIT_NOFILE, &files);
     }
@@ -77,7 +78,18 @@ int main(int argc, char** argv) {
 
   // Qt reads HOME alone: without it the file dialogs would keep their state under "/".
   if (qEnvironmentVariableIsEmpty("HOME")) qputenv("HOME", QFile::encodeName(kivo::UserFolders::home()));
-  QApplication app(argc, argv);
+  // Qt is given its own options in the form it reads, and nothing else: "-platform=offscreen"
+  // or a launch option's value that looks like one of Qt's options would otherwise be misread.
+  std::vector<QByteArray> qtWords;
+  qtWords.reserve(static_cast<std::size_t>(line.qtArguments.size()));
+  qtWords.emplace_back(argc > 0 ? argv[0] : "kivo-monitor");
+  for (qsizetype i = 1; i < line.qtArguments.size(); ++i)
+    qtWords.push_back(line.qtArguments.at(i).toLocal8Bit());
+  std::vector<char*> qtArgv;
+  for (QByteArray& word : qtWords) qtArgv.push_back(word.data());
+  qtArgv.push_back(nullptr);
+  int qtArgc = static_cast<int>(qtWords.size());
+  QApplication app(qtArgc, qtArgv.data());
   kivo::UnixSignals unixSignals;
   QObject::connect(&unixSignals, &kivo::UnixSignals::terminationRequested, &app,
                    [] { QApplication::quit(); });

@@ -3,7 +3,7 @@
 # standard output, a wrong option is one line on standard error with status 2, a start without
 # a display says how to run headless, and none of them starts the monitor (no settings or
 # history folder appears). Then the open-file limit: one too low to run is said at start; a
-# soft limit below what the hard limit allows is raised.
+# soft limit below what the hard limit allows is raised. Last, Qt's own option written with "=".
 set -u
 # shellcheck source=tests/monitor-process.sh
 . "$(dirname "$0")/monitor-process.sh"
@@ -43,6 +43,7 @@ expect 0 '^KIVO Monitor [0-9]+\.[0-9]+' '' -v
 expect 2 '' "^kivo-monitor: Unknown option 'bogus'" --bogus
 expect 2 '' "^kivo-monitor: Missing value after '-KIVODataDir'" -KIVODataDir
 expect 2 '' "^kivo-monitor: Unexpected argument 'stray'" stray
+expect 2 '' "^kivo-monitor: Empty value after '-KIVODataDir'" -KIVODataDir ""
 expect 1 '' 'QT_QPA_PLATFORM=offscreen kivo-monitor' -KIVODataDir "$work/history"
 if [ -e "$work/config" ] || [ -e "$work/data" ] || [ -e "$work/history" ]; then
   echo "FAIL: a run that should not start made $(ls -d "$work"/config "$work"/data "$work"/history 2>/dev/null)"
@@ -81,6 +82,17 @@ if [ "$hard" = unlimited ] || [ "$hard" -ge 256 ]; then
   kill -TERM "$pid" 2>/dev/null
   wait_until_quit "$pid" || failed=1
 fi
+
+# Qt's own option written with "=", as the launch options may be: Qt still gets the platform
+# named, so without a display the monitor runs rather than Qt aborting.
+"$binary" -platform=offscreen -KIVOUITest YES -KIVOInterval 0.5 -KIVODataDir "$work/qt-option" 2>"$work/err" &
+pid=$!
+if ! wait_until_sampling "$pid" "$work/qt-option/telemetry.sqlite"; then
+  echo "FAIL: with -platform=offscreen: $(head -c 300 "$work/err")"
+  failed=1
+fi
+kill -TERM "$pid" 2>/dev/null
+wait_until_quit "$pid" || failed=1
 
 [ "$failed" -eq 0 ] && echo "command line: every case as expected"
 exit "$failed"

@@ -6,7 +6,7 @@
 namespace kivo {
 
 void FocusTableView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-  if (hasFocus() && !focusing_) {
+  if (hasFocus() && arrived_) {
     QTableView::currentChanged(current, previous);
   } else {
     // The table's own override only announces the cell.
@@ -15,15 +15,19 @@ void FocusTableView::currentChanged(const QModelIndex& current, const QModelInde
 }
 
 void FocusTableView::focusInEvent(QFocusEvent* event) {
-  // The cell the view makes current as it takes the focus is announced once the table itself
-  // is, which the toolkit does after this.
-  focusing_ = true;
+  // The cell made current as the table takes the focus (by the view itself, or by whoever watches
+  // its focus before it) is announced once the table itself is, which the toolkit does after this.
   QTableView::focusInEvent(event);
-  focusing_ = false;
+  arrived_ = true;
   QTimer::singleShot(0, this, [this] {
     const QModelIndex current = currentIndex();
     if (hasFocus() && current.isValid()) QTableView::currentChanged(current, current);
   });
+}
+
+void FocusTableView::focusOutEvent(QFocusEvent* event) {
+  arrived_ = false;
+  QTableView::focusOutEvent(event);
 }
 
 }  // namespace kivo

@@ -15,9 +15,12 @@ class FocusTableView : public QTableView {
  protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
-  bool focusing_ = false;
+  // The focus came and its news has been told: from the end of the focus-in handling to the
+  // next focus-out.
+  bool arrived_ = false;
 };
 
 }  // namespace kivo

@@ -63,7 +63,15 @@ QString LaunchAtLogin::loginProgram(const QString& started, const QString& found
 }
 
 QString LaunchAtLogin::program() const {
-  return loginProgram(executable_, QStandardPaths::findExecutable(kInstalledName));
+  // Only PATH's absolute folders: an empty or relative entry is found from the folder current
+  // now, which a login start does not share.
+  QStringList folders;
+  for (const QString& entry : qEnvironmentVariable("PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+    if (QDir::isAbsolutePath(entry)) folders << entry;
+  }
+  const QString found =
+      folders.isEmpty() ? QString() : QStandardPaths::findExecutable(kInstalledName, folders);
+  return loginProgram(executable_, found);
 }
 
 bool LaunchAtLogin::entryEnabled(const QString& text) {

@@ -32,10 +32,11 @@ class LaunchAtLogin {
   bool installed() const { return program() == kInstalledName; }
 
   static inline const QString kInstalledName = QStringLiteral("kivo-monitor");
-  // started: the path the program was started by; foundOnPath: what a PATH lookup of
-  // kInstalledName finds (empty when nothing). The bare name when both are one file in a folder
-  // named bin, so the entry keeps working when the program is updated in place; else started,
-  // which a login start then runs (links are not resolved: a link the user made stays in use).
+  // started: the path the program was started by; foundOnPath: what a lookup of kInstalledName
+  // in PATH's absolute folders finds (empty when nothing). The bare name when both are one file
+  // in a folder named bin, so the entry keeps working when the program is updated in place; else
+  // started, which a login start then runs (links are not resolved: a link the user made stays
+  // in use).
   static QString loginProgram(const QString& started, const QString& foundOnPath);
   // Why the last change failed, as a sentence; empty after one that was made.
   const QString& failure() const { return failure_; }

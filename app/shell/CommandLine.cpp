@@ -164,6 +164,14 @@ Outcome parse(const QStringList& arguments) {
     error = parser.errorText();
   } else if (!parser.positionalArguments().isEmpty()) {
     error = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first());
+  } else {
+    // An empty value ("-KIVODataDir \"$UNSET\"") would read as none given: the default history.
+    for (const auto& list : {userOptions(), testOptions()}) {
+      for (const Documented& option : list) {
+        if (error.isEmpty() && parser.values(option.name).contains(QString()))
+          error = QStringLiteral("Empty value after '-%1'.").arg(option.name);
+      }
+    }
   }
   if (!error.isEmpty()) {
     outcome.exitStatus = 2;
@@ -176,6 +184,13 @@ Outcome parse(const QStringList& arguments) {
     for (const QString& value : parser.values(option)) {
       outcome.launchArguments << QLatin1Char('-') + option.names().first() << value;
     }
+  }
+  outcome.qtArguments << list.first();
+  for (const QString& name : qtValueOptions()) {
+    for (const QString& value : parser.values(name)) outcome.qtArguments << QLatin1Char('-') + name << value;
+  }
+  for (const QString& name : qtFlagOptions()) {
+    if (parser.isSet(name)) outcome.qtArguments << QLatin1Char('-') + name;
   }
   outcome.platformGiven = parser.isSet(QStringLiteral("platform")) || parser.isSet(QStringLiteral("display"));
   return outcome;
@@ -201,6 +216,10 @@ QString notPassedOn(const QStringList& keys, bool sectionPassed) {
   left.sort();
   return QStringLiteral("Not passed on to the running KIVO Monitor, as they apply only when it starts: %1.")
       .arg(left.join(QStringLiteral(", ")));
+}
+
+unsigned long long openFilesToAsk(unsigned long long softLimit, unsigned long long hardLimit) {
+  return std::max(softLimit, std::min(hardLimit, kWantedOpenFiles));
 }
 
 std::optional<QString> openFilesAdvice(unsigned long long softLimit, unsigned long long hardLimit) {

@@ -22,6 +22,9 @@ struct Outcome {
   // The program and the options as "-KEY VALUE" pairs, in the order given, whatever form they
   // were written in ("--KIVODataDir=DIR" too); Qt's own options are left out.
   QStringList launchArguments;
+  // The program and Qt's own options as Qt reads them ("-platform offscreen": Qt takes no
+  // "-platform=offscreen"), for QApplication in place of the command line.
+  QStringList qtArguments;
   // A platform or an X display was named with Qt's -platform or -display option.
   bool platformGiven = false;
 };
@@ -44,6 +47,10 @@ QString notPassedOn(const QStringList& keys, bool sectionPassed);
 
 // The fewest open files the monitor can run with.
 inline constexpr unsigned long long kFewestOpenFiles = 64;
+// The soft limit of open files the monitor asks for at start: up to kWantedOpenFiles within the
+// hard limit, never lower than the limit it was given.
+inline constexpr unsigned long long kWantedOpenFiles = 65536;
+unsigned long long openFilesToAsk(unsigned long long softLimit, unsigned long long hardLimit);
 // When the soft limit of open files (after raising it as far as allowed) is below that, the
 // sentence saying so; else absent.
 std::optional<QString> openFilesAdvice(unsigned long long softLimit, unsigned long long hardLimit);

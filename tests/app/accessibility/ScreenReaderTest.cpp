@@ -437,8 +437,13 @@ TEST_F(ScreenReader, TabIntoTheProcessTableReadsItsCurrentRow) {
     test::settle();
     ASSERT_TRUE(table->currentIndex().isValid());
     std::optional<Heard> last;
+    bool tableSaid = false;
     for (const Heard& h : heard()) {
-      if (h.type == QAccessible::Focus) last = h;
+      if (h.type != QAccessible::Focus) continue;
+      last = h;
+      if (h.object == table && h.child < 0) tableSaid = true;
+      // The row chosen as the table takes the focus is read once, after the table.
+      EXPECT_TRUE(tableSaid || h.object != table) << "row " << h.child << " read before the table";
     }
     ASSERT_TRUE(last);
     EXPECT_EQ(last->object, table);

@@ -235,5 +235,40 @@ TEST_F(LoginProgram, TheEntryRunsTheInstalledNameOrThePathAndShowsTheInstalledIc
   qputenv("PATH", savedPath);
 }
 
+// A PATH entry that is empty or relative names the folder current at the moment, not the one a
+// login start has: the copy found only through it is not taken for the installed one.
+TEST_F(LoginProgram, OnlyAnAbsoluteFolderOfPathMakesTheCopyTheInstalledOne) {
+  const QString installed = place("prefix/bin/kivo-monitor");
+  const QByteArray savedPath = qgetenv("PATH");
+  const QString savedFolder = QDir::currentPath();
+  QDir::setCurrent(home.path());
+  struct Case {
+    const char* name;
+    QString path;
+    bool installed;
+  };
+  const Case cases[] = {
+      {"an absolute folder", home.path() + "/prefix/bin", true},
+      {"a relative folder", QStringLiteral("prefix/bin"), false},
+      {"the same, after empty entries", QStringLiteral("::prefix/bin:"), false},
+      {"a relative entry before the absolute one", "prefix/bin:" + home.path() + "/prefix/bin", true},
+  };
+  for (const Case& c : cases) {
+    qputenv("PATH", QFile::encodeName(c.path));
+    EXPECT_EQ(make(installed).installed(), c.installed) << c.name;
+  }
+  {
+    // Started from that folder: the entry runs the path, as the name would not be found at login.
+    QDir::setCurrent(home.path() + "/prefix");
+    qputenv("PATH", "bin");
+    LaunchAtLogin fromHere = make(installed);
+    ASSERT_TRUE(fromHere.setEnabled(true));
+    const QString text = readAll(fromHere.entryPath());
+    EXPECT_TRUE(text.contains("\nExec=\"" + installed + "\"\n")) << text.toStdString();
+  }
+  QDir::setCurrent(savedFolder);
+  qputenv("PATH", savedPath);
+}
+
 }  // namespace
 }  // namespace kivo

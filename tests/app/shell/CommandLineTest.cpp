@@ -37,6 +37,11 @@ TEST(CommandLine, EachArgumentListGivesItsOutputStatusAndWhetherTheMonitorStarts
       {"-KIVOSection processes -KIVOInterval", false, 2, "",
        "kivo-monitor: Missing value after '-KIVOInterval'. See kivo-monitor --help.\n"},
       {"stray", false, 2, "", "kivo-monitor: Unexpected argument 'stray'. See kivo-monitor --help.\n"},
+      // An empty value, as a shell gives an unset variable, is none: not the default history.
+      {"-KIVODataDir=", false, 2, "",
+       "kivo-monitor: Empty value after '-KIVODataDir'. See kivo-monitor --help.\n"},
+      {"--KIVOSection= -KIVODataDir /tmp/h", false, 2, "",
+       "kivo-monitor: Empty value after '-KIVOSection'. See kivo-monitor --help.\n"},
       {"-KIVOSection processes -KIVODataDir /tmp/h", true, 0, "", ""},
       {"-showMenuBar NO -KIVOUITest YES -KIVOInterval 0.5", true, 0, "", ""},
       {"-platform offscreen -reverse -KIVOSection cpu", true, 0, "", ""},
@@ -79,6 +84,49 @@ TEST(CommandLine, TheOptionsReachTheLaunchDomainWhateverFormTheyWereWrittenIn) {
     EXPECT_EQ(outcome.launchArguments.first(), QStringLiteral("/usr/bin/kivo-monitor"));
     EXPECT_EQ(LaunchArgumentPreferences::parse(outcome.launchArguments), c.pairs) << c.arguments;
     EXPECT_EQ(outcome.platformGiven, c.platformGiven) << c.arguments;
+  }
+}
+
+TEST(CommandLine, QtIsGivenItsOwnOptionsInTheFormItReadsAndNothingElse) {
+  struct Case {
+    const char* arguments;
+    const char* qt;  // what follows the program
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"-platform offscreen", "-platform offscreen"},
+      // Qt reads no "=" after -platform or -display: it would start on its default platform.
+      {"-platform=offscreen", "-platform offscreen"},
+      {"--platform=offscreen -display=:1", "-platform offscreen -display :1"},
+      {"-style=fusion -reverse -KIVOSection cpu", "-style fusion -reverse"},
+      // A launch option's value is not Qt's option, whatever it looks like.
+      {"-KIVODataDir -reverse", ""},
+      {"-KIVODataDir -platform", ""},
+      {"-showMenuBar NO -KIVOInterval 0.5", ""},
+  };
+  for (const Case& c : cases) {
+    const CommandLine::Outcome outcome = CommandLine::parse(words(c.arguments));
+    ASSERT_TRUE(outcome.starts) << c.arguments << ": " << outcome.err.toStdString();
+    QStringList expected = words(c.qt);
+    EXPECT_EQ(outcome.qtArguments, expected)
+        << c.arguments << ": " << outcome.qtArguments.join(u' ').toStdString();
+  }
+}
+
+TEST(CommandLine, TheOpenFileLimitIsRaisedTowardWhatTheMonitorWantsAndNeverLowered) {
+  struct Case {
+    unsigned long long soft;
+    unsigned long long hard;
+    unsigned long long asked;
+  };
+  const unsigned long long wanted = CommandLine::kWantedOpenFiles;
+  const unsigned long long infinite = ~0ULL;
+  const Case cases[] = {
+      {1024, 524288, wanted},   {1024, 4096, 4096},       {1024, 1024, 1024}, {1024, infinite, wanted},
+      {100000, 524288, 100000}, {wanted, 524288, wanted}, {32, 32, 32},       {infinite, infinite, infinite},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CommandLine::openFilesToAsk(c.soft, c.hard), c.asked) << c.soft << " under " << c.hard;
   }
 }
 
