@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <cmath>
 #include <mutex>
 #include <utility>
 
@@ -380,8 +381,20 @@ void MonitorModel::setPaused(bool paused) {
 void MonitorModel::setSnoozedUntil(const std::optional<QDateTime>& until) {
   const bool changed = until != snoozedUntil_;
   snoozedUntil_ = until;
+  snoozeEnds_.reset();
+  if (until && until->isValid()) {
+    snoozeEnds_ =
+        environment_.monotonicNow() + static_cast<double>(environment_.now().msecsTo(*until)) / 1000.0;
+  }
   engine_->snooze(until);
   if (changed) emit snoozedUntilChanged();
+}
+
+std::optional<QDateTime> MonitorModel::snoozeEnd() const {
+  if (!snoozeEnds_) return std::nullopt;
+  const double left = *snoozeEnds_ - environment_.monotonicNow();
+  if (!(left > 0)) return std::nullopt;
+  return environment_.now().addMSecs(std::llround(left * 1000.0));
 }
 
 void MonitorModel::applySettings() {
