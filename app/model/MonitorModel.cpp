@@ -383,18 +383,23 @@ void MonitorModel::setSnoozedUntil(const std::optional<QDateTime>& until) {
   snoozedUntil_ = until;
   snoozeEnds_.reset();
   if (until && until->isValid()) {
-    snoozeEnds_ =
-        environment_.monotonicNow() + static_cast<double>(environment_.now().msecsTo(*until)) / 1000.0;
+    const double monotonic = environment_.monotonicNow();
+    const QDateTime wall = environment_.now();
+    snoozeEnds_ = monotonic + static_cast<double>(wall.msecsTo(*until)) / 1000.0;
+    snoozeClocks_ = static_cast<double>(wall.toMSecsSinceEpoch()) / 1000.0 - monotonic;
   }
   engine_->snooze(until);
   if (changed) emit snoozedUntilChanged();
 }
 
 std::optional<QDateTime> MonitorModel::snoozeEnd() const {
-  if (!snoozeEnds_) return std::nullopt;
-  const double left = *snoozeEnds_ - environment_.monotonicNow();
-  if (!(left > 0)) return std::nullopt;
-  return environment_.now().addMSecs(std::llround(left * 1000.0));
+  if (!snoozeEnds_ || !snoozedUntil_) return std::nullopt;
+  const double monotonic = environment_.monotonicNow();
+  if (!(monotonic < *snoozeEnds_)) return std::nullopt;
+  // The end asked for, moved by as much as the wall clock was stepped since, in whole seconds,
+  // so the two clocks read a moment apart never make the time shown waver.
+  const double clocks = static_cast<double>(environment_.now().toMSecsSinceEpoch()) / 1000.0 - monotonic;
+  return snoozedUntil_->addSecs(static_cast<qint64>(std::llround(clocks - snoozeClocks_)));
 }
 
 void MonitorModel::applySettings() {

@@ -275,6 +275,7 @@ class MonitorModel : public QObject {
   bool paused_ = false;
   std::optional<QDateTime> snoozedUntil_;
   std::optional<double> snoozeEnds_;  // monotonic seconds
+  double snoozeClocks_ = 0;           // wall minus monotonic seconds when the snooze was set
   std::int64_t eventsRevision_ = 0;
 
   bool started_ = false;
