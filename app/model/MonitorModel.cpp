@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <cmath>
 #include <mutex>
 #include <utility>
 
@@ -380,8 +381,25 @@ void MonitorModel::setPaused(bool paused) {
 void MonitorModel::setSnoozedUntil(const std::optional<QDateTime>& until) {
   const bool changed = until != snoozedUntil_;
   snoozedUntil_ = until;
+  snoozeEnds_.reset();
+  if (until && until->isValid()) {
+    const double monotonic = environment_.monotonicNow();
+    const QDateTime wall = environment_.now();
+    snoozeEnds_ = monotonic + static_cast<double>(wall.msecsTo(*until)) / 1000.0;
+    snoozeClocks_ = static_cast<double>(wall.toMSecsSinceEpoch()) / 1000.0 - monotonic;
+  }
   engine_->snooze(until);
   if (changed) emit snoozedUntilChanged();
+}
+
+std::optional<QDateTime> MonitorModel::snoozeEnd() const {
+  if (!snoozeEnds_ || !snoozedUntil_) return std::nullopt;
+  const double monotonic = environment_.monotonicNow();
+  if (!(monotonic < *snoozeEnds_)) return std::nullopt;
+  // The end asked for, moved by as much as the wall clock was stepped since, in whole seconds,
+  // so the two clocks read a moment apart never make the time shown waver.
+  const double clocks = static_cast<double>(environment_.now().toMSecsSinceEpoch()) / 1000.0 - monotonic;
+  return snoozedUntil_->addSecs(static_cast<qint64>(std::llround(clocks - snoozeClocks_)));
 }
 
 void MonitorModel::applySettings() {

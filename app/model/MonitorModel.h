@@ -132,7 +132,12 @@ class MonitorModel : public QObject {
   // (cleared by the next one that succeeds). Absent while all is well.
   const std::optional<QString>& storeError() const { return storeError_; }
   bool isPaused() const { return paused_; }
+  // The end of the snooze as it was asked for.
   const std::optional<QDateTime>& snoozedUntil() const { return snoozedUntil_; }
+  // When the snooze ends, on the wall clock as it reads now; absent once it has ended. Whether it
+  // still runs is decided on the monotonic clock, as the engine decides it, so a step of the
+  // wall clock moves the time shown, never the end.
+  std::optional<QDateTime> snoozeEnd() const;
   std::int64_t eventsRevision() const { return eventsRevision_; }
   bool isStarted() const { return started_; }
   bool isShutDown() const { return shutDown_; }
@@ -269,6 +274,8 @@ class MonitorModel : public QObject {
   std::optional<StoreWriteStatus> storeFailure_;
   bool paused_ = false;
   std::optional<QDateTime> snoozedUntil_;
+  std::optional<double> snoozeEnds_;  // monotonic seconds
+  double snoozeClocks_ = 0;           // wall minus monotonic seconds when the snooze was set
   std::int64_t eventsRevision_ = 0;
 
   bool started_ = false;

@@ -233,7 +233,9 @@ std::optional<std::pair<QString, QString>> networkCells(const StoredEvent& e, co
                    names.join(QStringLiteral(", "))};
 }
 
-// Sleep, wake and a pause in sampling read as what happened; a bookmark as its note.
+// Sleep, wake and a long hole in sampling read as what happened; a bookmark as its note. A hole
+// is recorded when no sample was taken for a long while (the machine asleep, the monitor stopped
+// or held up), never for a pause the user asked for, so it is not called one.
 std::optional<std::pair<QString, QString>> systemCells(const StoredEvent& e, const ValueFormatter& f,
                                                        const Localize& L) {
   if (e.kind == EventKind::bookmark && e.code == QLatin1String("bookmark")) {
@@ -248,7 +250,7 @@ std::optional<std::pair<QString, QString>> systemCells(const StoredEvent& e, con
   if (e.code == QLatin1String("system.wake")) return std::pair{L(QStringLiteral("Woke up")), QString()};
   if (e.code == QLatin1String("system.gap")) {
     const auto seconds = StoredEvents::gapSeconds(e);
-    return std::pair{L(QStringLiteral("Sampling paused")),
+    return std::pair{L(QStringLiteral("No samples")),
                      seconds ? L(QStringLiteral("for %1")).arg(f.duration(*seconds)) : QString()};
   }
   return std::nullopt;

@@ -266,6 +266,8 @@ QString markdown(const Report& report, const ValueFormatter& f, const Localize& 
   return md;
 }
 
+// Points only, one per line, so every reader of the columns keeps working. It states no period,
+// so it needs no note of where recording began: its first timestamps show it.
 QString csv(const Report& report) {
   std::string out =
       "metric,name,unit,quality,tier,bucket_seconds,timestamp_iso8601,timestamp_unix,min,avg,max,samples\n";

@@ -276,8 +276,7 @@ void AlertsPage::refreshNotifications() {
 }
 
 void AlertsPage::refreshSnooze() {
-  const auto text =
-      AlertsPresenter::snoozedText(model_.snoozedUntil(), QDateTime::currentDateTimeUtc(), model_.format());
+  const auto text = AlertsPresenter::snoozedText(model_.snoozeEnd(), model_.format());
   snooze_->setVisible(!text);
   snoozedText_->setVisible(text.has_value());
   resume_->setVisible(text.has_value());

@@ -74,10 +74,9 @@ NotificationControlState notificationControl(NotificationStatus status) {
   }
 }
 
-std::optional<QString> snoozedText(const std::optional<QDateTime>& until, const QDateTime& now,
-                                   const ValueFormatter& format) {
-  if (!until || !until->isValid() || *until <= now) return std::nullopt;
-  return tr("Snoozed until %1", format.locale.toString(until->toLocalTime().time(), QLocale::ShortFormat));
+std::optional<QString> snoozedText(const std::optional<QDateTime>& end, const ValueFormatter& format) {
+  if (!end || !end->isValid()) return std::nullopt;
+  return tr("Snoozed until %1", format.locale.toString(end->toLocalTime().time(), QLocale::ShortFormat));
 }
 
 std::vector<RuleRowState> ruleRows(const std::vector<AlertRule>& rules, const ValueFormatter& format,

@@ -88,9 +88,9 @@ std::vector<FiringRowState> firingRows(const std::vector<AlertRule>& firing,
                                        const std::function<std::optional<double>(MetricID)>& latest,
                                        const ValueFormatter& format);
 NotificationControlState notificationControl(NotificationStatus status);
-// "Snoozed until 14:05" while the snooze lies ahead of now; absent otherwise (the menu shows).
-std::optional<QString> snoozedText(const std::optional<QDateTime>& until, const QDateTime& now,
-                                   const ValueFormatter& format);
+// "Snoozed until 14:05" while a snooze runs (end is when it ends, absent once it has ended, as the
+// model decides); absent otherwise (the menu shows).
+std::optional<QString> snoozedText(const std::optional<QDateTime>& end, const ValueFormatter& format);
 std::vector<RuleRowState> ruleRows(const std::vector<AlertRule>& rules, const ValueFormatter& format,
                                    const TelemetrySnapshot* snapshot = nullptr);
 // "%1 events" of the loaded list.

@@ -125,7 +125,11 @@ void SamplingPane::fill() {
     const QSignalBlocker blocker(row.slider);
     // While dragging, the handle stays under the pointer.
     if (!row.slider->isSliderDown()) row.slider->setValue(row.range.position(stored));
-    row.value->setText(IntervalSlider::text(stored));
+    const QString text = IntervalSlider::text(stored);
+    row.value->setText(text);
+    // The bridge passes a slider's bare number; its description carries the value with its
+    // unit, read after it, and spoken as the news when it changes.
+    if (row.slider->accessibleDescription() != text) row.slider->setAccessibleDescription(text);
   }
   const QSignalBlocker s(saver_), b(bestEffort_);
   saver_->setChecked(telemetry.batterySaver);

@@ -9,6 +9,7 @@
 
 #include "features/alerts/RuleEditor.h"
 #include "features/processes/ProcessesPage.h"
+#include "features/settings/IntervalSlider.h"
 #include "features/tray/MenuBarPanel.h"
 #include "shell/DashboardWindow.h"
 #include "shell/MainWindow.h"
@@ -25,6 +26,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -511,6 +513,73 @@ TEST_F(ScreenReader, AStepperSaysEachStepOnceAndTakesTypedNumbers) {
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->duration, 50);
   EXPECT_EQ(saved->cooldown, 300);
+}
+
+// A sampling slider is read with its unit: Qt's bridge passes a slider's bare number, so the
+// description carries the value as the screen shows it ("8 s"), read after the number, and
+// posted as news only when the value moved.
+TEST_F(ScreenReader, ASlidersValueIsReadWithItsUnit) {
+  Spoken spoken;
+  spoken.rig.shell->openSettings();
+  test::settle();
+  QWidget* window = spoken.rig.shell->settingsWindow();
+  ASSERT_NE(window, nullptr);
+  struct Case {
+    const char* name;
+    const char* label;
+    double TelemetryConfiguration::*field;
+  };
+  const Case cases[] = {
+      {"settings.interval", "While a window is visible", &TelemetryConfiguration::interval},
+      {"settings.backgroundInterval", "Tray only", &TelemetryConfiguration::backgroundInterval},
+      {"settings.processInterval", "Process list", &TelemetryConfiguration::processInterval},
+      {"settings.slowInterval", "Volumes and battery", &TelemetryConfiguration::slowInterval},
+  };
+  Listening listening;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* slider = window->findChild<QSlider*>(QString::fromLatin1(c.name));
+    ASSERT_NE(slider, nullptr);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(slider);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->role(), QAccessible::Slider);
+    EXPECT_EQ(iface->text(QAccessible::Name), QString::fromLatin1(c.label));
+    const auto withUnit = [&] { return IntervalSlider::text(spoken.rig.settings->telemetry().*c.field); };
+    EXPECT_EQ(iface->text(QAccessible::Description), withUnit());
+
+    // To one end, then a step back: each moves the value, and each is told with its unit after
+    // the number.
+    const Qt::Key end = slider->value() != slider->minimum() ? Qt::Key_Home : Qt::Key_End;
+    const Qt::Key back = end == Qt::Key_Home ? Qt::Key_Right : Qt::Key_Left;
+    for (const Qt::Key key : {end, back}) {
+      heard().clear();
+      const double before = spoken.rig.settings->telemetry().*c.field;
+      QTest::keyClick(slider, key);
+      ASSERT_NE(spoken.rig.settings->telemetry().*c.field, before) << "the key changed nothing";
+      const QString now = withUnit();
+      EXPECT_TRUE(now.contains(QString::number(slider->value()))) << now.toStdString();
+      EXPECT_NE(now, QString::number(slider->value())) << "no unit";
+      EXPECT_EQ(iface->text(QAccessible::Description), now);
+      int value = -1, description = -1;
+      for (int i = 0; i < int(heard().size()); ++i) {
+        const Heard& h = heard()[std::size_t(i)];
+        if (h.object != slider) continue;
+        if (h.type == QAccessible::ValueChanged && value < 0) value = i;
+        if (h.type == QAccessible::DescriptionChanged) {
+          EXPECT_LT(description, 0) << "told twice";
+          description = i;
+        }
+      }
+      EXPECT_GE(value, 0) << "no value news";
+      EXPECT_GT(description, value) << "the description is not told after the number";
+    }
+    // At the end, the same key again moves nothing: nothing to tell.
+    QTest::keyClick(slider, end);
+    heard().clear();
+    QTest::keyClick(slider, end);
+    for (const Heard& h : heard())
+      EXPECT_FALSE(h.object == slider && h.type == QAccessible::DescriptionChanged);
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimeZone>
 #include <QTimer>
 #include <QToolButton>
 
@@ -22,6 +23,8 @@
 #include <sqlite3.h>
 
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace kivo {
@@ -297,6 +300,51 @@ TEST(AlertsPage, FiringRulesAndTheirCurrentValues) {
   snapshot.firingRules.clear();
   rig.model->ingest(snapshot);
   EXPECT_TRUE(rig.find<QWidget>("alerts.noActive")->isVisibleTo(&rig.page));
+}
+
+// The page says the alerts are snoozed while the engine holds them back: both measure the snooze
+// on the monotonic clock, so a step of the wall clock neither ends it early nor keeps the line
+// once it has run out; the time shown follows the wall clock as it reads now.
+TEST(AlertsPage, TheSnoozeLineFollowsTheMonotonicClock) {
+  const QDateTime start = QDateTime::fromSecsSinceEpoch(1'700'000'000, QTimeZone::utc());  // 22:13:20
+  auto monotonic = std::make_shared<double>(100);
+  auto wall = std::make_shared<QDateTime>(start);
+  test::ModelRig rig({}, [&](MonitorModel::Environment& environment) {
+    environment.monotonicNow = [monotonic] { return *monotonic; };
+    environment.now = [wall] { return *wall; };
+  });
+  AlertsPage page(*rig.model, *rig.settings);
+  auto* line = page.findChild<QLabel*>(QStringLiteral("alerts.snoozedUntil"));
+  auto* snooze = page.findChild<QPushButton*>(QStringLiteral("alerts.snooze"));
+  ASSERT_TRUE(line && snooze);
+  struct Case {
+    const char* what;
+    qint64 wallStep;           // seconds, just after the snooze is set for an hour
+    double elapsed;            // monotonic seconds later, when a sample arrives
+    std::optional<QTime> end;  // the end the line shows (TZ=UTC); none where the Snooze menu shows
+  };
+  const Case cases[] = {
+      {"back 1 h, half way", -3600, 1800, QTime(22, 13)},
+      {"back 1 h, run out", -3600, 3700, std::nullopt},
+      {"forward 2 h, a minute in", 7200, 60, QTime(1, 13)},
+      {"no step, half way", 0, 1800, QTime(23, 13)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    *monotonic = 100;
+    *wall = start;
+    rig.model->setSnoozedUntil(start.addSecs(3600));
+    *wall = wall->addSecs(c.wallStep).addMSecs(qint64(c.elapsed * 1000));
+    *monotonic += c.elapsed;
+    rig.model->ingest(test::snapshotAt(*monotonic));
+    EXPECT_EQ(snooze->isVisibleTo(&page), !c.end);
+    EXPECT_EQ(line->isVisibleTo(&page), c.end.has_value());
+    if (c.end) {
+      EXPECT_EQ(line->text(), QStringLiteral("Snoozed until ") +
+                                  rig.model->format().locale.toString(*c.end, QLocale::ShortFormat));
+    }
+    rig.model->setSnoozedUntil(std::nullopt);
+  }
 }
 
 TEST(AlertsPage, NotificationControlAndSnooze) {

@@ -137,12 +137,11 @@ TEST(AlertsPresenter, NotificationControlFollowsTheStatus) {
                   .text.contains(QStringLiteral("service")));
 }
 
-TEST(AlertsPresenter, SnoozeTextOnlyWhileTheSnoozeLiesAhead) {
+TEST(AlertsPresenter, SnoozeTextOnlyWhileTheSnoozeRuns) {
   const QDateTime now = QDateTime::fromSecsSinceEpoch(1'700'000'000, QTimeZone::utc());
-  EXPECT_FALSE(AlertsPresenter::snoozedText(std::nullopt, now, kFormat));
-  EXPECT_FALSE(AlertsPresenter::snoozedText(now.addSecs(-60), now, kFormat));
-  EXPECT_FALSE(AlertsPresenter::snoozedText(now, now, kFormat));
-  const auto text = AlertsPresenter::snoozedText(now.addSecs(3600), now, kFormat);
+  EXPECT_FALSE(AlertsPresenter::snoozedText(std::nullopt, kFormat));
+  EXPECT_FALSE(AlertsPresenter::snoozedText(QDateTime(), kFormat));
+  const auto text = AlertsPresenter::snoozedText(now.addSecs(3600), kFormat);
   ASSERT_TRUE(text);
   EXPECT_TRUE(text->startsWith(QStringLiteral("Snoozed until ")));
   EXPECT_TRUE(text->contains(QStringLiteral("11:13")));  // 22:13 UTC + 1 h, in the short time style

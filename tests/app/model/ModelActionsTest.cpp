@@ -4,7 +4,11 @@
 #include "scheduler/TelemetryEngine.h"
 #include "storage/TimeSeriesStore.h"
 
+#include <QTimeZone>
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace kivo {
 namespace {
@@ -143,6 +147,52 @@ TEST(ModelActions, PauseAndSnoozeNotifyOnlyRealChanges) {
   model.setSnoozedUntil(std::nullopt);
   EXPECT_EQ(snoozed.count(), 2);
   EXPECT_FALSE(model.snoozedUntil());
+}
+
+// Whether the snooze still runs is decided on the monotonic clock, as the engine decides it; the
+// end is shown on the wall clock as it reads now, so a step of the wall clock moves the time
+// shown, never the end.
+TEST(ModelActions, TheSnoozeEndsOnTheMonotonicClockWhateverTheWallClockDoes) {
+  const QDateTime start = QDateTime::fromSecsSinceEpoch(1'700'000'000, QTimeZone::utc());
+  auto monotonic = std::make_shared<double>(5000);
+  auto wall = std::make_shared<QDateTime>(start);
+  ModelRig rig({}, [&](MonitorModel::Environment& environment) {
+    environment.monotonicNow = [monotonic] { return *monotonic; };
+    environment.now = [wall] { return *wall; };
+  });
+  MonitorModel& model = *rig.model;
+  struct Case {
+    const char* what;
+    qint64 wallStep;  // seconds the wall clock is stepped just after the snooze is set
+    double elapsed;   // monotonic seconds later
+    bool snoozed;
+    qint64 shownEnd;  // seconds after start on the wall clock as it reads then
+  };
+  const Case cases[] = {
+      {"no step, half way", 0, 1800, true, 3600},
+      {"no step, ended", 0, 3600, false, 0},
+      {"back 1 h, half way", -3600, 1800, true, 0},
+      {"back 1 h, past the wall end", -3600, 3700, false, 0},
+      {"forward 2 h, past the wall end", 7200, 60, true, 10800},
+      {"forward 2 h, ended", 7200, 3601, false, 0},
+      {"back 10 min, 1 s before the end", -600, 3599, true, 3000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    *monotonic = 5000;
+    *wall = start;
+    model.setSnoozedUntil(start.addSecs(3600));
+    *wall = wall->addSecs(c.wallStep);
+    *monotonic += c.elapsed;
+    *wall = wall->addMSecs(qint64(c.elapsed * 1000));
+    const std::optional<QDateTime> end = model.snoozeEnd();
+    EXPECT_EQ(end.has_value(), c.snoozed);
+    if (c.snoozed && end) {
+      EXPECT_EQ(start.secsTo(*end), c.shownEnd);
+    }
+    model.setSnoozedUntil(std::nullopt);
+    EXPECT_FALSE(model.snoozeEnd());
+  }
 }
 
 TEST(ModelActions, AppliedSettingsReachTheEngineAndTheStore) {

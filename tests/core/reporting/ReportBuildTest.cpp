@@ -128,7 +128,7 @@ TEST(ReportBuild, SystemTables) {
             (QStringList{englishFormatter().date(utc(kEnd - 200)), "Alert", "CPU usage — Fired", "91.1%"}));
   // A bookmark reads as its note, a pause in sampling as how long it lasted.
   EXPECT_EQ(events.rows[1].mid(2), (QStringList{"Bookmark", "“build started, fans loud”"}));
-  EXPECT_EQ(events.rows[2].mid(2), (QStringList{"Sampling paused", "for 45 min"}));
+  EXPECT_EQ(events.rows[2].mid(2), (QStringList{"No samples", "for 45 min"}));
   EXPECT_TRUE(events.composed);
 }
 

@@ -211,7 +211,7 @@ TEST(ReportWriters, MarkdownUsesWordsNotStoredKeys) {
       {" | Process | Process spike | ", " | process |"},
       {" | Alert | CPU usage — Fired | ", " | alert |"},
       {" | Bookmark | Bookmark | ", " | bookmark | bookmark |"},
-      {" | System | Sampling paused | for ", " | system.gap | "},
+      {" | System | No samples | for ", " | system.gap | "},
       {" | System | Went to sleep |  |", " | system.sleep | "},
       {" | System | Woke up |  |", " | system.wake | "},
   };
