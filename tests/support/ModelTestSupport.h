@@ -167,6 +167,25 @@ inline TelemetrySnapshot snapshotAt(double seconds,
   return snapshot;
 }
 
+// A snapshot with six processes of one user, "worker-0" to "worker-5" (PIDs 100 to 105), holding
+// 0 to 5 % of a core.
+inline TelemetrySnapshot snapshotWithWorkers(double seconds = 0, double cpu = 20) {
+  TelemetrySnapshot snapshot = snapshotAt(seconds, {{MetricID::cpuTotal, cpu}});
+  ProcessSample processes;
+  for (int i = 0; i < 6; ++i) {
+    ProcessRecord record;
+    record.pid = 100 + i;
+    record.name = QStringLiteral("worker-%1").arg(i);
+    record.user = QStringLiteral("ada");
+    record.hasStatistics = true;
+    record.cpuPercent = i;
+    processes.processes.push_back(record);
+  }
+  processes.total = int(processes.processes.size());
+  snapshot.processes = processes;
+  return snapshot;
+}
+
 // Counts the emissions of one signal while it lives.
 class SignalCount {
  public:

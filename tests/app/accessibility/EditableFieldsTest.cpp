@@ -51,23 +51,6 @@ void write(QWidget* field, const QString& text) {
   editable->replaceText(0, iface->textInterface()->characterCount(), text);
 }
 
-TelemetrySnapshot withProcesses() {
-  TelemetrySnapshot snapshot = test::snapshotAt(0, {{MetricID::cpuTotal, 20}});
-  ProcessSample processes;
-  for (int i = 0; i < 6; ++i) {
-    ProcessRecord record;
-    record.pid = 100 + i;
-    record.name = QStringLiteral("worker-%1").arg(i);
-    record.user = QStringLiteral("ada");
-    record.hasStatistics = true;
-    record.cpuPercent = i;
-    processes.processes.push_back(record);
-  }
-  processes.total = int(processes.processes.size());
-  snapshot.processes = processes;
-  return snapshot;
-}
-
 // The quiet machine with two rows in its capability table, for the filter to choose between.
 MonitorModel::Environment withCapabilities() {
   MonitorModel::Environment environment = test::quietEnvironment();
@@ -91,7 +74,7 @@ struct Fields : ::testing::Test {
 
   void SetUp() override {
     rig.model->shutdown();  // only the scripted snapshots
-    rig.model->ingest(withProcesses());
+    rig.model->ingest(test::snapshotWithWorkers());
     rig.shell->showMainWindow();
     main = rig.shell->mainWindow();
     test::settle();

@@ -162,30 +162,13 @@ class Listening {
   QAccessible::UpdateHandler previous_ = nullptr;
 };
 
-TelemetrySnapshot withProcesses(double at = 0, double cpu = 20) {
-  TelemetrySnapshot snapshot = test::snapshotAt(at, {{MetricID::cpuTotal, cpu}});
-  ProcessSample processes;
-  for (int i = 0; i < 6; ++i) {
-    ProcessRecord record;
-    record.pid = 100 + i;
-    record.name = QStringLiteral("worker-%1").arg(i);
-    record.user = QStringLiteral("ada");
-    record.hasStatistics = true;
-    record.cpuPercent = i;
-    processes.processes.push_back(record);
-  }
-  processes.total = int(processes.processes.size());
-  snapshot.processes = processes;
-  return snapshot;
-}
-
 struct Spoken {
   test::ShellRig rig{{{QStringLiteral("KIVOUITest"), QStringLiteral("YES")}}};
   MainWindow* main = nullptr;
 
   Spoken() {
     rig.model->shutdown();  // only the scripted snapshots
-    rig.model->ingest(withProcesses());
+    rig.model->ingest(test::snapshotWithWorkers());
     rig.shell->showMainWindow();
     main = rig.shell->mainWindow();
     test::settle();
@@ -329,7 +312,8 @@ TEST_F(ScreenReader, ASamplePostsOnlyNamesAndDescriptionsThatChanged) {
     std::map<QObject*, std::pair<QString, QString>> before;
     for (QWidget* widget : spoken.main->findChildren<QWidget*>())
       before[widget] = {widget->accessibleName(), widget->accessibleDescription()};
-    const TelemetrySnapshot next = withProcesses(2.0 * (int(section) + 1), 20.0 + 7 * (int(section) + 1));
+    const TelemetrySnapshot next =
+        test::snapshotWithWorkers(2.0 * (int(section) + 1), 20.0 + 7 * (int(section) + 1));
     Listening listening;
     spoken.rig.model->ingest(next);
     test::settle();
