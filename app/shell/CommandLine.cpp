@@ -164,6 +164,16 @@ Outcome parse(const QStringList& arguments) {
     error = parser.errorText();
   } else if (!parser.positionalArguments().isEmpty()) {
     error = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first());
+  } else {
+    // A misspelt section would open Overview without a word.
+    for (const QString& section : parser.values(AppSections::kLaunchOption)) {
+      if (AppSections::fromRawValue(section)) continue;
+      QStringList known;
+      for (const AppSection s : AppSections::allCases()) known << AppSections::rawValue(s);
+      error = QStringLiteral("Unknown section '%1' after '-%2' (one of %3).")
+                  .arg(section, AppSections::kLaunchOption, known.join(QStringLiteral(", ")));
+      break;
+    }
   }
   if (!error.isEmpty()) {
     outcome.exitStatus = 2;
