@@ -412,8 +412,11 @@ Report build(const ReportInputs& in, const ValueFormatter& f, const Localize& L,
   r.to = in.to;
   // Where the history of the period begins: the earliest start of a metric that holds samples.
   double began = std::numeric_limits<double>::infinity();
-  for (const Series& series : in.series)
-    if (!series.points.empty() && series.start > 0) began = std::min(began, series.start);
+  for (const Series& series : in.series) {
+    if (series.points.empty() || !(series.start > 0)) continue;
+    // The first sample itself: a bucket's start would date the recording up to a step early.
+    began = std::min(began, series.firstSample > 0 ? series.firstSample : series.start);
+  }
   if (std::isfinite(began) && began > StoreTime::seconds(in.from) && began < StoreTime::seconds(in.to))
     r.recordedFrom = StoreTime::date(began);
   r.samplingInterval = in.samplingInterval;
