@@ -165,9 +165,17 @@ Outcome parse(const QStringList& arguments) {
   } else if (!parser.positionalArguments().isEmpty()) {
     error = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first());
   } else {
+    // An empty folder ("$DIR" unset) would fall back to the default one without a word.
+    for (const QString& name : {LaunchOptions::kDataDir, ScreenshotHooks::kExportMenuBar}) {
+      const QStringList values = parser.values(name);
+      if (std::any_of(values.begin(), values.end(), [](const QString& v) { return v.trimmed().isEmpty(); })) {
+        error = QStringLiteral("Missing value after '-%1'.").arg(name);
+        break;
+      }
+    }
     // A misspelt section would open Overview without a word.
     for (const QString& section : parser.values(AppSections::kLaunchOption)) {
-      if (AppSections::fromRawValue(section)) continue;
+      if (!error.isEmpty() || AppSections::fromRawValue(section)) continue;
       QStringList known;
       for (const AppSection s : AppSections::allCases()) known << AppSections::rawValue(s);
       error = QStringLiteral("Unknown section '%1' after '-%2' (one of %3).")

@@ -37,6 +37,10 @@ TEST(CommandLine, EachArgumentListGivesItsOutputStatusAndWhetherTheMonitorStarts
       {"-KIVOSection processes -KIVOInterval", false, 2, "",
        "kivo-monitor: Missing value after '-KIVOInterval'. See kivo-monitor --help.\n"},
       {"stray", false, 2, "", "kivo-monitor: Unexpected argument 'stray'. See kivo-monitor --help.\n"},
+      {"-KIVODataDir= -KIVOSection cpu", false, 2, "",
+       "kivo-monitor: Missing value after '-KIVODataDir'. See kivo-monitor --help.\n"},
+      {"-KIVOExportMenuBar=", false, 2, "",
+       "kivo-monitor: Missing value after '-KIVOExportMenuBar'. See kivo-monitor --help.\n"},
       {"-KIVOSection process", false, 2, "",
        "kivo-monitor: Unknown section 'process' after '-KIVOSection' (one of overview, cpu, gpu, memory, "
        "disk, network, processes, power, thermal, history, insights, alerts, reports). See kivo-monitor "
