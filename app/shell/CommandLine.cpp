@@ -172,6 +172,15 @@ Outcome parse(const QStringList& arguments) {
           error = QStringLiteral("Empty value after '-%1'.").arg(option.name);
       }
     }
+    // A misspelt section would open Overview without a word.
+    for (const QString& section : parser.values(AppSections::kLaunchOption)) {
+      if (!error.isEmpty() || AppSections::fromRawValue(section)) continue;
+      QStringList known;
+      for (const AppSection s : AppSections::allCases()) known << AppSections::rawValue(s);
+      error = QStringLiteral("Unknown section '%1' after '-%2' (one of %3).")
+                  .arg(section, AppSections::kLaunchOption, known.join(QStringLiteral(", ")));
+      break;
+    }
   }
   if (!error.isEmpty()) {
     outcome.exitStatus = 2;

@@ -35,8 +35,39 @@ QString title(ReportKind kind) {
 
 namespace {
 
-QString raw(std::string_view text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+// Tables are read by people: a kind is shown in the words the pages use, never its stored key.
+QString interfaceKindWord(InterfaceKind kind) {
+  switch (kind) {
+    case InterfaceKind::wifi:
+      return QStringLiteral("Wi-Fi");
+    case InterfaceKind::ethernet:
+      return QStringLiteral("Ethernet");
+    case InterfaceKind::cellular:
+      return QStringLiteral("Cellular");
+    case InterfaceKind::tunnel:
+      return QStringLiteral("VPN / tunnel");
+    case InterfaceKind::bridge:
+      return QStringLiteral("Bridge");
+    case InterfaceKind::loopback:
+      return QStringLiteral("Loopback");
+    case InterfaceKind::other:
+      break;
+  }
+  return QStringLiteral("Other");
+}
+
+QString powerSourceWord(PowerSourceKind kind) {
+  switch (kind) {
+    case PowerSourceKind::ac:
+      return QStringLiteral("AC adapter");
+    case PowerSourceKind::battery:
+      return QStringLiteral("Battery");
+    case PowerSourceKind::ups:
+      return QStringLiteral("UPS");
+    case PowerSourceKind::unknown:
+      break;
+  }
+  return QStringLiteral("Unknown");
 }
 
 QStringList systemRow(const QString& label, const QString& value) {
@@ -115,7 +146,7 @@ ReportTable interfacesTable(const ReportInputs& in, const ValueFormatter& f, con
   for (const auto& i : in.interfaces) {
     if (!i.isUp || !i.isRunning || (i.ipv4.isEmpty() && i.ipv6.isEmpty())) continue;
     const QString name = i.displayName ? *i.displayName + QStringLiteral(" (") + i.name + u')' : i.name;
-    t.rows.append({name, L(raw(InterfaceKinds::rawValue(i.kind))), L(QStringLiteral("Active")),
+    t.rows.append({name, L(interfaceKindWord(i.kind)), L(QStringLiteral("Active")),
                    f.bytes(i.totalBytesIn, false), f.bytes(i.totalBytesOut, false)});
   }
   return t;
@@ -162,7 +193,7 @@ ReportTable processesTable(const ReportInputs& in, const ValueFormatter& f, cons
 ReportTable batteryTable(const PowerSample& p, const ValueFormatter& f, const Localize& L) {
   ReportTable t{L(QStringLiteral("Battery")), localized(L, {"Item", "Value"}), {}};
   t.rows.append({L(QStringLiteral("Charge")), p.charge ? f.percent(*p.charge, 0) : QStringLiteral("—")});
-  t.rows.append({L(QStringLiteral("Power source")), L(raw(PowerSource::rawValue(p.source)))});
+  t.rows.append({L(QStringLiteral("Power source")), L(powerSourceWord(p.source))});
   if (p.cycleCount)
     t.rows.append({L(QStringLiteral("Cycle count (best effort)")), QString::number(*p.cycleCount)});
   if (p.designCapacity && p.maxCapacity && *p.designCapacity > 0) {
@@ -383,8 +414,11 @@ Report build(const ReportInputs& in, const ValueFormatter& f, const Localize& L,
   r.to = in.to;
   // Where the history of the period begins: the earliest start of a metric that holds samples.
   double began = std::numeric_limits<double>::infinity();
-  for (const Series& series : in.series)
-    if (!series.points.empty() && series.start > 0) began = std::min(began, series.start);
+  for (const Series& series : in.series) {
+    if (series.points.empty() || !(series.start > 0)) continue;
+    // The first sample itself: a bucket's start would date the recording up to a step early.
+    began = std::min(began, series.firstSample > 0 ? series.firstSample : series.start);
+  }
   if (std::isfinite(began) && began > StoreTime::seconds(in.from) && began < StoreTime::seconds(in.to))
     r.recordedFrom = StoreTime::date(began);
   r.samplingInterval = in.samplingInterval;

@@ -50,6 +50,9 @@ struct Series {
   // Where the range's history begins: its start, or the first stored sample when recording began
   // later (the time before it is no gap). 0 when not known.
   double start = 0;
+  // The first stored sample itself when it falls within the range, where `start` may be the
+  // bucket that holds it; 0 when not known.
+  double firstSample = 0;
   // Stored rows of the range left out of the points: not a number the metric can take, or at a
   // time no recording holds (written by another program). They stay in the file.
   std::int64_t unusable = 0;

@@ -105,6 +105,7 @@ Series TimeSeriesStore::series(MetricID metric, const QDateTime& from, const QDa
   auto began = d->earliestSample(n, metric);
   if (!began) began = d->earliestSample(n);
   result.start = began ? std::max(f, std::min(*began, e)) : f;
+  if (began && *began >= f && *began <= e) result.firstSample = *began;
   if (!result.points.empty()) result.start = std::min(result.start, std::max(f, result.points.front().time));
   if (began || !result.points.empty())
     result.gaps = SeriesMath::gaps(result.points, result.start, std::min(n, e), result.step);

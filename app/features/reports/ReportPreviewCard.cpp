@@ -108,6 +108,10 @@ class HeadingRow final : public QWidget {
       title_->setGeometry(0, 0, std::min(title.width(), width()), title.height());
       period_->setGeometry(0, title.height() + kLineGap, std::min(period.width(), width()), period.height());
     }
+    // The layouts above give this row its size hint's height, not its height for this width: the
+    // period under the title (and the line saying where recording began) would be cut.
+    const int needed = heightForWidth(width());
+    if (minimumHeight() != needed) setMinimumHeight(needed);
   }
 
   QLabel* title_;

@@ -559,6 +559,8 @@ TEST_F(ReportsPageTest, EveryKindFitsASmallWindowWithoutScrollingSideways) {
         ASSERT_TRUE(label);
         EXPECT_FALSE(label->text().isEmpty()) << name;
         EXPECT_GE(label->width(), label->sizeHint().width()) << name;
+        EXPECT_GE(label->height(), label->sizeHint().height()) << name << ": " << label->text().toStdString();
+        EXPECT_TRUE(label->parentWidget()->rect().contains(label->geometry())) << name;
         const QRect where(label->mapTo(shown.page->content(), QPoint(0, 0)), label->size());
         EXPECT_TRUE(shown.page->content()->rect().contains(where)) << name;
       }

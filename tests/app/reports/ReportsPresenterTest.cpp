@@ -534,6 +534,16 @@ TEST(ReportBuilding, AReportSaysWhatItCovers) {
   const Report read = Report::fromJson(hour.toJson());
   EXPECT_EQ(read.recordedFrom, hour.recordedFrom);
 
+  // Recording that began between two of the report's buckets is dated by its first sample, not
+  // by the bucket that holds it, on every tier the period may read.
+  for (const qint64 seconds : {qint64{3600}, qint64{7 * 86400}, qint64{30 * 86400}}) {
+    TimeSeriesStore odd(std::nullopt);
+    const std::vector<MetricValue> cpu = {{MetricID::cpuTotal, 5.0}};
+    for (qint64 t = -177; t <= 0; t += 2) odd.append(cpu, now.addSecs(t));
+    ASSERT_TRUE(odd.flush(now));
+    EXPECT_EQ(build(odd, ReportKind::system, seconds).recordedFrom, now.addSecs(-177)) << seconds;
+  }
+
   // Thirty days: five-minute samples for the first 23, one a minute for the last seven, with
   // holes of 3 h, 2 h and 40 min in the last week.
   TimeSeriesStore old(std::nullopt);

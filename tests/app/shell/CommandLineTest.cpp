@@ -42,6 +42,12 @@ TEST(CommandLine, EachArgumentListGivesItsOutputStatusAndWhetherTheMonitorStarts
        "kivo-monitor: Empty value after '-KIVODataDir'. See kivo-monitor --help.\n"},
       {"--KIVOSection= -KIVODataDir /tmp/h", false, 2, "",
        "kivo-monitor: Empty value after '-KIVOSection'. See kivo-monitor --help.\n"},
+      {"-KIVOExportMenuBar=", false, 2, "",
+       "kivo-monitor: Empty value after '-KIVOExportMenuBar'. See kivo-monitor --help.\n"},
+      {"-KIVOSection process", false, 2, "",
+       "kivo-monitor: Unknown section 'process' after '-KIVOSection' (one of overview, cpu, gpu, memory, "
+       "disk, network, processes, power, thermal, history, insights, alerts, reports). See kivo-monitor "
+       "--help.\n"},
       {"-KIVOSection processes -KIVODataDir /tmp/h", true, 0, "", ""},
       {"-showMenuBar NO -KIVOUITest YES -KIVOInterval 0.5", true, 0, "", ""},
       {"-platform offscreen -reverse -KIVOSection cpu", true, 0, "", ""},

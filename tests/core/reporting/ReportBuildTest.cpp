@@ -103,7 +103,7 @@ TEST(ReportBuild, SystemTables) {
   EXPECT_EQ(volumes.rows, volumeRows);
 
   const ReportTable& interfaces = report.tables[1];
-  EXPECT_EQ(interfaces.rows, (QList<QStringList>{{"wlp2s0", "wifi", "Active", "3.5 GB", "250.0 MB"}}));
+  EXPECT_EQ(interfaces.rows, (QList<QStringList>{{"wlp2s0", "Wi-Fi", "Active", "3.5 GB", "250.0 MB"}}));
 
   const ReportTable& processes = report.tables[2];
   EXPECT_EQ(processes.headers, (QStringList{"Process", "PID", "CPU", "Memory", "CPU time"}));
@@ -116,7 +116,7 @@ TEST(ReportBuild, SystemTables) {
 
   EXPECT_FALSE(processes.composed) << "names as they came";
   EXPECT_EQ(report.tables[3].rows, (QList<QStringList>{{"Charge", "88%"},
-                                                       {"Power source", "battery"},
+                                                       {"Power source", "Battery"},
                                                        {"Cycle count (best effort)", "123"},
                                                        {"Capacity vs design (best effort)", "90%"}}));
 
@@ -276,7 +276,7 @@ TEST(ReportBuild, InterfacesWithoutActiveOnes) {
   named.ipv6 = {QStringLiteral("fd00::1")};
   inputs.interfaces = {named};
   EXPECT_EQ(buildReport(inputs).tables[0].rows,
-            (QList<QStringList>{{"Office VPN (wg0)", "tunnel", "Active", "1.0 kB", "2.0 kB"}}));
+            (QList<QStringList>{{"Office VPN (wg0)", "VPN / tunnel", "Active", "1.0 kB", "2.0 kB"}}));
 }
 
 TEST(ReportBuild, BatteryRows) {
@@ -290,7 +290,7 @@ TEST(ReportBuild, BatteryRows) {
   const Report report = buildReport(inputs);
   const ReportTable* battery = tableTitled(report, "Battery");
   ASSERT_TRUE(battery);
-  EXPECT_EQ(battery->rows, (QList<QStringList>{{"Charge", "—"}, {"Power source", "ac"}}));
+  EXPECT_EQ(battery->rows, (QList<QStringList>{{"Charge", "—"}, {"Power source", "AC adapter"}}));
 
   // Without a battery, or without a power sample, there is no Battery table.
   power.hasBattery = false;
