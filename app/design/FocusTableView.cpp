@@ -17,7 +17,12 @@ void FocusTableView::currentChanged(const QModelIndex& current, const QModelInde
 void FocusTableView::focusInEvent(QFocusEvent* event) {
   // The cell made current as the table takes the focus (by the view itself, or by whoever watches
   // its focus before it) is announced once the table itself is, which the toolkit does after this.
+  const bool hadCurrent = currentIndex().isValid();
   QTableView::focusInEvent(event);
+  // With nothing chosen, the toolkit's first cell made current on arrival is drawn with a focus
+  // frame and read out as if chosen. Without it, the first key that moves still starts at the top.
+  if (!hadCurrent && selectionModel() && !selectionModel()->hasSelection())
+    selectionModel()->clearCurrentIndex();
   arrived_ = true;
   QTimer::singleShot(0, this, [this] {
     const QModelIndex current = currentIndex();

@@ -8,6 +8,7 @@ namespace kivo {
 // toolkit's announces a current cell moved by new rows (a filter typed elsewhere) as focused,
 // and a screen reader then reads a row while the user types in another field. Reached by the
 // keyboard, it announces its current cell after itself, so the row is read, not only the table.
+// Focused with no row chosen and no current cell, it keeps none until a key moves to one.
 class FocusTableView : public QTableView {
  public:
   using QTableView::QTableView;

@@ -109,6 +109,9 @@ ReportSeriesSummary summarise(const Series& series, const Localize& L) {
   s.tier = series.tier;
   s.step = series.step;
   s.sampleCount = series.sampleCount();
+  // No sample in the period (a battery the computer lacks, say): nothing was measured, so the row
+  // claims no quality but unavailable, in every format alike.
+  if (s.sampleCount == 0) s.quality = MetricQuality::unavailable;
   s.minimum = series.minimum();
   s.average = series.average();
   s.maximum = series.maximum();

@@ -113,6 +113,8 @@ TEST(PdfDocument, TextReadsBackAsWrittenWithEachFindingsTimes) {
   inputs.processes.push_back(test::process(4242, QStringLiteral("ffmpeg"), 300.0, 1'000'000, 10));
   inputs.processes.push_back(
       test::process(4243, QStringLiteral("\u0633\u0644\u0627\u0645"), 200.0, 1'000'000, 10));
+  // A best-effort metric with samples, so its quality is printed.
+  inputs.series.push_back(test::threePoints(MetricID::batteryPower, 7.5, 0.5));
   inputs.findings = {
       test::finding(FindingKind::sustainedCPU, Severity::warning, MetricID::cpuTotal, test::kEnd - 3000,
                     test::kEnd - 2400, 80, 97.25, 88.5, 300),

@@ -292,11 +292,20 @@ TEST(PdfLayout, ATableBrokenOverPagesRepeatsItsHeaderRowOnEachPage) {
 }
 
 TEST(PdfLayout, QualityIsPrintedByItsTitle) {
-  Report report = test::buildReport(test::systemInputs());
+  ReportInputs inputs = test::systemInputs();
+  inputs.series.push_back(test::threePoints(MetricID::batteryPower, 7.5, 0.5));
+  Report report = test::buildReport(inputs);
   const RecordingCanvas canvas = drawn(report);
   EXPECT_EQ(canvas.find(QStringLiteral("bestEffort")), -1);
   EXPECT_EQ(canvas.find(QStringLiteral("measured")), -1);
   EXPECT_GE(canvas.find(QStringLiteral("Best effort")), 0);
+  // The GPU series holds no sample: its row says so rather than its catalogue quality.
+  const int gpu = canvas.find(QStringLiteral("GPU utilization"));
+  ASSERT_GE(gpu, 0);
+  const int unavailable = canvas.find(QStringLiteral("Unavailable"), static_cast<std::size_t>(gpu));
+  ASSERT_GE(unavailable, 0);
+  // In the GPU's own row: before the next row, the battery's, begins.
+  EXPECT_LT(unavailable, canvas.find(QStringLiteral("Battery charge"), static_cast<std::size_t>(gpu)));
 }
 
 // A method's title never ends a page alone: whatever room the tables above leave, it shares its

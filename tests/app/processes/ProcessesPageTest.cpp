@@ -976,6 +976,36 @@ TEST(ProcessesPage, TabbingIntoTheTableChoosesItsFirstRow) {
   EXPECT_EQ(rig.viewSelection(), 33);
 }
 
+// Focus that comes other than by Tab (the page shown, the window activated) with no row chosen
+// makes no cell current: none is framed as if chosen while the inspector says none is, and the
+// first Down chooses the first row, not the second.
+TEST(ProcessesPage, FocusWithNoRowChosenLeavesNoCurrentCellUntilAKeyMoves) {
+  for (const Qt::FocusReason reason : {Qt::OtherFocusReason, Qt::ActiveWindowFocusReason}) {
+    SCOPED_TRACE(reason);
+    ProcessesPageRig rig;
+    rig.page->show();
+    rig.page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(rig.page.get()));
+    rig.ingest(sampleOf({mine(31, QStringLiteral("alpha"), 9.0), mine(32, QStringLiteral("beta"), 5.0),
+                         mine(33, QStringLiteral("gamma"), 1.0)}));
+    QTableView* view = rig.page->tableView();
+    view->clearFocus();
+    ASSERT_EQ(rig.page->selection(), std::nullopt);
+    view->setFocus(reason);
+    ASSERT_TRUE(view->hasFocus());
+    EXPECT_FALSE(view->currentIndex().isValid());
+    EXPECT_EQ(rig.page->selection(), std::nullopt);
+    // Gone and back, still none.
+    view->clearFocus();
+    view->setFocus(reason);
+    EXPECT_FALSE(view->currentIndex().isValid());
+
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(rig.page->selection(), 31);
+    EXPECT_EQ(rig.viewSelection(), 31);
+  }
+}
+
 TEST(ProcessesPage, KeyboardReachesEveryActionFromTheTable) {
   ProcessesPageRig rig;
   rig.page->show();

@@ -6,6 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -105,8 +108,8 @@ TEST(ReportWriters, MarkdownSections) {
   const Report empty = buildReport(emptyInputs());
   const QString plain = ReportGenerator::markdown(empty, englishFormatter(), identity(), plainWords());
   EXPECT_FALSE(plain.contains("## Findings"));
-  // A series without points: three dashes, 0 samples and its step as resolution.
-  EXPECT_TRUE(plain.contains("| Network download | — | — | — | 0 | 4 min | Derived |\n"))
+  // A series without points: three dashes, 0 samples, its step as resolution and no quality claimed.
+  EXPECT_TRUE(plain.contains("| Network download | — | — | — | 0 | 4 min | Unavailable |\n"))
       << plain.toStdString();
 }
 
@@ -194,6 +197,8 @@ TEST(ReportWriters, MarkdownUsesWordsNotStoredKeys) {
                                 {{QStringLiteral("name"), QStringLiteral("xz")}}));
   inputs.events.push_back(event(kEnd - 200, EventKind::system, QStringLiteral("system.sleep"), {}));
   inputs.events.push_back(event(kEnd - 300, EventKind::system, QStringLiteral("system.wake"), {}));
+  // One best-effort metric with samples, one metric without any.
+  inputs.series.push_back(threePoints(MetricID::batteryPower, 7.5, 0.5));
   const Report report = buildReport(inputs);
   const QString md = ReportGenerator::markdown(report, englishFormatter(), identity(), plainWords());
   const struct {
@@ -205,6 +210,7 @@ TEST(ReportWriters, MarkdownUsesWordsNotStoredKeys) {
       {" | Best effort |\n", " | bestEffort |"},
       {" | Estimate |\n", " | estimated |"},
       {" | Measured |\n", " | measured |"},
+      {" | Unavailable |\n", " | unavailable |"},
       {"| Network download | Bytes per second | `", "| bytesPerSecond |"},
       {"| CPU usage | Percent | `", "| percent |"},
       {"| Memory used | Bytes | `", "| bytes |"},
@@ -223,6 +229,43 @@ TEST(ReportWriters, MarkdownUsesWordsNotStoredKeys) {
   }
 }
 
+// A metric the computer does not produce has no sample in the period: its row must not claim the
+// catalogue's quality, neither in the summary nor in the Markdown table nor in the JSON.
+TEST(ReportWriters, QualityOfAMetricWithoutSamplesIsUnavailable) {
+  const double from = kEnd - 3600;
+  const struct {
+    const char* label;
+    Series series;
+    bool hasBattery;
+    MetricQuality quality;
+  } cases[] = {
+      {"with samples", threePoints(MetricID::batteryCharge, 87.5, 0.5), true,
+       MetricCatalog::descriptor(MetricID::batteryCharge).quality},
+      {"no battery, no sample", emptySeries(MetricID::batteryCharge, from, kEnd), false,
+       MetricQuality::unavailable},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ReportInputs inputs = systemInputs();
+    inputs.series = {c.series};
+    inputs.power->hasBattery = c.hasBattery;
+    const Report report = buildReport(inputs);
+    ASSERT_EQ(report.series.size(), 1u);
+    EXPECT_EQ(report.series[0].quality, c.quality);
+
+    const QString md = ReportGenerator::markdown(report, englishFormatter(), identity(), plainWords());
+    const qsizetype at = md.indexOf(QStringLiteral("\n| Battery charge | "));
+    ASSERT_GE(at, 0) << md.toStdString();
+    const QString row = md.mid(at + 1, md.indexOf(u'\n', at + 1) - at - 1);
+    EXPECT_TRUE(row.endsWith(QStringLiteral(" | ") + qualityTitle(c.quality) + QStringLiteral(" |")))
+        << row.toStdString();
+
+    const QJsonObject json = QJsonDocument::fromJson(ReportGenerator::json(report)).object();
+    EXPECT_EQ(json[QStringLiteral("series")].toArray()[0].toObject()[QStringLiteral("quality")].toString(),
+              QString::fromStdString(std::string(Quality::rawValue(c.quality))));
+  }
+}
+
 TEST(ReportWriters, CsvLines) {
   Report report = buildReport(emptyInputs());
   EXPECT_EQ(ReportGenerator::csv(report),
@@ -232,6 +275,7 @@ TEST(ReportWriters, CsvLines) {
 
   report.series.resize(1);
   auto& s = report.series[0];
+  s.quality = MetricQuality::derived;  // its points are put in by hand below
   s.name = QStringLiteral("Down, \"fast\"");
   s.step = 60;
   s.points = {SeriesPoint{1772373900.5, 0.1, 1e16, 2.5e-5, 3}, SeriesPoint{1772373960, 0, 60, 1.0 / 3.0, 1}};
