@@ -1,19 +1,15 @@
 #include "platform/NetInterfaces.h"
 
-#include "platform/RtnetlinkParser.h"
+#include "platform/RtnetlinkDump.h"
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
-#include <linux/netlink.h>
 #include <linux/rtnetlink.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 
 namespace kivo {
 
@@ -164,45 +160,9 @@ LinkAttributes NetSysfs::attributes(const std::string& name) const {
 
 LinkKindMap readLinkKinds() {
   LinkKindMap kinds;
-  const int fd = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
-  if (fd < 0) return kinds;
-  // The kernel answers at once; a stuck socket must not hold the tick.
-  timeval timeout{1, 0};
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-  struct {
-    nlmsghdr header;
-    rtgenmsg body;
-  } request{};
-  request.header.nlmsg_len = NLMSG_LENGTH(sizeof(rtgenmsg));
-  request.header.nlmsg_type = RTM_GETLINK;
-  request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
-  request.header.nlmsg_seq = 1;
-  request.body.rtgen_family = AF_UNSPEC;
-  sockaddr_nl kernel{};
-  kernel.nl_family = AF_NETLINK;
   RtnetlinkState state;
-  bool complete = false;
-  if (::sendto(fd, &request, request.header.nlmsg_len, 0, reinterpret_cast<sockaddr*>(&kernel),
-               sizeof kernel) >= 0) {
-    std::vector<unsigned char> buffer(64 * 1024);
-    for (;;) {
-      sockaddr_nl from{};
-      socklen_t fromLength = sizeof from;
-      const ssize_t got =
-          ::recvfrom(fd, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) break;
-      if (from.nl_pid != 0) continue;  // only the kernel speaks here
-      const auto result = RtnetlinkParser::parse(buffer.data(), static_cast<std::size_t>(got), state);
-      if (result.malformed || result.error != 0) break;
-      if (result.done) {
-        complete = true;
-        break;
-      }
-    }
-  }
-  ::close(fd);
-  if (!complete) return kinds;
+  std::vector<unsigned char> buffer;
+  if (!dumpRtnetlink({RTM_GETLINK}, state, buffer)) return kinds;
   for (const auto& [index, link] : state.links) {
     if (!link.kind.empty()) kinds.emplace_back(link.name, link.kind);
   }

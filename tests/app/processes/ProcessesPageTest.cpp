@@ -950,18 +950,26 @@ TEST(ProcessesPage, FileManagerFailureAndLongNamesInDialogs) {
   EXPECT_TRUE(rig.actions->calls.empty());
 }
 
-// Tab into the table with no row chosen chooses the row the view makes current, the first, so
-// Down goes on to the second; a row already chosen stays.
-TEST(ProcessesPage, TabbingIntoTheTableChoosesItsFirstRow) {
-  ProcessesPageRig rig;
+namespace {
+// The page shown in an active window with three processes of the user's, no row chosen and the
+// focus elsewhere.
+void showThreeUnchosen(ProcessesPageRig& rig) {
   rig.page->show();
   rig.page->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(rig.page.get()));
   rig.ingest(sampleOf({mine(31, QStringLiteral("alpha"), 9.0), mine(32, QStringLiteral("beta"), 5.0),
                        mine(33, QStringLiteral("gamma"), 1.0)}));
-  QTableView* view = rig.page->tableView();
-  view->clearFocus();
+  rig.page->tableView()->clearFocus();
   ASSERT_EQ(rig.page->selection(), std::nullopt);
+}
+}  // namespace
+
+// Tab into the table with no row chosen chooses the row the view makes current, the first, so
+// Down goes on to the second; a row already chosen stays.
+TEST(ProcessesPage, TabbingIntoTheTableChoosesItsFirstRow) {
+  ProcessesPageRig rig;
+  ASSERT_NO_FATAL_FAILURE(showThreeUnchosen(rig));
+  QTableView* view = rig.page->tableView();
   view->setFocus(Qt::TabFocusReason);
   ASSERT_TRUE(view->hasFocus());
   EXPECT_EQ(rig.page->selection(), 31);
@@ -983,14 +991,8 @@ TEST(ProcessesPage, FocusWithNoRowChosenLeavesNoCurrentCellUntilAKeyMoves) {
   for (const Qt::FocusReason reason : {Qt::OtherFocusReason, Qt::ActiveWindowFocusReason}) {
     SCOPED_TRACE(reason);
     ProcessesPageRig rig;
-    rig.page->show();
-    rig.page->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(rig.page.get()));
-    rig.ingest(sampleOf({mine(31, QStringLiteral("alpha"), 9.0), mine(32, QStringLiteral("beta"), 5.0),
-                         mine(33, QStringLiteral("gamma"), 1.0)}));
+    ASSERT_NO_FATAL_FAILURE(showThreeUnchosen(rig));
     QTableView* view = rig.page->tableView();
-    view->clearFocus();
-    ASSERT_EQ(rig.page->selection(), std::nullopt);
     view->setFocus(reason);
     ASSERT_TRUE(view->hasFocus());
     EXPECT_FALSE(view->currentIndex().isValid());
