@@ -1,6 +1,7 @@
 #include "collectors/NetworkCollector.h"
 #include "collectors/NetworkMath.h"
 #include "platform/NetInterfaces.h"
+#include "platform/RtnetlinkDump.h"
 
 #include "TestSupport.h"
 
@@ -8,9 +9,11 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
+#include <linux/rtnetlink.h>
 #include <net/if.h>
 
 using namespace kivo;
@@ -335,4 +338,15 @@ TEST(NetworkCollector, ReadsAddressesAgainOnlyWhenTheyMayHaveChanged) {
   EXPECT_EQ(reads, 2);
   EXPECT_EQ(find(sample, "wlan0")->ipv4, (QStringList{"192.168.1.20", "192.168.1.21"}))
       << "kept between reads";
+}
+
+// The one dump both the network path and the link kinds read, against this machine's kernel:
+// every network namespace has its loopback link, answered whole to links, addresses and routes.
+TEST(RtnetlinkDump, TheKernelsAnswerHoldsTheLoopbackLink) {
+  RtnetlinkState state;
+  std::vector<unsigned char> buffer;
+  ASSERT_TRUE(dumpRtnetlink({RTM_GETLINK, RTM_GETADDR, RTM_GETROUTE}, state, buffer));
+  const bool loopback = std::any_of(state.links.begin(), state.links.end(),
+                                    [](const auto& entry) { return entry.second.name == "lo"; });
+  EXPECT_TRUE(loopback);
 }
