@@ -30,13 +30,15 @@ QString kindOf(unsigned mode) {
 
 namespace {
 
-QString refusal(const QString& path, unsigned mode) {
-  return QStringLiteral("Cannot read %1: it is %2, not a regular file").arg(path, kindOf(mode));
+void refuse(Result& result, const QString& path, unsigned mode) {
+  result.reason = QStringLiteral("it is %1, not a regular file").arg(kindOf(mode));
+  result.problem = QStringLiteral("Cannot read %1: %2").arg(path, result.reason);
 }
 
 // Worded as QFile words it ("Permission denied").
-QString failure(const QString& path, int error) {
-  return QStringLiteral("Cannot read %1: %2").arg(path, qt_error_string(error));
+void fail(Result& result, const QString& path, int error) {
+  result.reason = qt_error_string(error);
+  result.problem = QStringLiteral("Cannot read %1: %2").arg(path, result.reason);
 }
 
 }  // namespace
@@ -50,12 +52,12 @@ Result read(const QString& path, qint64 maxBytes) {
     if (errno == ENOENT) {
       result.missing = true;
     } else {
-      result.problem = failure(path, errno);
+      fail(result, path, errno);
     }
     return result;
   }
   if (!S_ISREG(info.st_mode)) {
-    result.problem = refusal(path, info.st_mode);
+    refuse(result, path, info.st_mode);
     return result;
   }
   // ... and again on what was opened, without waiting, in case it was swapped meanwhile.
@@ -64,12 +66,12 @@ Result read(const QString& path, qint64 maxBytes) {
     if (errno == ENOENT) {
       result.missing = true;
     } else {
-      result.problem = failure(path, errno);
+      fail(result, path, errno);
     }
     return result;
   }
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    result.problem = refusal(path, info.st_mode);
+    refuse(result, path, info.st_mode);
     ::close(fd);
     return result;
   }
@@ -80,7 +82,7 @@ Result read(const QString& path, qint64 maxBytes) {
     const ssize_t got = ::read(fd, result.bytes.data() + filled, size_t(limit - filled));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
-      result.problem = failure(path, errno);
+      fail(result, path, errno);
       result.bytes.clear();
       ::close(fd);
       return result;

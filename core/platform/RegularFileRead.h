@@ -15,6 +15,7 @@ namespace RegularFileRead {
 struct Result {
   bool missing = false;  // nothing at the path: not a problem
   QString problem;       // a sentence without its full stop, or empty
+  QString reason;        // the same without the path ("a named pipe, not a regular file"), or empty
   QByteArray bytes;      // at most maxBytes + 1 bytes, so a caller sees "too large"
   bool ok() const { return !missing && problem.isEmpty(); }
 };

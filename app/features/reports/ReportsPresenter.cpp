@@ -2,15 +2,16 @@
 
 #include "metrics/OutsideText.h"
 #include "pdf/PdfReportRenderer.h"
+#include "platform/RegularFileRead.h"
 #include "reporting/JsonWriter.h"
 #include "texts/AlertText.h"
 #include "texts/FindingText.h"
 #include "texts/Localized.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 
 namespace kivo::ReportsPresenter {
@@ -93,13 +94,12 @@ ExportData exportData(const Report& report, ReportFormat format, const ValueForm
 
 ReadReport readReport(const QString& path, const ValueFormatter& formatter) {
   const QString name = OutsideText::visible(QFileInfo(path).fileName());
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return {std::nullopt, tr("“%1” could not be opened: %2.", name, file.errorString())};
-  // Read one byte past the cap, so a longer file is recognised without reading it whole.
-  const QByteArray bytes = file.read(kMaxReportFileBytes + 1);
-  if (file.error() != QFileDevice::NoError)
-    return {std::nullopt, tr("“%1” could not be read: %2.", name, file.errorString())};
+  // Never an ordinary open: a named pipe chosen in the dialog would hold the window until
+  // something writes into it.
+  const RegularFileRead::Result read = RegularFileRead::read(path, kMaxReportFileBytes);
+  if (read.missing) return {std::nullopt, tr("“%1” could not be read: %2.", name, qt_error_string(ENOENT))};
+  if (!read.ok()) return {std::nullopt, tr("“%1” could not be read: %2.", name, read.reason)};
+  const QByteArray& bytes = read.bytes;
   if (bytes.size() > kMaxReportFileBytes) {
     return {std::nullopt, tr("“%1” is too large to be a KIVO Monitor report (more than %2).", name,
                              formatter.bytes(static_cast<double>(kMaxReportFileBytes), true))};

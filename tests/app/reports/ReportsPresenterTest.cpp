@@ -21,6 +21,8 @@
 
 #include <limits>
 
+#include <sys/stat.h>
+
 namespace kivo {
 namespace {
 
@@ -192,6 +194,8 @@ TEST_F(ComparisonTest, ChoicesThatAreNotTwoReportsGiveTheirMessage) {
   QByteArray huge = test::readAll(a);
   huge.append(QByteArray(ReportsPresenter::kMaxReportFileBytes, ' '));
   const QString oversized = save("huge.json", huge);
+  const QString fifo = dir.filePath("pipe.json");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
 
   const QString notTwo = QStringLiteral("Select exactly two reports.");
   // Each refused file is named, with the reader's own reason or the system's.
@@ -213,10 +217,12 @@ TEST_F(ComparisonTest, ChoicesThatAreNotTwoReportsGiveTheirMessage) {
            "“garbage.json” is not a KIVO Monitor report. The file is not valid JSON: illegal value "
            "(at byte 1).")},
       {{a, dir.filePath("absent.json")},
-       QStringLiteral("“absent.json” could not be opened: No such file or directory.")},
+       QStringLiteral("“absent.json” could not be read: No such file or directory.")},
       {{dir.path(), a},
-       QStringLiteral("“%1” could not be opened: file to open is a directory.")
+       QStringLiteral("“%1” could not be read: it is a folder, not a regular file.")
            .arg(QDir(dir.path()).dirName())},
+      // A named pipe is refused at once, never opened to wait for a writer.
+      {{a, fifo}, QStringLiteral("“pipe.json” could not be read: it is a named pipe, not a regular file.")},
       // Refused for its size, and told so: it was never read as JSON.
       {{oversized, b},
        QStringLiteral("“huge.json” is too large to be a KIVO Monitor report (more than 16.0 MiB).")},
