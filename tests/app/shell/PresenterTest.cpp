@@ -164,6 +164,11 @@ TEST(SingleInstance, TheNameFollowsTheHistoryFolderWhateverPathLeadsToIt) {
   EXPECT_EQ(name, SingleInstance::serviceName(dir.path() + "/alias/telemetry.sqlite"));
   EXPECT_NE(name, SingleInstance::serviceName(dir.path() + "/other/telemetry.sqlite"));
   EXPECT_NE(name, SingleInstance::serviceName(dir.path() + "/data/another.sqlite"));
+  // Only in a mount namespace of the test's own (tests/private-mounts.sh), so a crash here never
+  // leaves a bind mount in the machine's.
+  if (qEnvironmentVariable("KIVO_PRIVATE_MOUNTS") != QLatin1String("1")) {
+    GTEST_SKIP() << "a bind mount is tried only in a mount namespace of the test's own";
+  }
   const QByteArray source = QFile::encodeName(dir.path() + "/data");
   const QByteArray mountPoint = QFile::encodeName(dir.path() + "/mounted");
   if (::mount(source.constData(), mountPoint.constData(), nullptr, MS_BIND, nullptr) != 0) {
