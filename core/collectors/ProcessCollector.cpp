@@ -123,127 +123,149 @@ const QString& ProcessCollector::userName(std::uint32_t uid) {
 
 ProcessSample ProcessCollector::sample(double now) {
   const double elapsed = previousTime_ > 0 ? now - previousTime_ : 0;
-  const std::uint64_t previousScan = scan_;
-  const std::uint64_t scan = ++scan_;
+  const std::uint64_t previous = scan_;
+  const Scan scan{now, elapsed, previous, ++scan_};
 
   ProcessSample sample;
   list(now);
   sample.processes.reserve(pids_.size());
   reader_.beginScan(keepOpen_);
   quietRecords_.clear();
-
-  for (const std::int32_t pid : pids_) {
-    // Most processes sleep, and many have one thread: their run time alone, read before stat,
-    // tells that nothing else can have changed.
-    std::uint64_t runtime = 0;
-    bool runtimeSinceLastScan = false;
-    bool haveRuntime = false;
-    if (const auto it = known_.find(pid); it == known_.end() || it->second.threads == 1) {
-      haveRuntime = reader_.readRuntime(pid, runtime, runtimeSinceLastScan);
-      if (it != known_.end() && haveRuntime &&
-          quiet(it->second, previousScan, now, runtime, runtimeSinceLastScan)) {
-        quietRecords_.push_back(sample.processes.size());
-        appendRecord(sample, pid, it->second, it->second.cpuNanos, previousScan, scan, elapsed);
-        continue;
-      }
-    } else {
-      reader_.dropRuntime();
-    }
-    // Gone between the listing and the read, or hidden from us: skipped.
-    if (!reader_.readStat(pid, entry_)) continue;
-    auto found = known_.end();
-    bool fresh = false;
-    bool renamed = false;
-    bool due = false;
-    bool ran = false;
-    std::uint64_t cpuNanos = 0;
-    const auto decide = [&] {
-      cpuNanos = ProcessMath::nanos(entry_.userTicks + entry_.systemTicks, ticksPerSecond_);
-      found = known_.find(pid);
-      fresh = found == known_.end() || found->second.start != entry_.startTicks;
-      renamed = !fresh && found->second.comm != entry_.comm;
-      // The owner can change only through an exec (which renames) or a set*id call; the
-      // refresh catches the latter.
-      due = fresh || renamed || !(now - found->second.refreshed < kRefresh) || now < found->second.refreshed;
-      // I/O counters move only while the process runs.
-      ran = fresh || cpuNanos != found->second.cpuNanos;
-      return due || (ran && !found->second.ioRefused);
-    };
-    // Most processes sleep: stat alone tells all that can have changed. The others are read
-    // through their directory, stat again first, so every file is of the same process.
-    if (decide()) {
-      bool alive = reader_.open(pid);
-      // The kept stat file still reading the same process proves the directory is its own;
-      // else stat is read again through the directory.
-      if (alive && !reader_.sameProcessAsKeptStat(entry_.startTicks)) {
-        alive = reader_.readStat(entry_);
-        if (alive) decide();
-      }
-      if (alive) alive = !due || reader_.readStatus(entry_);
-      if (!alive) {
-        reader_.close();
-        continue;
-      }
-    }
-    if (fresh) {
-      // New process, or a reused pid: nothing of the old one carries over.
-      Known created;
-      created.start = entry_.startTicks;
-      created.comm = entry_.comm;
-      created.path = pathText(reader_.readExe(&created.pathDeleted));
-      created.name = ProcessMath::displayName(entry_.comm, created.path);
-      if (bootTime_) {
-        created.startTime = QDateTime::fromMSecsSinceEpoch(
-            ProcessMath::startMillis(*bootTime_, entry_.startTicks, ticksPerSecond_), QTimeZone::utc());
-      }
-      created.cpuNanos = cpuNanos;
-      found = known_.insert_or_assign(pid, std::move(created)).first;
-    } else if (renamed) {
-      // The path is read once per process, and again after an exec (which renames it): a child
-      // first seen between fork and exec must not keep its parent's executable.
-      Known& known = found->second;
-      known.comm = entry_.comm;
-      known.path = pathText(reader_.readExe(&known.pathDeleted));
-      known.name = ProcessMath::displayName(entry_.comm, known.path);
-    }
-    Known& known = found->second;
-    if ((due || ran) && !known.ioRefused) {
-      if (reader_.readIO(entry_)) {
-        known.readBytes = entry_.readBytes;
-        known.writeBytes = entry_.writeBytes;
-      } else {
-        known.ioRefused = true;
-        known.readBytes.reset();
-        known.writeBytes.reset();
-      }
-    }
-    if (due) {
-      known.uid = entry_.uid;
-      known.refreshed = now;
-      // An executable removed or replaced while the process runs (an upgrade) is seen at the
-      // refresh.
-      if (!fresh && !renamed) {
-        bool deleted = false;
-        if (auto path = pathText(reader_.readExe(&deleted))) {
-          known.path = std::move(path);
-          known.pathDeleted = deleted;
-        }
-      }
-    }
-    reader_.readResident(entry_);
-    reader_.close();
-    known.parentPID = entry_.parentPID;
-    known.threads = entry_.threads;
-    known.residentBytes = entry_.residentBytes;
-    known.ended = entry_.ended;
-    known.stopped = entry_.stopped;
-    known.runtime = haveRuntime && entry_.threads == 1 ? runtime : 0;
-    if (entry_.threads != 1) reader_.dropRuntime();
-    appendRecord(sample, pid, known, cpuNanos, previousScan, scan, elapsed);
-  }
-
+  for (const std::int32_t pid : pids_) readProcess(sample, pid, scan);
   reader_.endScan();
 
+  keepAnswered(sample);
+  rereadOrphanedParents(sample, scan.number);
+  markApps(sample);
+  // Forget processes that ended once the cache has grown past twice the live ones.
+  if (known_.size() > 2 * pids_.size())
+    std::erase_if(known_, [&](const auto& item) { return item.second.lastScan != scan.number; });
+
+  sample.total = static_cast<int>(sample.processes.size());
+  sample.interval = elapsed;
+  previousTime_ = now;
+  return sample;
+}
+
+void ProcessCollector::readProcess(ProcessSample& sample, std::int32_t pid, const Scan& scan) {
+  // Most processes sleep, and many have one thread: their run time alone, read before stat,
+  // tells that nothing else can have changed.
+  std::uint64_t runtime = 0;
+  bool haveRuntime = false;
+  if (const auto it = known_.find(pid); it == known_.end() || it->second.threads == 1) {
+    bool runtimeSinceLastScan = false;
+    haveRuntime = reader_.readRuntime(pid, runtime, runtimeSinceLastScan);
+    if (it != known_.end() && haveRuntime &&
+        quiet(it->second, scan.previous, scan.now, runtime, runtimeSinceLastScan)) {
+      quietRecords_.push_back(sample.processes.size());
+      appendRecord(sample, pid, it->second, it->second.cpuNanos, scan.previous, scan.number, scan.elapsed);
+      return;
+    }
+  } else {
+    reader_.dropRuntime();
+  }
+  // Gone between the listing and the read, or hidden from us: skipped.
+  if (!reader_.readStat(pid, entry_)) return;
+  Plan plan = planRead(pid, scan.now);
+  // Most processes sleep: stat alone tells all that can have changed. The others are read
+  // through their directory, stat again first, so every file is of the same process.
+  if (plan.needsDirectory() && !readDirectory(pid, plan, scan.now)) return;
+  Known& known = identity(pid, plan);
+  if ((plan.due || plan.ran) && !known.ioRefused) readIO(known);
+  if (plan.due) refresh(known, plan, scan.now);
+  reader_.readResident(entry_);
+  reader_.close();
+  known.parentPID = entry_.parentPID;
+  known.threads = entry_.threads;
+  known.residentBytes = entry_.residentBytes;
+  known.ended = entry_.ended;
+  known.stopped = entry_.stopped;
+  known.runtime = haveRuntime && entry_.threads == 1 ? runtime : 0;
+  if (entry_.threads != 1) reader_.dropRuntime();
+  appendRecord(sample, pid, known, plan.cpuNanos, scan.previous, scan.number, scan.elapsed);
+}
+
+ProcessCollector::Plan ProcessCollector::planRead(std::int32_t pid, double now) {
+  Plan plan;
+  plan.cpuNanos = ProcessMath::nanos(entry_.userTicks + entry_.systemTicks, ticksPerSecond_);
+  plan.found = known_.find(pid);
+  plan.fresh = plan.found == known_.end() || plan.found->second.start != entry_.startTicks;
+  plan.renamed = !plan.fresh && plan.found->second.comm != entry_.comm;
+  // The owner can change only through an exec (which renames) or a set*id call; the refresh
+  // catches the latter.
+  plan.due = plan.fresh || plan.renamed || !(now - plan.found->second.refreshed < kRefresh) ||
+             now < plan.found->second.refreshed;
+  // I/O counters move only while the process runs.
+  plan.ran = plan.fresh || plan.cpuNanos != plan.found->second.cpuNanos;
+  return plan;
+}
+
+bool ProcessCollector::Plan::needsDirectory() const {
+  return due || (ran && !found->second.ioRefused);
+}
+
+bool ProcessCollector::readDirectory(std::int32_t pid, Plan& plan, double now) {
+  bool alive = reader_.open(pid);
+  // The kept stat file still reading the same process proves the directory is its own; else
+  // stat is read again through the directory.
+  if (alive && !reader_.sameProcessAsKeptStat(entry_.startTicks)) {
+    alive = reader_.readStat(entry_);
+    if (alive) plan = planRead(pid, now);
+  }
+  if (alive) alive = !plan.due || reader_.readStatus(entry_);
+  if (!alive) reader_.close();
+  return alive;
+}
+
+ProcessCollector::Known& ProcessCollector::identity(std::int32_t pid, Plan& plan) {
+  if (plan.fresh) {
+    // New process, or a reused pid: nothing of the old one carries over.
+    Known created;
+    created.start = entry_.startTicks;
+    created.comm = entry_.comm;
+    created.path = pathText(reader_.readExe(&created.pathDeleted));
+    created.name = ProcessMath::displayName(entry_.comm, created.path);
+    if (bootTime_) {
+      created.startTime = QDateTime::fromMSecsSinceEpoch(
+          ProcessMath::startMillis(*bootTime_, entry_.startTicks, ticksPerSecond_), QTimeZone::utc());
+    }
+    created.cpuNanos = plan.cpuNanos;
+    plan.found = known_.insert_or_assign(pid, std::move(created)).first;
+  } else if (plan.renamed) {
+    // The path is read once per process, and again after an exec (which renames it): a child
+    // first seen between fork and exec must not keep its parent's executable.
+    Known& known = plan.found->second;
+    known.comm = entry_.comm;
+    known.path = pathText(reader_.readExe(&known.pathDeleted));
+    known.name = ProcessMath::displayName(entry_.comm, known.path);
+  }
+  return plan.found->second;
+}
+
+void ProcessCollector::readIO(Known& known) {
+  if (reader_.readIO(entry_)) {
+    known.readBytes = entry_.readBytes;
+    known.writeBytes = entry_.writeBytes;
+  } else {
+    known.ioRefused = true;
+    known.readBytes.reset();
+    known.writeBytes.reset();
+  }
+}
+
+void ProcessCollector::refresh(Known& known, const Plan& plan, double now) {
+  known.uid = entry_.uid;
+  known.refreshed = now;
+  // An executable removed or replaced while the process runs (an upgrade) is seen at the refresh.
+  if (plan.fresh || plan.renamed) return;
+  bool deleted = false;
+  if (auto path = pathText(reader_.readExe(&deleted))) {
+    known.path = std::move(path);
+    known.pathDeleted = deleted;
+  }
+}
+
+void ProcessCollector::keepAnswered(const ProcessSample& sample) {
   // The processes that ended, or hide from us, are not read again until the next listing.
   std::size_t live = 0;
   std::size_t record = 0;
@@ -252,7 +274,9 @@ ProcessSample ProcessCollector::sample(double now) {
     if (record < sample.processes.size() && sample.processes[record].pid == pid) pids_[live++] = pid;
   }
   pids_.resize(live);
+}
 
+void ProcessCollector::rereadOrphanedParents(ProcessSample& sample, std::uint64_t scan) {
   // A parent that exited hands its children to another without them running: a quiet process
   // whose parent is gone, or ended, has its parent read again.
   for (const std::size_t index : quietRecords_) {
@@ -268,7 +292,9 @@ ProcessSample ProcessCollector::sample(double now) {
     }
     reader_.close();
   }
+}
 
+void ProcessCollector::markApps(ProcessSample& sample) {
   // The user's processes that lead a desktop-launched application; their cgroup is read only
   // while they are new.
   apps_.begin(appsOf_);
@@ -278,15 +304,6 @@ ProcessSample ProcessCollector::sample(double now) {
   if (!leaders.empty()) {
     for (ProcessRecord& record : sample.processes) record.isApp = leaders.contains(record.pid);
   }
-
-  // Forget processes that ended once the cache has grown past twice the live ones.
-  if (known_.size() > 2 * pids_.size())
-    std::erase_if(known_, [&](const auto& item) { return item.second.lastScan != scan; });
-
-  sample.total = static_cast<int>(sample.processes.size());
-  sample.interval = elapsed;
-  previousTime_ = now;
-  return sample;
 }
 
 void ProcessCollector::list(double now) {

@@ -98,6 +98,35 @@ class ProcessCollector {
   // and the parent, which changes when the parent ends (checked once the scan is complete).
   bool quiet(const Known& known, std::uint64_t previousScan, double now, std::uint64_t runtime,
              bool runtimeSinceLastScan) const;
+  // One pass over /proc: its monotonic time, the time since the last, and the scan numbers.
+  struct Scan {
+    double now = 0;
+    double elapsed = 0;
+    std::uint64_t previous = 0;
+    std::uint64_t number = 0;
+  };
+  // What stat, just read into entry_, says must be read of a process besides.
+  struct Plan {
+    std::unordered_map<std::int32_t, Known>::iterator found;
+    std::uint64_t cpuNanos = 0;
+    bool fresh = false;    // new, or a reused pid
+    bool renamed = false;  // an exec since the last read
+    bool due = false;      // status, the owner and the path are read again
+    bool ran = false;      // its CPU time moved, so its I/O counters may have
+    bool needsDirectory() const;
+  };
+  // Each file of a process has its reader; readProcess decides which run.
+  void readProcess(ProcessSample& sample, std::int32_t pid, const Scan& scan);
+  Plan planRead(std::int32_t pid, double now);
+  // Opens the process's folder and reads status when due; false when the process is gone.
+  bool readDirectory(std::int32_t pid, Plan& plan, double now);
+  // The cached identity of the process, made anew for a new one and renewed after an exec.
+  Known& identity(std::int32_t pid, Plan& plan);
+  void readIO(Known& known);
+  void refresh(Known& known, const Plan& plan, double now);
+  void keepAnswered(const ProcessSample& sample);
+  void rereadOrphanedParents(ProcessSample& sample, std::uint64_t scan);
+  void markApps(ProcessSample& sample);
   void appendRecord(ProcessSample& sample, std::int32_t pid, Known& known, std::uint64_t cpuNanos,
                     std::uint64_t previousScan, std::uint64_t scan, double elapsed);
 
