@@ -1,14 +1,15 @@
 #include "platform/FileWriter.h"
 
 #include "platform/SharedFolderLinks.h"
+#include "platform/WriteSeams.h"
 
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <mutex>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,27 +19,9 @@ namespace kivo::FileWriter {
 
 namespace {
 
-struct Fault {
-  std::optional<Step> step;
-  int error = 0;
-};
-
-std::mutex& faultLock() {
-  static std::mutex lock;
-  return lock;
-}
-
-Fault& fault() {
-  static Fault pending;
-  return pending;
-}
-
-// Takes the fault armed for this write, if any.
-Fault takeFault() {
-  const std::lock_guard guard(faultLock());
-  Fault armed = fault();
-  fault() = {};
-  return armed;
+std::atomic<WriteSeams::NextFault>& nextFault() {
+  static std::atomic<WriteSeams::NextFault> source{nullptr};
+  return source;
 }
 
 QString cannotWrite(const QString& path, int error) {
@@ -128,14 +111,10 @@ QString reason(int error) {
   }
 }
 
-void failNextWrite(Step step, int error) {
-  const std::lock_guard guard(faultLock());
-  fault() = {step, error};
-}
-
 std::optional<QString> write(const QString& path, const QByteArray& bytes, std::optional<mode_t> mode) {
-  const Fault armed = takeFault();
-  auto injected = [&armed](Step step) { return armed.step == step ? armed.error : 0; };
+  const WriteSeams::NextFault source = nextFault().load(std::memory_order_relaxed);
+  const std::optional<WriteSeams::Fault> armed = source ? source() : std::nullopt;
+  auto injected = [&armed](Step step) { return armed && armed->step == step ? armed->error : 0; };
   if (path.isEmpty()) return QStringLiteral("No file name was given.");
   if (path.endsWith(u'/')) return cannotWrite(path, EISDIR);
   const SharedFolderLinks::Resolved resolved = SharedFolderLinks::resolve(QFile::encodeName(path));
@@ -246,3 +225,11 @@ std::optional<QString> makeFolder(const QString& path, mode_t mode) {
 }
 
 }  // namespace kivo::FileWriter
+
+namespace kivo::WriteSeams {
+
+void setNextFault(NextFault source) {
+  FileWriter::nextFault().store(source);
+}
+
+}  // namespace kivo::WriteSeams

@@ -35,11 +35,9 @@ std::optional<QString> makeFolder(const QString& path, mode_t mode = kPrivateFol
 // What an errno means to a person, as a sentence ("The disk is full.").
 QString reason(int error);
 
-// Where a write can fail, so that tests can make it fail there without a full disk.
+// Where a write can fail, so that tests can make it fail there without a full disk
+// (WriteSeams.h).
 enum class Step { open, write, sync, close, commit };
-
-// The next write fails at the step with the errno, as if the system had refused it; for tests.
-void failNextWrite(Step step, int error);
 
 }  // namespace FileWriter
 

@@ -1,5 +1,7 @@
 #include "platform/SharedFolderLinks.h"
 
+#include "platform/WriteSeams.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -126,8 +128,12 @@ QString refusal(const QString& link) {
       .arg(link);
 }
 
-void pretendLinkOwner(std::optional<uid_t> owner) {
-  pretendedOwner().store(owner ? static_cast<long long>(*owner) : -1);
+}  // namespace kivo::SharedFolderLinks
+
+namespace kivo::WriteSeams {
+
+void setLinkOwner(std::optional<uid_t> owner) {
+  SharedFolderLinks::pretendedOwner().store(owner ? static_cast<long long>(*owner) : -1);
 }
 
-}  // namespace kivo::SharedFolderLinks
+}  // namespace kivo::WriteSeams

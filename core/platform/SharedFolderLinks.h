@@ -34,10 +34,6 @@ std::optional<QString> refusedLink(const QString& path);
 // Why a link is not followed, as a sentence without its full stop.
 QString refusal(const QString& link);
 
-// For tests, which cannot give a link another owner without root: every link is taken to
-// belong to this user (absent: to its real owner).
-void pretendLinkOwner(std::optional<uid_t> owner);
-
 }  // namespace SharedFolderLinks
 
 }  // namespace kivo

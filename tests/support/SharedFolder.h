@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SharedFolderLinks.h"
+#include "platform/WriteSeams.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +23,7 @@ class SharedFolder {
     QDir().mkpath(others());
     ::chmod(QFile::encodeName(shared()).constData(), 01777);
   }
-  ~SharedFolder() { SharedFolderLinks::pretendLinkOwner(std::nullopt); }
+  ~SharedFolder() { WriteSeams::setLinkOwner(std::nullopt); }
   SharedFolder(const SharedFolder&) = delete;
   SharedFolder& operator=(const SharedFolder&) = delete;
 
@@ -33,7 +33,7 @@ class SharedFolder {
 
   // The other user's link at `name` in the shared folder, leading to `target`.
   bool plantLink(const QString& name, const QString& target) {
-    SharedFolderLinks::pretendLinkOwner(kOtherUser);
+    WriteSeams::setLinkOwner(kOtherUser);
     return QFile::link(target, shared() + u'/' + name);
   }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileWriter.h"
+#include "platform/WriteSeams.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -9,7 +10,10 @@
 #include <QStringList>
 
 #include <csignal>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/resource.h>
@@ -60,10 +64,24 @@ class FileSizeLimit {
   void (*previous_)(int) = SIG_DFL;
 };
 
+// The next write fails at the step with the errno, as if the system had refused it.
+inline void failNextWrite(FileWriter::Step step, int error) {
+  static std::mutex lock;
+  static std::optional<WriteSeams::Fault> armed;
+  {
+    const std::lock_guard guard(lock);
+    armed = WriteSeams::Fault{step, error};
+  }
+  WriteSeams::setNextFault([]() -> std::optional<WriteSeams::Fault> {
+    const std::lock_guard guard(lock);
+    return std::exchange(armed, std::nullopt);
+  });
+}
+
 // Arms the failure for the next write; a real one lasts while the returned guard lives.
 inline std::unique_ptr<FileSizeLimit> arm(const WriteFailure& failure) {
   if (failure.real) return std::make_unique<FileSizeLimit>();
-  FileWriter::failNextWrite(failure.step, failure.error);
+  failNextWrite(failure.step, failure.error);
   return nullptr;
 }
 

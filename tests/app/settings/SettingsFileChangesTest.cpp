@@ -8,6 +8,7 @@
 
 #include "TestSupport.h"
 #include "WaitUntil.h"
+#include "WriteFailures.h"
 
 #include <QDir>
 #include <QFile>
@@ -251,7 +252,7 @@ TEST_F(SettingsFile, ChangesInARowAreWrittenOnceAfterTheLast) {
   // A write that fails after the delay is shown as one that failed at once.
   int saveErrors = 0;
   QObject::connect(&settings, &AppSettings::saveErrorChanged, [&] { ++saveErrors; });
-  FileWriter::failNextWrite(FileWriter::Step::sync, EIO);
+  test::failNextWrite(FileWriter::Step::sync, EIO);
   settings.setPrivacyMask(true);
   EXPECT_TRUE(settings.saveError().isEmpty());
   ASSERT_TRUE(test::waitUntil([&] { return !settings.saveError().isEmpty(); }));
