@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 // Opening the database: the checks before anything is written, the instance lock, the
@@ -440,15 +441,38 @@ std::optional<HeaderFields> loggedHeader(sqlite3* handle) {
       static_cast<std::uint32_t>(query.columnInt64(2)), static_cast<std::uint32_t>(query.columnInt64(3))};
 }
 
-std::optional<HeaderFields> fileHeader(sqlite3* handle) {
+CheckpointHold::CheckpointHold(sqlite3* handle) {
+  sqlite3_file* file = nullptr;
+  if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+      !file->pMethods || file->pMethods->iVersion < 2 || !file->pMethods->xShmLock)
+    return;
+  // The checkpointer's lock is the index's second lock, as every connection to the log agrees.
+  const int rc = file->pMethods->xShmLock(file, 1, 1, SQLITE_SHM_LOCK | SQLITE_SHM_EXCLUSIVE);
+  if (rc == SQLITE_OK) {
+    file_ = file;
+  } else {
+    busy_ = (rc & 0xff) == SQLITE_BUSY;
+  }
+}
+
+CheckpointHold::~CheckpointHold() {
+  if (file_) file_->pMethods->xShmLock(file_, 1, 1, SQLITE_SHM_UNLOCK | SQLITE_SHM_EXCLUSIVE);
+}
+
+std::optional<HeaderBytes> fileHeader(sqlite3* handle) {
   // Through SQLite's own descriptor: closing one of ours would drop its locks.
   sqlite3_file* file = nullptr;
   if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
       !file->pMethods || !file->pMethods->xRead)
     return std::nullopt;
-  unsigned char bytes[100] = {};
-  if (file->pMethods->xRead(file, bytes, sizeof bytes, 0) != SQLITE_OK) return std::nullopt;
-  auto word = [&bytes](int at) {
+  HeaderBytes bytes{};
+  if (file->pMethods->xRead(file, bytes.data(), static_cast<int>(bytes.size()), 0) != SQLITE_OK)
+    return std::nullopt;
+  return bytes;
+}
+
+HeaderFields headerFields(const HeaderBytes& bytes) {
+  auto word = [&bytes](std::size_t at) {
     return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 |
            std::uint32_t{bytes[at + 2]} << 8 | std::uint32_t{bytes[at + 3]};
   };
@@ -466,30 +490,44 @@ void TimeSeriesStore::Impl::markWritten() {
     mark.reset();
     return;
   }
+  // Unmoved since the last mark: the file was not written, and its first bytes need no reading.
+  const bool unmoved = mark && mark->device == info.st_dev && mark->inode == info.st_ino &&
+                       mark->size == info.st_size && mark->modified.tv_sec == info.st_mtim.tv_sec &&
+                       mark->modified.tv_nsec == info.st_mtim.tv_nsec;
   mark = StoreDetail::FileMark{info.st_dev,
                                info.st_ino,
                                info.st_size,
                                info.st_mtim,
                                StoreDetail::logState(db()),
-                               StoreDetail::loggedHeader(db())};
+                               StoreDetail::loggedHeader(db()),
+                               unmoved ? mark->onDisk : StoreDetail::fileHeader(db())};
 }
 
-// Whether what changed the file is a checkpoint by another connection of everything this store
-// wrote, and nothing else: the log is all copied, and the file holds the first page this store's
-// last write left, at the size it gives.
-bool TimeSeriesStore::Impl::checkpointedElsewhere(const struct stat& info) {
-  const auto log = StoreDetail::logState(db());
-  if (!log || !mark->log || *log == *mark->log || log->backfilled != log->frames || !mark->header)
-    return false;
+// Only a checkpoint copies the log into the file, and this store marks the file after each of
+// its own. So when nobody copied any of the log since, the file holds the first bytes it held
+// then; after another connection copied all of it, the header everything written gives. Bytes
+// that are neither prove a file written in place by someone else (a backup copied over it).
+TimeSeriesStore::Impl::Verdict TimeSeriesStore::Impl::overwriteVerdict() {
+  const StoreDetail::CheckpointHold hold(db());
+  if (!hold.held()) return Verdict::unsure;  // a checkpoint under way: look again at the next write
   const auto header = StoreDetail::fileHeader(db());
-  return header && *header == *mark->header &&
-         info.st_size == static_cast<off_t>(header->pages) * static_cast<off_t>(header->pageSize);
+  if (!header || !mark->onDisk) return Verdict::unsure;
+  // Touched, copied over by the same bytes, stamped late by the file system: the bytes are as left.
+  if (*header == *mark->onDisk) return Verdict::ours;
+  const auto log = StoreDetail::logState(db());
+  if (!log || !mark->log) return Verdict::unsure;
+  if (*log == *mark->log) return Verdict::overwritten;
+  // Someone reading the history ran a checkpoint (the sqlite3 shell's PRAGMA wal_checkpoint).
+  if (log->backfilled == log->frames && mark->header)
+    return StoreDetail::headerFields(*header) == *mark->header ? Verdict::ours : Verdict::overwritten;
+  // Part of the log copied: the header is that of some earlier write, which proves nothing.
+  return Verdict::unsure;
 }
 
 // A backup copied over the running history (cp writes the same file in place) is not seen by
 // SQLite: it would write its log over the copy, or fold the log into it at the next checkpoint,
-// and either damage it or silently undo it. Only a checkpoint of SQLite's writes the file while
-// it is open in write-ahead mode, and this store marks the file after each of its own.
+// and either damage it or silently undo it. A changed time or size alone says nothing (touch, a
+// copy of the same bytes, a file system stamping times late); the file's own bytes decide.
 bool TimeSeriesStore::Impl::stillOurs() {
   if (overwritten) return false;
   if (!path || !mark) return true;
@@ -503,30 +541,50 @@ bool TimeSeriesStore::Impl::stillOurs() {
   // With this store's lock file gone, another instance may have held the history and written it,
   // its checkpoints included: when the log moved on, the file was written through SQLite, and
   // keepLock decides (this store writes nothing while the other holds it, and marks the file anew
-  // after its first write once it is free). An unchanged log means nobody wrote through SQLite.
+  // after its first write once it is free).
   if (lock && !lock->isInPlace()) {
     const auto log = StoreDetail::logState(db());
     if (!log || !mark->log || *log != *mark->log) return true;
   }
-  // Someone reading the history ran a checkpoint (the sqlite3 shell's PRAGMA wal_checkpoint).
-  if (checkpointedElsewhere(info)) {
-    markWritten();
-    return true;
+  switch (overwriteVerdict()) {
+    case Verdict::ours:
+      markWritten();
+      return true;
+    case Verdict::unsure:
+      return true;
+    case Verdict::overwritten:
+      break;
   }
-  // The log goes with it, or the next start would lay it over the copy: unless another
-  // connection copied part of it into the file meanwhile (a checkpoint by another program), when
-  // it still holds pages the file needs.
-  const auto log = StoreDetail::logState(db());
-  const bool discardLog =
-      !log || log->backfilled == log->frames || !mark->log || mark->log->backfilled == log->backfilled;
-  letGoOverwritten(discardLog);
+  letGoOverwritten();
   return false;
 }
 
+namespace {
+
+// Moves a file that may hold rows to a name of its own beside it, never over another file;
+// the new name, or empty when it could not be moved.
+QByteArray setAside(const QByteArray& file) {
+  for (int n = 1; n < 100; ++n) {
+    const QByteArray aside = file + ".set-aside" + (n == 1 ? QByteArray() : "-" + QByteArray::number(n));
+    if (::renameat2(AT_FDCWD, file.constData(), AT_FDCWD, aside.constData(), RENAME_NOREPLACE) == 0)
+      return aside;
+    if (errno == EEXIST) continue;
+    // A file system that cannot refuse to replace: look first.
+    if (errno != EINVAL && errno != ENOSYS) return {};
+    struct stat info {};
+    if (::lstat(aside.constData(), &info) == 0) continue;
+    return ::rename(file.constData(), aside.constData()) == 0 ? aside : QByteArray();
+  }
+  return {};
+}
+
+}  // namespace
+
 // Stops writing into a file someone else wrote, for good in this run: no statement, no
 // checkpoint, not even at close; the connection is closed at once and an in-memory database
-// stands in for queries, so that a restart opens the copy as it was made.
-void TimeSeriesStore::Impl::letGoOverwritten(bool discardLog) {
+// stands in for queries, so that a restart opens the copy as it was made. The log belongs to
+// the file as it was, and may hold rows no copy has: it is set aside, not laid over the copy.
+void TimeSeriesStore::Impl::letGoOverwritten() {
   overwritten = true;
   sqlite3* handle = db();
   sqlite3_wal_autocheckpoint(handle, 0);
@@ -540,10 +598,9 @@ void TimeSeriesStore::Impl::letGoOverwritten(bool discardLog) {
   } catch (const StoreError&) {
     // Kept open then, written no more, closed at the end without a checkpoint.
   }
-  if (discardLog && !main.isEmpty()) {
-    if (!wal.isEmpty()) ::unlink(wal.constData());
-    ::unlink((main + "-shm").constData());
-  }
+  QByteArray aside;
+  struct stat info {};
+  if (!wal.isEmpty() && ::stat(wal.constData(), &info) == 0 && info.st_size > 0) aside = setAside(wal);
   const QString message =
       QStringLiteral("The history database %1 was overwritten while running; restart KIVO Monitor to use it")
           .arg(*path);
@@ -558,7 +615,15 @@ void TimeSeriesStore::Impl::letGoOverwritten(bool discardLog) {
     lastErrorCode = StoreWriteStatus::kOverwritten;
     stopped = true;
   }
-  qCWarning(storeLog, "%s.", qUtf8Printable(message));
+  if (!aside.isEmpty()) {
+    qCWarning(storeLog, "%s. Its write-ahead log, with what was recorded before, was set aside as %s.",
+              qUtf8Printable(message), aside.constData());
+  } else if (info.st_size > 0) {
+    qCWarning(storeLog, "%s. Its write-ahead log %s could not be set aside; move it away before the restart.",
+              qUtf8Printable(message), wal.constData());
+  } else {
+    qCWarning(storeLog, "%s.", qUtf8Printable(message));
+  }
 }
 
 // A data folder deleted or moved away while running leaves the connection writing into an unlinked
