@@ -53,18 +53,38 @@ std::optional<QString> oddKind(mode_t mode) {
   return QStringLiteral("not a regular file");
 }
 
+// Why a file on the history's way that is not a regular file is refused, and what to do. A link is
+// named with where it leads, and only the link is to go: root removing the target of a link to
+// /dev/null would take the device away.
+QString notRegular(const QString& role, const QByteArray& name, const QString& kind) {
+  struct stat info {};
+  if (::lstat(name.constData(), &info) == 0 && S_ISLNK(info.st_mode)) {
+    char target[PATH_MAX];
+    const QString where = ::realpath(name.constData(), target) ? QFile::decodeName(target) : QString();
+    return QStringLiteral(
+               "%1 is a link to %2, which is %3, not a regular file; remove the link, and the "
+               "history opens at the next try")
+        .arg(role.arg(QFile::decodeName(name)), where, kind);
+  }
+  return QStringLiteral("%1 is %2, not a regular file; remove it, and the history opens at the next try")
+      .arg(role.arg(QFile::decodeName(name)), kind);
+}
+
 // The first of the files SQLite would open (the database, its log and shared-memory file) that is
-// there and not a regular file; found with stat, which opens nothing and never waits.
-std::optional<QString> oddFileOnTheWay(const QByteArray& working) {
+// there and not a regular file; found with stat, which opens nothing and never waits. `named` is
+// the history's path as given, `working` where it leads.
+std::optional<QString> oddFileOnTheWay(const QByteArray& named, const QByteArray& working) {
   for (const char* suffix : {"", "-wal", "-shm"}) {
     const QByteArray name = working + suffix;
     struct stat info {};
     if (::stat(name.constData(), &info) != 0) continue;
     if (const auto kind = oddKind(info.st_mode)) {
-      const QString file =
-          *suffix ? QStringLiteral("the history's file %1") : QStringLiteral("the history database %1");
-      return QStringLiteral("%1 is %2, not a regular file; remove it, and the history opens at the next try")
-          .arg(file.arg(QFile::decodeName(name)), *kind);
+      if (!*suffix) {
+        struct stat link {};
+        const bool throughLink = ::lstat(named.constData(), &link) == 0 && S_ISLNK(link.st_mode);
+        return notRegular(QStringLiteral("the history database %1"), throughLink ? named : name, *kind);
+      }
+      return notRegular(QStringLiteral("the history's file %1"), name, *kind);
     }
   }
   return std::nullopt;
@@ -166,10 +186,7 @@ std::optional<QString> InstanceLock::acquire(const QString& databasePath) {
     if (const auto kind = oddKind(info.st_mode)) {
       if (fd_ >= 0) ::close(fd_);
       fd_ = -1;
-      return QStringLiteral(
-                 "the history's lock file %1 is %2, not a regular file; remove it, and the history "
-                 "opens at the next try")
-          .arg(QFile::decodeName(lockPath_), *kind);
+      return notRegular(QStringLiteral("the history's lock file %1"), lockPath_, *kind);
     }
   }
   if (fd_ < 0) {
@@ -388,6 +405,11 @@ std::unique_ptr<Database> openDatabase(const std::optional<QString>& path,
   // Before anything is created or opened there, the lock file included.
   if (auto problem = refusedLinkOnTheWay(*path)) throw StoreError(StoreError::Kind::open, *problem);
   makeFolders(QFileInfo(*path).absolutePath());
+  const QByteArray nativePath = QFile::encodeName(*path);
+  // Where SQLite makes the file: through a link whose target is still to be made, too.
+  const QByteArray working = workingPath(*path);
+  // By stat alone, before the lock file is made beside where a link leads.
+  if (auto problem = oddFileOnTheWay(nativePath, working)) throw StoreError(StoreError::Kind::open, *problem);
 
   // The lock before the file: a second instance, refused, has touched nothing of the first's.
   std::unique_ptr<InstanceLock> fresh;
@@ -398,10 +420,6 @@ std::unique_ptr<Database> openDatabase(const std::optional<QString>& path,
     }
   }
   try {
-    const QByteArray nativePath = QFile::encodeName(*path);
-    // Where SQLite makes the file: through a link whose target is still to be made, too.
-    const QByteArray working = workingPath(*path);
-    if (auto problem = oddFileOnTheWay(working)) throw StoreError(StoreError::Kind::open, *problem);
     const bool created = createPrivate(working);
     if (madeReadOnly(working)) {
       throw StoreError(StoreError::Kind::open,
