@@ -13,6 +13,9 @@ namespace kivo {
 
 namespace StoreDetail {
 
+// The one reading of SQLite's shared-memory index by layout: no interface of SQLite's says how much
+// of the log a checkpoint of another connection copied, short of running one. The layout is
+// shared by every version on one file; a test holds it to the SQLite this build links.
 std::optional<LogState> logState(sqlite3* handle) {
   sqlite3_file* file = nullptr;
   if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
