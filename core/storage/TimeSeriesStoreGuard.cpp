@@ -43,8 +43,12 @@ std::optional<HeaderFields> loggedHeader(sqlite3* handle) {
 CheckpointHold::CheckpointHold(sqlite3* handle) {
   sqlite3_file* file = nullptr;
   if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
-      !file->pMethods || file->pMethods->iVersion < 2 || !file->pMethods->xShmLock)
+      !file->pMethods || file->pMethods->iVersion < 2 || !file->pMethods->xShmLock ||
+      !file->pMethods->xShmMap)
     return;
+  // Only on an index the connection has mapped: a lock asked without one is not SQLite's to grant.
+  volatile void* region = nullptr;
+  if (file->pMethods->xShmMap(file, 0, 32768, 0, &region) != SQLITE_OK || !region) return;
   // The checkpointer's lock is the index's second lock, as every connection to the log agrees.
   const int rc = file->pMethods->xShmLock(file, 1, 1, SQLITE_SHM_LOCK | SQLITE_SHM_EXCLUSIVE);
   if (rc == SQLITE_OK) {
