@@ -135,6 +135,27 @@ TEST(StoreOverwrite, ABackupCopiedOverTheRunningHistoryIsLeftAloneAndSaid) {
   }
 }
 
+// The log of an overwritten history is set aside beside it, never over a file set aside before.
+TEST(StoreOverwrite, TheLogSetAsideNeverReplacesOneSetAsideBefore) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/telemetry.sqlite";
+  const QString backup = dir.path() + "/backup.sqlite";
+  const double t0 = recentHour();
+  QFile earlier(path + "-wal.set-aside");
+  ASSERT_TRUE(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier") == 7);
+  earlier.close();
+  {
+    TimeSeriesStore store(path);
+    recordBackUpAndCopyOver(store, path, backup, Before::nothing, t0);
+    if (HasFatalFailure()) return;
+    store.append(kTick, at(t0 + 1e6));
+    EXPECT_FALSE(store.flush(at(t0 + 1e6 + 1)));
+    EXPECT_EQ(store.writeStatus().code, StoreWriteStatus::kOverwritten);
+  }
+  EXPECT_EQ(readAll(path + "-wal.set-aside"), "earlier");
+  EXPECT_GT(QFileInfo(path + "-wal.set-aside-2").size(), 0);
+}
+
 // Whatever moves the file's time or size without other bytes in it (touch, a copy of the same
 // bytes, a reader's checkpoint of what the store wrote) is no overwrite: the store goes on
 // writing, and every row is kept.
