@@ -93,9 +93,10 @@ void TimeSeriesStore::Impl::markWritten() {
     mark.reset();
     return;
   }
+  const bool sameFile = mark && mark->device == info.st_dev && mark->inode == info.st_ino;
   // Unmoved since the last mark: the file was not written, and its first bytes need no reading.
-  const bool unmoved = mark && mark->device == info.st_dev && mark->inode == info.st_ino &&
-                       mark->size == info.st_size && mark->modified.tv_sec == info.st_mtim.tv_sec &&
+  const bool unmoved = sameFile && mark->size == info.st_size &&
+                       mark->modified.tv_sec == info.st_mtim.tv_sec &&
                        mark->modified.tv_nsec == info.st_mtim.tv_nsec;
   mark = StoreDetail::FileMark{info.st_dev,
                                info.st_ino,
@@ -103,7 +104,8 @@ void TimeSeriesStore::Impl::markWritten() {
                                info.st_mtim,
                                StoreDetail::logState(db()),
                                StoreDetail::loggedHeader(db()),
-                               unmoved ? mark->onDisk : StoreDetail::fileHeader(db())};
+                               unmoved ? mark->onDisk : StoreDetail::fileHeader(db()),
+                               sameFile ? mark->ownLog : logIdentity()};
 }
 
 // Only a checkpoint copies the log into the file, and this store marks the file after each of
@@ -192,9 +194,7 @@ void TimeSeriesStore::Impl::letGoOverwritten() {
   sqlite3* handle = db();
   sqlite3_wal_autocheckpoint(handle, 0);
   sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-  const QByteArray main = sqlite3_db_filename(handle, "main");
-  const char* walName = main.isEmpty() ? nullptr : sqlite3_filename_wal(sqlite3_db_filename(handle, "main"));
-  const QByteArray wal = walName ? QByteArray(walName) : QByteArray();
+  const QByteArray wal = logName();
   try {
     std::unique_ptr<StoreDetail::InstanceLock> none;
     database = StoreDetail::openDatabase(std::nullopt, none);  // closes the file

@@ -132,6 +132,8 @@ struct FileMark {
   std::optional<LogState> log;
   std::optional<HeaderFields> header;
   std::optional<HeaderBytes> onDisk;
+  // The log this connection writes, as found when it first marked the file.
+  std::optional<std::pair<dev_t, ino_t>> ownLog;
 };
 
 // An advisory lock beside the database, held as long as the store is open, so that a
@@ -268,6 +270,9 @@ struct TimeSeriesStore::Impl {
   void restoreQueued();
   bool writeQueued();
   bool replaceIfDeleted();
+  // Where SQLite keeps this connection's log, and whether a file there is that log.
+  QByteArray logName() const;
+  std::optional<std::pair<dev_t, ino_t>> logIdentity() const;
   // Whether this store still holds the history's lock file, taking it again when it was deleted
   // or replaced; false, with the queue dropped, while another instance holds it.
   bool keepLock();

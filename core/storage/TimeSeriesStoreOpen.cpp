@@ -445,8 +445,15 @@ bool TimeSeriesStore::Impl::replaceIfDeleted() {
   if (sqlite3_file_control(db(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved == 0)
     return true;
   // Out of write-ahead logging first: a log left at the path (only the file was deleted)
-  // is the old file's, and the new database must not start from it.
-  connection().exec("PRAGMA journal_mode=DELETE");
+  // is the old file's, and the new database must not start from it. SQLite removes that log by
+  // name: one that came with another history is that history's, and the old connection then
+  // closes leaving it as it is.
+  const auto atPath = logIdentity();
+  if (!atPath || (mark && atPath == mark->ownLog)) {
+    connection().exec("PRAGMA journal_mode=DELETE");
+  } else {
+    sqlite3_db_config(db(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  }
   const bool replaced = QFileInfo::exists(*path);
   try {
     database = StoreDetail::openDatabase(path, lock);
@@ -473,6 +480,19 @@ bool TimeSeriesStore::Impl::replaceIfDeleted() {
               qUtf8Printable(*path));
   }
   return true;
+}
+
+QByteArray TimeSeriesStore::Impl::logName() const {
+  const char* main = sqlite3_db_filename(db(), "main");
+  if (!main || !*main) return {};  // in memory
+  return QByteArray(sqlite3_filename_wal(main));
+}
+
+std::optional<std::pair<dev_t, ino_t>> TimeSeriesStore::Impl::logIdentity() const {
+  struct stat info {};
+  const QByteArray name = logName();
+  if (name.isEmpty() || ::stat(name.constData(), &info) != 0) return std::nullopt;
+  return std::pair{info.st_dev, info.st_ino};
 }
 
 void TimeSeriesStore::makeFolder(const QString& path) {
