@@ -122,9 +122,16 @@ TimeSeriesStore::Impl::Verdict TimeSeriesStore::Impl::overwriteVerdict() {
   const auto log = StoreDetail::logState(db());
   if (!log || !mark->log) return Verdict::unsure;
   if (*log == *mark->log) return Verdict::overwritten;
-  // Someone reading the history ran a checkpoint (the sqlite3 shell's PRAGMA wal_checkpoint).
-  if (log->backfilled == log->frames && mark->header)
-    return StoreDetail::headerFields(*header) == *mark->header ? Verdict::ours : Verdict::overwritten;
+  // Someone reading the history ran a checkpoint (the sqlite3 shell's PRAGMA wal_checkpoint), or
+  // wrote into it through SQLite and then did: the header is the one all of the log gives.
+  if (log->backfilled == log->frames && mark->header) {
+    const StoreDetail::HeaderFields fields = StoreDetail::headerFields(*header);
+    if (fields == *mark->header) return Verdict::ours;
+    // Read through the log, which then still holds the first page another writer changed.
+    const bool writtenElsewhere = log->frames > mark->log->frames;
+    return writtenElsewhere && fields == StoreDetail::loggedHeader(db()) ? Verdict::ours
+                                                                         : Verdict::overwritten;
+  }
   // Part of the log copied: the header is that of some earlier write, which proves nothing.
   return Verdict::unsure;
 }

@@ -192,6 +192,17 @@ TEST(StoreOverwrite, AChangedTimeOrSizeAloneIsNoOverwrite) {
                                                       QStringLiteral("PRAGMA wal_checkpoint")}) == 0;
        },
        true},
+      {"rows written and checkpointed by another program",
+       [](const QString& path, const QString&) {
+         const QString outsider = outsiderProgram();
+         return QProcess::execute(
+                    outsider, {QStringLiteral("query"), path,
+                               QStringLiteral("INSERT INTO events(ts, kind, severity, code, payload) "
+                                              "VALUES(1, 'system', 0, 'by hand', zeroblob(200000))")}) == 0 &&
+                QProcess::execute(
+                    outsider, {QStringLiteral("query"), path, QStringLiteral("PRAGMA wal_checkpoint")}) == 0;
+       },
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
