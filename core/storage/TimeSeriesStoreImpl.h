@@ -88,6 +88,22 @@ struct LogState {
 };
 std::optional<LogState> logState(sqlite3* handle);
 
+// Holds the log's checkpoint lock for as long as it lives, when no other connection runs a
+// checkpoint: only then do the file's bytes and the log's state tell one story.
+class CheckpointHold {
+ public:
+  explicit CheckpointHold(sqlite3* handle);
+  ~CheckpointHold();
+  CheckpointHold(const CheckpointHold&) = delete;
+  CheckpointHold& operator=(const CheckpointHold&) = delete;
+  // False while another connection is copying the log into the file.
+  bool held() const { return file_ != nullptr || !busy_; }
+
+ private:
+  sqlite3_file* file_ = nullptr;
+  bool busy_ = false;
+};
+
 // The fields of the database's first page that a checkpoint of everything written so far puts
 // in the file's header, as the connection reads them.
 struct HeaderFields {
@@ -97,13 +113,17 @@ struct HeaderFields {
   std::uint32_t pageSize = 0;
   bool operator==(const HeaderFields&) const = default;
 };
+// The first bytes of the database file, as the file holds them.
+using HeaderBytes = std::array<unsigned char, 100>;
 // As the connection sees the database (its log included), or as the file's own first bytes say.
 std::optional<HeaderFields> loggedHeader(sqlite3* handle);
-std::optional<HeaderFields> fileHeader(sqlite3* handle);
+std::optional<HeaderBytes> fileHeader(sqlite3* handle);
+HeaderFields headerFields(const HeaderBytes& bytes);
 
 // What the store's own last write left of the database file, to notice that someone else wrote
-// it in place (a backup copied over it): its identity, size and modification time, the log's
-// state and the header a checkpoint would write.
+// it in place (a backup copied over it): its identity, its size and modification time (only to
+// look closer when they moved), the log's state, the header a checkpoint would write and the
+// header the file held.
 struct FileMark {
   dev_t device = 0;
   ino_t inode = 0;
@@ -111,6 +131,9 @@ struct FileMark {
   timespec modified{};
   std::optional<LogState> log;
   std::optional<HeaderFields> header;
+  std::optional<HeaderBytes> onDisk;
+  // The log this connection writes, as found when it first marked the file.
+  std::optional<std::pair<dev_t, ino_t>> ownLog;
 };
 
 // An advisory lock beside the database, held as long as the store is open, so that a
@@ -247,6 +270,9 @@ struct TimeSeriesStore::Impl {
   void restoreQueued();
   bool writeQueued();
   bool replaceIfDeleted();
+  // Where SQLite keeps this connection's log, and whether a file there is that log.
+  QByteArray logName() const;
+  std::optional<std::pair<dev_t, ino_t>> logIdentity() const;
   // Whether this store still holds the history's lock file, taking it again when it was deleted
   // or replaced; false, with the queue dropped, while another instance holds it.
   bool keepLock();
@@ -254,8 +280,10 @@ struct TimeSeriesStore::Impl {
   // lets go of it for good (see overwrittenWhileRunning) and false from then on.
   bool stillOurs();
   void markWritten();
-  bool checkpointedElsewhere(const struct stat& info);
-  void letGoOverwritten(bool discardLog);
+  // Whether the file's bytes prove that someone else wrote it since this store's last write.
+  enum class Verdict { ours, unsure, overwritten };
+  Verdict overwriteVerdict();
+  void letGoOverwritten();
   // Every write first: the file is still ours and this instance still holds the history.
   bool mayWrite() { return stillOurs() && keepLock(); }
   // Marks the file as this store's write left it when the write is over, however it ended.

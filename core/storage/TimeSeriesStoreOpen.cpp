@@ -52,18 +52,38 @@ std::optional<QString> oddKind(mode_t mode) {
   return QStringLiteral("not a regular file");
 }
 
+// Why a file on the history's way that is not a regular file is refused, and what to do. A link is
+// named with where it leads, and only the link is to go: root removing the target of a link to
+// /dev/null would take the device away.
+QString notRegular(const QString& role, const QByteArray& name, const QString& kind) {
+  struct stat info {};
+  if (::lstat(name.constData(), &info) == 0 && S_ISLNK(info.st_mode)) {
+    char target[PATH_MAX];
+    const QString where = ::realpath(name.constData(), target) ? QFile::decodeName(target) : QString();
+    return QStringLiteral(
+               "%1 is a link to %2, which is %3, not a regular file; remove the link, and the "
+               "history opens at the next try")
+        .arg(role.arg(QFile::decodeName(name)), where, kind);
+  }
+  return QStringLiteral("%1 is %2, not a regular file; remove it, and the history opens at the next try")
+      .arg(role.arg(QFile::decodeName(name)), kind);
+}
+
 // The first of the files SQLite would open (the database, its log and shared-memory file) that is
-// there and not a regular file; found with stat, which opens nothing and never waits.
-std::optional<QString> oddFileOnTheWay(const QByteArray& working) {
+// there and not a regular file; found with stat, which opens nothing and never waits. `named` is
+// the history's path as given, `working` where it leads.
+std::optional<QString> oddFileOnTheWay(const QByteArray& named, const QByteArray& working) {
   for (const char* suffix : {"", "-wal", "-shm"}) {
     const QByteArray name = working + suffix;
     struct stat info {};
     if (::stat(name.constData(), &info) != 0) continue;
     if (const auto kind = oddKind(info.st_mode)) {
-      const QString file =
-          *suffix ? QStringLiteral("the history's file %1") : QStringLiteral("the history database %1");
-      return QStringLiteral("%1 is %2, not a regular file; remove it, and the history opens at the next try")
-          .arg(file.arg(QFile::decodeName(name)), *kind);
+      if (!*suffix) {
+        struct stat link {};
+        const bool throughLink = ::lstat(named.constData(), &link) == 0 && S_ISLNK(link.st_mode);
+        return notRegular(QStringLiteral("the history database %1"), throughLink ? named : name, *kind);
+      }
+      return notRegular(QStringLiteral("the history's file %1"), name, *kind);
     }
   }
   return std::nullopt;
@@ -165,10 +185,7 @@ std::optional<QString> InstanceLock::acquire(const QString& databasePath) {
     if (const auto kind = oddKind(info.st_mode)) {
       if (fd_ >= 0) ::close(fd_);
       fd_ = -1;
-      return QStringLiteral(
-                 "the history's lock file %1 is %2, not a regular file; remove it, and the history "
-                 "opens at the next try")
-          .arg(QFile::decodeName(lockPath_), *kind);
+      return notRegular(QStringLiteral("the history's lock file %1"), lockPath_, *kind);
     }
   }
   if (fd_ < 0) {
@@ -387,6 +404,11 @@ std::unique_ptr<Database> openDatabase(const std::optional<QString>& path,
   // Before anything is created or opened there, the lock file included.
   if (auto problem = refusedLinkOnTheWay(*path)) throw StoreError(StoreError::Kind::open, *problem);
   makeFolders(QFileInfo(*path).absolutePath());
+  const QByteArray nativePath = QFile::encodeName(*path);
+  // Where SQLite makes the file: through a link whose target is still to be made, too.
+  const QByteArray working = workingPath(*path);
+  // By stat alone, before the lock file is made beside where a link leads.
+  if (auto problem = oddFileOnTheWay(nativePath, working)) throw StoreError(StoreError::Kind::open, *problem);
 
   // The lock before the file: a second instance, refused, has touched nothing of the first's.
   std::unique_ptr<InstanceLock> fresh;
@@ -397,10 +419,6 @@ std::unique_ptr<Database> openDatabase(const std::optional<QString>& path,
     }
   }
   try {
-    const QByteArray nativePath = QFile::encodeName(*path);
-    // Where SQLite makes the file: through a link whose target is still to be made, too.
-    const QByteArray working = workingPath(*path);
-    if (auto problem = oddFileOnTheWay(working)) throw StoreError(StoreError::Kind::open, *problem);
     const bool created = createPrivate(working);
     if (madeReadOnly(working)) {
       throw StoreError(StoreError::Kind::open,
@@ -416,150 +434,7 @@ std::unique_ptr<Database> openDatabase(const std::optional<QString>& path,
   }
 }
 
-std::optional<LogState> logState(sqlite3* handle) {
-  sqlite3_file* file = nullptr;
-  if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
-      !file->pMethods || file->pMethods->iVersion < 2 || !file->pMethods->xShmMap)
-    return std::nullopt;
-  // The first region of the index, already mapped by the connection (nothing is created):
-  // the header's mxFrame at byte 16, the checkpoint's nBackfill at byte 96, in native order.
-  volatile void* region = nullptr;
-  if (file->pMethods->xShmMap(file, 0, 32768, 0, &region) != SQLITE_OK || !region) return std::nullopt;
-  const auto* words = static_cast<const volatile std::uint32_t*>(region);
-  return LogState{words[4], words[24]};
-}
-
-std::optional<HeaderFields> loggedHeader(sqlite3* handle) {
-  SQLiteStatement query(
-      handle,
-      "SELECT * FROM pragma_page_count(), pragma_freelist_count(), pragma_schema_version(), "
-      "pragma_page_size()");
-  if (query.step() != SQLITE_ROW) return std::nullopt;
-  return HeaderFields{
-      static_cast<std::uint32_t>(query.columnInt64(0)), static_cast<std::uint32_t>(query.columnInt64(1)),
-      static_cast<std::uint32_t>(query.columnInt64(2)), static_cast<std::uint32_t>(query.columnInt64(3))};
-}
-
-std::optional<HeaderFields> fileHeader(sqlite3* handle) {
-  // Through SQLite's own descriptor: closing one of ours would drop its locks.
-  sqlite3_file* file = nullptr;
-  if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
-      !file->pMethods || !file->pMethods->xRead)
-    return std::nullopt;
-  unsigned char bytes[100] = {};
-  if (file->pMethods->xRead(file, bytes, sizeof bytes, 0) != SQLITE_OK) return std::nullopt;
-  auto word = [&bytes](int at) {
-    return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 |
-           std::uint32_t{bytes[at + 2]} << 8 | std::uint32_t{bytes[at + 3]};
-  };
-  // The page size is in two bytes; 1 stands for 65536.
-  const std::uint32_t pageSize = std::uint32_t{bytes[16]} << 8 | bytes[17];
-  return HeaderFields{word(28), word(36), word(40), pageSize == 1 ? 65536u : pageSize};
-}
-
 }  // namespace StoreDetail
-
-void TimeSeriesStore::Impl::markWritten() {
-  if (!path || overwritten) return;
-  struct stat info {};
-  if (::stat(nativePath.constData(), &info) != 0) {
-    mark.reset();
-    return;
-  }
-  mark = StoreDetail::FileMark{info.st_dev,
-                               info.st_ino,
-                               info.st_size,
-                               info.st_mtim,
-                               StoreDetail::logState(db()),
-                               StoreDetail::loggedHeader(db())};
-}
-
-// Whether what changed the file is a checkpoint by another connection of everything this store
-// wrote, and nothing else: the log is all copied, and the file holds the first page this store's
-// last write left, at the size it gives.
-bool TimeSeriesStore::Impl::checkpointedElsewhere(const struct stat& info) {
-  const auto log = StoreDetail::logState(db());
-  if (!log || !mark->log || *log == *mark->log || log->backfilled != log->frames || !mark->header)
-    return false;
-  const auto header = StoreDetail::fileHeader(db());
-  return header && *header == *mark->header &&
-         info.st_size == static_cast<off_t>(header->pages) * static_cast<off_t>(header->pageSize);
-}
-
-// A backup copied over the running history (cp writes the same file in place) is not seen by
-// SQLite: it would write its log over the copy, or fold the log into it at the next checkpoint,
-// and either damage it or silently undo it. Only a checkpoint of SQLite's writes the file while
-// it is open in write-ahead mode, and this store marks the file after each of its own.
-bool TimeSeriesStore::Impl::stillOurs() {
-  if (overwritten) return false;
-  if (!path || !mark) return true;
-  struct stat info {};
-  // Moved away or deleted: the path holds another file, which replaceIfDeleted takes up.
-  if (::stat(nativePath.constData(), &info) != 0 || info.st_dev != mark->device || info.st_ino != mark->inode)
-    return true;
-  if (info.st_size == mark->size && info.st_mtim.tv_sec == mark->modified.tv_sec &&
-      info.st_mtim.tv_nsec == mark->modified.tv_nsec)
-    return true;
-  // With this store's lock file gone, another instance may have held the history and written it,
-  // its checkpoints included: when the log moved on, the file was written through SQLite, and
-  // keepLock decides (this store writes nothing while the other holds it, and marks the file anew
-  // after its first write once it is free). An unchanged log means nobody wrote through SQLite.
-  if (lock && !lock->isInPlace()) {
-    const auto log = StoreDetail::logState(db());
-    if (!log || !mark->log || *log != *mark->log) return true;
-  }
-  // Someone reading the history ran a checkpoint (the sqlite3 shell's PRAGMA wal_checkpoint).
-  if (checkpointedElsewhere(info)) {
-    markWritten();
-    return true;
-  }
-  // The log goes with it, or the next start would lay it over the copy: unless another
-  // connection copied part of it into the file meanwhile (a checkpoint by another program), when
-  // it still holds pages the file needs.
-  const auto log = StoreDetail::logState(db());
-  const bool discardLog =
-      !log || log->backfilled == log->frames || !mark->log || mark->log->backfilled == log->backfilled;
-  letGoOverwritten(discardLog);
-  return false;
-}
-
-// Stops writing into a file someone else wrote, for good in this run: no statement, no
-// checkpoint, not even at close; the connection is closed at once and an in-memory database
-// stands in for queries, so that a restart opens the copy as it was made.
-void TimeSeriesStore::Impl::letGoOverwritten(bool discardLog) {
-  overwritten = true;
-  sqlite3* handle = db();
-  sqlite3_wal_autocheckpoint(handle, 0);
-  sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-  const QByteArray main = sqlite3_db_filename(handle, "main");
-  const char* walName = main.isEmpty() ? nullptr : sqlite3_filename_wal(sqlite3_db_filename(handle, "main"));
-  const QByteArray wal = walName ? QByteArray(walName) : QByteArray();
-  try {
-    std::unique_ptr<StoreDetail::InstanceLock> none;
-    database = StoreDetail::openDatabase(std::nullopt, none);  // closes the file
-  } catch (const StoreError&) {
-    // Kept open then, written no more, closed at the end without a checkpoint.
-  }
-  if (discardLog && !main.isEmpty()) {
-    if (!wal.isEmpty()) ::unlink(wal.constData());
-    ::unlink((main + "-shm").constData());
-  }
-  const QString message =
-      QStringLiteral("The history database %1 was overwritten while running; restart KIVO Monitor to use it")
-          .arg(*path);
-  {
-    std::lock_guard state(stateMutex);
-    pendingRaw.clear();
-    closedBuckets.clear();
-    pendingEvents.clear();
-    for (auto& bucket : minuteBuckets) bucket.reset();
-    for (auto& bucket : hourBuckets) bucket.reset();
-    lastError = message;
-    lastErrorCode = StoreWriteStatus::kOverwritten;
-    stopped = true;
-  }
-  qCWarning(storeLog, "%s.", qUtf8Printable(message));
-}
 
 // A data folder deleted or moved away while running leaves the connection writing into an unlinked
 // file: start a new database at the path, so that what is queued is not lost with it. A
@@ -570,8 +445,15 @@ bool TimeSeriesStore::Impl::replaceIfDeleted() {
   if (sqlite3_file_control(db(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved == 0)
     return true;
   // Out of write-ahead logging first: a log left at the path (only the file was deleted)
-  // is the old file's, and the new database must not start from it.
-  connection().exec("PRAGMA journal_mode=DELETE");
+  // is the old file's, and the new database must not start from it. SQLite removes that log by
+  // name: one that came with another history is that history's, and the old connection then
+  // closes leaving it as it is.
+  const auto atPath = logIdentity();
+  if (!atPath || (mark && atPath == mark->ownLog)) {
+    connection().exec("PRAGMA journal_mode=DELETE");
+  } else {
+    sqlite3_db_config(db(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  }
   const bool replaced = QFileInfo::exists(*path);
   try {
     database = StoreDetail::openDatabase(path, lock);
@@ -600,107 +482,17 @@ bool TimeSeriesStore::Impl::replaceIfDeleted() {
   return true;
 }
 
-}  // namespace kivo
-
-namespace kivo {
-
-// A cleaner of temporary folders may delete the lock file under a running store; a second
-// instance would then take a new one and record into the same history. The lock is taken again
-// while it can be; while another instance holds it, this one writes nothing, and drops what it
-// queued for that time: the other instance records it, and two sets of samples would make every
-// minute and hour summary wrong.
-bool TimeSeriesStore::Impl::keepLock() {
-  if (!lock || lock->isInPlace()) return true;
-  auto fresh = std::make_unique<StoreDetail::InstanceLock>();
-  std::optional<QString> problem = StoreDetail::refusedLinkOnTheWay(*path);
-  if (!problem) problem = fresh->acquire(*path);
-  if (!problem) {
-    lock = std::move(fresh);
-    lockProblemSaid = false;
-    // Another instance may have recorded while this one had no lock, and quit since.
-    dropRecordedElsewhere();
-    if (std::exchange(yielded, false)) {
-      qCWarning(storeLog, "The history database %s is free again; this instance records into it again.",
-                qUtf8Printable(*path));
-    } else {
-      qCWarning(storeLog,
-                "The lock file of the history database %s was deleted or replaced while running; it is "
-                "taken again.",
-                qUtf8Printable(*path));
-    }
-    return true;
-  }
-  if (fresh->heldElsewhere()) {
-    {
-      std::lock_guard state(stateMutex);
-      dropQueuedLocked();
-      pendingEvents.clear();
-    }
-    if (!std::exchange(yielded, true)) {
-      qCWarning(storeLog,
-                "The lock file of the history database %s was deleted while running, and another running "
-                "instance now records into it; this one stops writing to it.",
-                qUtf8Printable(*path));
-    }
-    setError(QStringLiteral("another running instance now records into the history database %1 (its lock "
-                            "file was deleted while this one ran); this one writes nothing to it")
-                 .arg(*path));
-    return false;
-  }
-  // Nobody else holds it, and a second instance meets the same obstacle: keep recording.
-  if (!std::exchange(lockProblemSaid, true)) {
-    qCWarning(storeLog, "The lock file of the history database was deleted and cannot be taken again: %s",
-              qUtf8Printable(*problem));
-  }
-  return true;
+QByteArray TimeSeriesStore::Impl::logName() const {
+  const char* main = sqlite3_db_filename(db(), "main");
+  if (!main || !*main) return {};  // in memory
+  return QByteArray(sqlite3_filename_wal(main));
 }
 
-void TimeSeriesStore::Impl::dropQueuedLocked() {
-  dropped += pendingRaw.size();
-  pendingRaw.clear();
-  closedBuckets.clear();
-  for (auto& bucket : minuteBuckets) bucket.reset();
-  for (auto& bucket : hourBuckets) bucket.reset();
-}
-
-// Samples of a time the other instance recorded stay out: written too, every minute and hour
-// summary would count that time twice. The newest row of each metric in the file tells how far
-// the other instance came; the summaries still to be written are gathered again from what stays.
-void TimeSeriesStore::Impl::dropRecordedElsewhere() {
-  std::array<std::optional<std::int64_t>, kMetricCount> newest;
-  {
-    SQLiteStatement latest(db(), "SELECT max(ts) FROM raw WHERE metric=?");
-    for (MetricID metric : Metric::allCases()) {
-      latest.bind(1, static_cast<std::int64_t>(Metric::rawValue(metric)));
-      if (latest.step() == SQLITE_ROW && !latest.columnIsNull(0))
-        newest[static_cast<std::size_t>(Metric::index(metric))] = latest.columnInt64(0);
-      latest.reset();
-    }
-  }
-  std::lock_guard state(stateMutex);
-  auto recorded = [&newest](const PendingRaw& row) {
-    const auto metric = Metric::fromRawValue(row.metric);
-    if (!metric) return false;
-    const auto& last = newest[static_cast<std::size_t>(Metric::index(*metric))];
-    return last && row.ms <= *last;
-  };
-  const auto kept = std::remove_if(pendingRaw.begin(), pendingRaw.end(), recorded);
-  const auto gone = static_cast<std::size_t>(pendingRaw.end() - kept);
-  if (gone == 0) return;
-  pendingRaw.erase(kept, pendingRaw.end());
-  dropped += gone;
-  closedBuckets.clear();
-  for (auto& open : minuteBuckets) StoreDetail::takeSamples(open);
-  for (auto& open : hourBuckets) StoreDetail::takeSamples(open);
-  for (const PendingRaw& row : pendingRaw) {
-    const auto metric = Metric::fromRawValue(row.metric);
-    if (!metric) continue;
-    const double t = static_cast<double>(row.ms) / 1000.0;
-    rollUp(minuteBuckets, StoreTier::minute, *metric,
-           StoreDetail::periodStart(t, StoreDetail::kMinuteSeconds), row.value);
-    rollUp(hourBuckets, StoreTier::hour, *metric, StoreDetail::periodStart(t, StoreDetail::kHourSeconds),
-           row.value);
-  }
+std::optional<std::pair<dev_t, ino_t>> TimeSeriesStore::Impl::logIdentity() const {
+  struct stat info {};
+  const QByteArray name = logName();
+  if (name.isEmpty() || ::stat(name.constData(), &info) != 0) return std::nullopt;
+  return std::pair{info.st_dev, info.st_ino};
 }
 
 void TimeSeriesStore::makeFolder(const QString& path) {

@@ -24,12 +24,6 @@ std::uint64_t fileSize(const QByteArray& path) {
   return static_cast<std::uint64_t>(info.st_size);
 }
 
-QByteArray payloadText(const QMap<QString, QString>& payload) {
-  QJsonObject object;
-  for (auto it = payload.cbegin(); it != payload.cend(); ++it) object.insert(it.key(), it.value());
-  return QJsonDocument(object).toJson(QJsonDocument::Compact);
-}
-
 QMap<QString, QString> decodePayload(const QByteArray& text) {
   QMap<QString, QString> payload;
   QJsonParseError error{};
@@ -185,109 +179,6 @@ std::optional<double> TimeSeriesStore::Impl::earliestSample(double now, std::opt
   return earliest;
 }
 
-std::optional<std::int64_t> TimeSeriesStore::Impl::insertEventLocked(const StoredEvent& event, bool& busy) {
-  const double ts = StoreTime::seconds(event.date);
-  const QByteArray kind = EventKinds::rawString(event.kind).toUtf8();
-  const QByteArray code = event.code.toUtf8();
-  const QByteArray payload = payloadText(event.payload);
-
-  SQLiteStatement& insert = database->insertEvent;
-  StatementReset guard(insert);
-  if (std::isfinite(ts)) {
-    insert.bind(1, ts);
-  } else {
-    insert.bindNull(1);  // refused by the NOT NULL column
-  }
-  insert.bind(2, kind);
-  insert.bind(3, static_cast<std::int64_t>(Severities::rawValue(event.severity)));
-  if (event.metric) {
-    insert.bind(4, static_cast<std::int64_t>(Metric::rawValue(*event.metric)));
-  } else {
-    insert.bindNull(4);
-  }
-  insert.bind(5, code);
-  insert.bind(6, payload);
-  const int rc = insert.step();
-  if (rc == SQLITE_DONE) {
-    const std::int64_t id = sqlite3_last_insert_rowid(db());
-    // An event dated before the history began (a clock set back, a bookmark placed earlier) is the
-    // monitor's own: the beginning moves back to it.
-    if (std::isfinite(ts)) beganNoLaterThan(ts);
-    return id;
-  }
-  busy = (rc & 0xff) == SQLITE_BUSY;
-  if (!busy) failSql("cannot record the event");
-  return std::nullopt;
-}
-
-void TimeSeriesStore::Impl::requeueEvents(std::vector<StoredEvent>& events) {
-  std::lock_guard state(stateMutex);
-  // Queued meanwhile by the sampling loop: later than these.
-  events.insert(events.end(), std::make_move_iterator(pendingEvents.begin()),
-                std::make_move_iterator(pendingEvents.end()));
-  pendingEvents.swap(events);
-  dropOldestEvents();
-}
-
-void TimeSeriesStore::Impl::queueEvent(const StoredEvent& event) {
-  std::lock_guard state(stateMutex);
-  pendingEvents.push_back(event);
-  dropOldestEvents();
-}
-
-void TimeSeriesStore::Impl::dropOldestEvents() {
-  if (pendingEvents.size() > kMaxPendingEvents) {
-    const std::size_t excess = pendingEvents.size() - kMaxPendingEvents;
-    pendingEvents.erase(pendingEvents.begin(), pendingEvents.begin() + static_cast<std::ptrdiff_t>(excess));
-    dropped += excess;
-  }
-}
-
-bool TimeSeriesStore::Impl::writePendingEventsLocked() {
-  std::vector<StoredEvent> queued;
-  {
-    std::lock_guard state(stateMutex);
-    if (pendingEvents.empty()) return true;
-    queued.swap(pendingEvents);
-  }
-  std::size_t done = 0;
-  bool busy = false;
-  // An event the database refuses for another reason is dropped, its error kept.
-  while (done < queued.size() && (insertEventLocked(queued[done], busy) || !busy)) ++done;
-  if (done == queued.size()) return true;
-  queued.erase(queued.begin(), queued.begin() + static_cast<std::ptrdiff_t>(done));
-  requeueEvents(queued);
-  return false;
-}
-
-// Every write first sees that this instance still holds the history (a stat of the lock file):
-// after giving way to another instance, the events that one logs too are dropped here.
-std::optional<std::int64_t> TimeSeriesStore::record(const StoredEvent& event) {
-  std::lock_guard connection(d->connectionMutex);
-  if (!d->mayWrite()) return std::nullopt;
-  const Impl::WriteMark marking{*d};
-  d->writePendingEventsLocked();
-  bool busy = false;
-  const auto id = d->insertEventLocked(event, busy);
-  if (busy) d->failSql("cannot record the event");
-  return id;
-}
-
-void TimeSeriesStore::recordUnlessBusy(const StoredEvent& event) {
-  std::unique_lock connection(d->connectionMutex, std::try_to_lock);
-  if (connection.owns_lock()) {
-    if (!d->mayWrite()) return;
-    const Impl::WriteMark marking{*d};
-    // Another program holding the write lock would make the insert wait out the busy timeout.
-    sqlite3_busy_timeout(d->db(), 0);
-    bool busy = false;
-    const bool written = d->writePendingEventsLocked() && (d->insertEventLocked(event, busy) || !busy);
-    sqlite3_busy_timeout(d->db(), kBusyTimeoutMs);
-    if (written) return;
-  }
-  d->queueEvent(event);
-}
-
 std::vector<StoredEvent> TimeSeriesStore::events(const std::vector<EventKind>& kinds, const QDateTime& from,
                                                  const QDateTime& to, int limit, std::int64_t* leftOut) {
   std::vector<StoredEvent> result;
@@ -357,37 +248,6 @@ std::vector<StoredEvent> TimeSeriesStore::events(const std::vector<EventKind>& k
   }
   if (rc != SQLITE_DONE) d->failSql("cannot list events");
   return result;
-}
-
-bool TimeSeriesStore::deleteEvent(std::int64_t id) {
-  std::lock_guard connection(d->connectionMutex);
-  if (!d->mayWrite()) return false;
-  const Impl::WriteMark marking{*d};
-  d->writePendingEventsLocked();
-  SQLiteStatement remove(d->db(), "DELETE FROM events WHERE id=?");
-  remove.bind(1, id);
-  if (remove.step() != SQLITE_DONE) {
-    d->failSql("cannot delete the event");
-    return false;
-  }
-  return true;
-}
-
-bool TimeSeriesStore::deleteEvents(const std::vector<EventKind>& kinds) {
-  if (kinds.empty()) return true;
-  std::lock_guard connection(d->connectionMutex);
-  if (!d->mayWrite()) return false;
-  const Impl::WriteMark marking{*d};
-  d->writePendingEventsLocked();
-  SQLiteStatement remove(d->db(), "DELETE FROM events WHERE kind=?");
-  bool ok = remove.ok();
-  for (EventKind kind : kinds) {
-    remove.bind(1, EventKinds::rawString(kind).toUtf8());
-    if (remove.step() != SQLITE_DONE) ok = false;
-    remove.reset();
-  }
-  if (!ok) d->failSql("cannot delete events");
-  return ok;
 }
 
 }  // namespace kivo

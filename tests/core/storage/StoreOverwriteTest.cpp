@@ -7,7 +7,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <functional>
 
 #include <utility>
 
@@ -124,9 +127,110 @@ TEST(StoreOverwrite, ABackupCopiedOverTheRunningHistoryIsLeftAloneAndSaid) {
     // nothing of the old log laid over it.
     EXPECT_EQ(readAll(path), readAll(backup));
     EXPECT_FALSE(QFileInfo(path + "-wal").size() > 0) << "the old log would be laid over the copy";
+    // The old log may hold rows no copy has: it is kept, under a name of its own.
+    EXPECT_EQ(QFileInfo(path + "-wal.set-aside").size() > 0, c.before != Before::checkpointByAnotherProgram);
     RawDatabase db(path);
     EXPECT_EQ(db.value("PRAGMA integrity_check"), "ok");
     EXPECT_EQ(db.value("SELECT COUNT(*) FROM raw WHERE metric = 1"), "100");
+  }
+}
+
+// The log of an overwritten history is set aside beside it, never over a file set aside before.
+TEST(StoreOverwrite, TheLogSetAsideNeverReplacesOneSetAsideBefore) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/telemetry.sqlite";
+  const QString backup = dir.path() + "/backup.sqlite";
+  const double t0 = recentHour();
+  QFile earlier(path + "-wal.set-aside");
+  ASSERT_TRUE(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier") == 7);
+  earlier.close();
+  {
+    TimeSeriesStore store(path);
+    recordBackUpAndCopyOver(store, path, backup, Before::nothing, t0);
+    if (HasFatalFailure()) return;
+    store.append(kTick, at(t0 + 1e6));
+    EXPECT_FALSE(store.flush(at(t0 + 1e6 + 1)));
+    EXPECT_EQ(store.writeStatus().code, StoreWriteStatus::kOverwritten);
+  }
+  EXPECT_EQ(readAll(path + "-wal.set-aside"), "earlier");
+  EXPECT_GT(QFileInfo(path + "-wal.set-aside-2").size(), 0);
+}
+
+// Whatever moves the file's time or size without other bytes in it (touch, a copy of the same
+// bytes, a reader's checkpoint of what the store wrote) is no overwrite: the store goes on
+// writing, and every row is kept.
+TEST(StoreOverwrite, AChangedTimeOrSizeAloneIsNoOverwrite) {
+  const double t0 = recentHour();
+  auto shiftTime = [](const QString& path, int seconds) {
+    struct stat info {};
+    ::stat(QFile::encodeName(path).constData(), &info);
+    timespec times[2] = {info.st_atim, info.st_mtim};
+    times[0].tv_sec += seconds;
+    times[1].tv_sec += seconds;
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+  };
+  const struct {
+    const char* name;
+    std::function<bool(const QString& path, const QString& spare)> change;
+    bool grows;
+  } cases[] = {
+      {"touched: time changed, bytes the same",
+       [](const QString& path, const QString&) { return QProcess::execute("touch", {path}) == 0; }, false},
+      {"an identical copy put in place with its time kept",
+       [&](const QString& path, const QString& spare) {
+         return QProcess::execute("cp", {path, spare}) == 0 && shiftTime(spare, -86400) &&
+                QProcess::execute("cp", {"-p", spare, path}) == 0;
+       },
+       false},
+      {"time moved back an hour", [&](const QString& path, const QString&) { return shiftTime(path, -3600); },
+       false},
+      {"time moved forward an hour",
+       [&](const QString& path, const QString&) { return shiftTime(path, 3600); }, false},
+      {"size grown by an outside reader's checkpoint",
+       [](const QString& path, const QString&) {
+         return QProcess::execute(outsiderProgram(), {QStringLiteral("query"), path,
+                                                      QStringLiteral("PRAGMA wal_checkpoint")}) == 0;
+       },
+       true},
+      {"rows written and checkpointed by another program",
+       [](const QString& path, const QString&) {
+         const QString outsider = outsiderProgram();
+         return QProcess::execute(
+                    outsider, {QStringLiteral("query"), path,
+                               QStringLiteral("INSERT INTO events(ts, kind, severity, code, payload) "
+                                              "VALUES(1, 'system', 0, 'by hand', zeroblob(200000))")}) == 0 &&
+                QProcess::execute(
+                    outsider, {QStringLiteral("query"), path, QStringLiteral("PRAGMA wal_checkpoint")}) == 0;
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/telemetry.sqlite";
+    {
+      TimeSeriesStore store(path);
+      double t = t0;
+      for (int i = 0; i < 10; ++i) store.append(kTick, at(t += 1));
+      ASSERT_TRUE(store.flush(at(t)));
+      const auto before = std::make_pair(QFileInfo(path).size(), modified(path));
+      ASSERT_TRUE(c.change(path, dir.path() + "/spare.sqlite"));
+      ASSERT_NE(std::make_pair(QFileInfo(path).size(), modified(path)), before) << "nothing changed";
+      EXPECT_EQ(QFileInfo(path).size() > before.first, c.grows);
+      for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 10; ++i) store.append(kTick, at(t += 1));
+        EXPECT_TRUE(store.flush(at(t))) << store.lastError()->toStdString();
+      }
+      EXPECT_TRUE(store.record(
+          StoredEvent{0, at(t + 1), EventKind::system, Severity::info, std::nullopt, "after", {}}));
+      EXPECT_FALSE(store.lastError());
+      EXPECT_EQ(store.writeStatus().code, 0);
+    }
+    EXPECT_FALSE(QFileInfo::exists(path + "-wal.set-aside"));
+    RawDatabase db(path);
+    EXPECT_EQ(db.value("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(db.value("SELECT COUNT(*) FROM raw WHERE metric = 1"), "30");
+    EXPECT_EQ(db.value("SELECT COUNT(*) FROM events WHERE code = 'after'"), "1");
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -334,7 +335,13 @@ TEST(StoreWrite, QueueWhileFlushesFailIsBoundedDroppingTheOldestFirst) {
 // writes what was queued there. Another history moved into its place is written into, and
 // the message says that instead of a new file.
 TEST(StoreWrite, DeletedDatabaseIsReplacedAtTheNextFlushWithTheQueueInIt) {
-  enum class Change { folderDeleted, folderMoved, fileDeleted, anotherHistoryMovedIn };
+  enum class Change {
+    folderDeleted,
+    folderMoved,
+    fileDeleted,
+    anotherHistoryMovedIn,
+    anotherWithItsLogMovedIn
+  };
   const struct {
     const char* name;
     Change change;
@@ -350,6 +357,11 @@ TEST(StoreWrite, DeletedDatabaseIsReplacedAtTheNextFlushWithTheQueueInIt) {
       {"another history moved in", Change::anotherHistoryMovedIn,
        "was replaced while running by another history; recording continues in that file",
        "99.0,20.0,30.0,40.0"},
+      // Its rows still in its log, as a store killed before a checkpoint leaves it: the log is that
+      // history's, not the old file's to take away.
+      {"another history moved in with its log", Change::anotherWithItsLogMovedIn,
+       "was replaced while running by another history; recording continues in that file",
+       "20.0,30.0,40.0,1.0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -378,6 +390,17 @@ TEST(StoreWrite, DeletedDatabaseIsReplacedAtTheNextFlushWithTheQueueInIt) {
           ASSERT_TRUE(another.flush(at(m - 99)));
         }
         ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+        break;
+      }
+      case Change::anotherWithItsLogMovedIn: {
+        const QString other = dir.path() + "/other.sqlite";
+        ASSERT_EQ(QProcess::execute(outsiderProgram(), {QStringLiteral("crash"), other}), 0);
+        ASSERT_GT(QFileInfo(other + "-wal").size(), 0);
+        for (const char* suffix : {"", "-wal"}) {
+          ASSERT_EQ(::rename(QFile::encodeName(other + suffix).constData(),
+                             QFile::encodeName(path + suffix).constData()),
+                    0);
+        }
         break;
       }
     }
