@@ -307,7 +307,9 @@ void ProcessesPage::refreshHeader() {
   note_->setVisible(note.has_value());
   if (note && noteText_->text() != *note) noteText_->setText(*note);
   fitNote();
-  const std::optional<QString> empty = sample ? ProcessRows::emptyText(query_.scope, *sample) : std::nullopt;
+  static const bool nativeWayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+  const std::optional<QString> empty =
+      sample ? ProcessRows::emptyText(query_.scope, *sample, nativeWayland) : std::nullopt;
   if (empty && empty_->text() != *empty) empty_->setText(*empty);
   empty_->setVisible(empty.has_value());
   placeEmpty();
