@@ -475,20 +475,26 @@ TEST_F(SettingsPanes, TheNoTrayNoteFollowsTheTrayWhileOpen) {
   EXPECT_TRUE(pane->showsNoTrayNote());
   EXPECT_TRUE(shown(*window, "settings.noTray"));
   EXPECT_FALSE(shown(*window, "settings.trayFound"));
+  EXPECT_FALSE(shown(*window, "settings.trayFigures"));
 
-  // The pane names the tray it found.
+  // The pane names the tray it found, and where the figures show: not every tray has tooltips.
   available = true;
   host.recheck();
   EXPECT_FALSE(pane->showsNoTrayNote());
   EXPECT_FALSE(shown(*window, "settings.noTray"));
   EXPECT_TRUE(shown(*window, "settings.trayFound"));
   EXPECT_EQ(find<QLabel>(*window, "settings.trayFound")->text(), "Tray found: an XEmbed system tray.");
+  EXPECT_TRUE(shown(*window, "settings.trayFigures"));
+  const QString figures = text(*window, "settings.trayFigures");
+  for (const char* words : {"in the icon's tooltip", "in the panel", "Some trays show no tooltip"})
+    EXPECT_TRUE(figures.contains(QLatin1String(words))) << words;
   window->grab().save(test::outputDir() + QStringLiteral("/settings-tray.png"));
 
   available = false;
   host.recheck();
   EXPECT_TRUE(shown(*window, "settings.noTray"));
   EXPECT_FALSE(shown(*window, "settings.trayFound"));
+  EXPECT_FALSE(shown(*window, "settings.trayFigures"));
 }
 
 TEST_F(SettingsPanes, LaunchAtLoginWritesTheAutostartEntryAndShowsOnlyWhatIsTrue) {
