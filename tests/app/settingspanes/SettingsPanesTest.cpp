@@ -6,6 +6,7 @@
 #include "features/settings/HistoryPane.h"
 #include "features/settings/MenuBarPane.h"
 #include "features/settings/SamplingPane.h"
+#include "shell/CommandLine.h"
 #include "storage/TimeSeriesStore.h"
 #include "texts/BuildInfo.h"
 
@@ -584,8 +585,25 @@ TEST_F(SettingsPanes, AboutShowsTheVersionAndFollowsTheLiveFootprint) {
   SettingsRig rig;
   open(rig);
   showTab(5);
-  EXPECT_EQ(text(*window, "settings.version"),
-            QStringLiteral("Version %1 (%2)").arg(BuildInfo::version(), BuildInfo::buildNumber()));
+  // The version is the one --version prints, word for word.
+  const CommandLine::Outcome printed = CommandLine::parse({"kivo-monitor", "--version"});
+  ASSERT_TRUE(printed.out.startsWith("KIVO Monitor ")) << printed.out.toStdString();
+  EXPECT_EQ(text(*window, "settings.version"), "Version " + printed.out.mid(13).trimmed());
+  EXPECT_EQ(text(*window, "settings.version"), "Version " + BuildInfo::version());
+  // The licence with its no-warranty line, and where the files are, as the History pane has them.
+  const QString licence = text(*window, "settings.licence");
+  for (const char* words : {"GNU General Public License, version 3 or any later version", "GPL-3.0-or-later",
+                            "ABSOLUTELY NO WARRANTY", "https://www.gnu.org/licenses/gpl-3.0.html"}) {
+    EXPECT_TRUE(licence.contains(QLatin1String(words))) << words;
+  }
+  EXPECT_EQ(find<QLineEdit>(*window, "settings.about.historyFolder")->text(), rig.data.path());
+  EXPECT_EQ(find<QLineEdit>(*window, "settings.about.settingsFile")->text(),
+            rig.config.path() + "/kivo-monitor/settings.uitest.json");
+  for (const char* place : {"historyFolder", "settingsFile"}) {
+    EXPECT_EQ(find<QLineEdit>(*window, QStringLiteral("settings.about.") + QLatin1String(place))->text(),
+              find<QLineEdit>(*window, QStringLiteral("settings.") + QLatin1String(place))->text())
+        << place;
+  }
   EXPECT_EQ(text(*window, "settings.model"), "—");  // no DMI model: no made-up name
   EXPECT_EQ(text(*window, "settings.selfCPU"), "—");
   EXPECT_EQ(text(*window, "settings.selfMemory"), "—");
