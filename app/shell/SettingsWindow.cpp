@@ -19,7 +19,8 @@ SettingsWindow::SettingsWindow(MonitorModel& model, AppSettings& settings, Launc
                                const TrayHost* trayHost, const AppCommands* commands, QWidget* parent)
     : QTabWidget(parent), settings_(settings) {
   setObjectName(QStringLiteral("settings"));
-  setWindowFlag(Qt::Window);
+  // A dialog-type window: Shell makes the main window its transient parent.
+  setWindowFlags(Qt::Dialog);
   setWindowTitle(kivo::tr("Settings"));
   setAttribute(Qt::WA_DeleteOnClose);
   setDocumentMode(true);

@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 namespace kivo {
 
@@ -151,6 +152,12 @@ void Shell::openSettings() {
     WindowFit::apply(settings_, Typeface::pixels(SettingsWindow::kDefaultSize), SettingsWindow::kMinimumSize,
                      overMain ? main_->screen() : nullptr,
                      overMain ? std::optional(main_->frameGeometry().center()) : std::nullopt);
+  }
+  // A dialog of the main window while that shows: tiling compositors float it over the main
+  // window instead of halving both, and stacking window managers keep it above.
+  if (main_ && main_->isVisible() && !settings_->isVisible()) {
+    settings_->winId();
+    settings_->windowHandle()->setTransientParent(main_->windowHandle());
   }
   settings_->show();
   settings_->raise();

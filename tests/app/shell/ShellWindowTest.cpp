@@ -37,6 +37,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <future>
 
@@ -433,6 +434,28 @@ TEST(ShellWindow, TheMonitorMenuCommands) {
 
   window->quitCommand()->trigger();
   EXPECT_EQ(rig.quitRequests, 1);
+}
+
+// Opened from the tray with no main window, the settings window stands alone; the main window
+// opened later does not take it over while it shows, and does the next time it is opened.
+TEST(ShellWindow, TheSettingsWindowHasNoParentWithoutAMainWindow) {
+  ShellRig rig;
+  rig.shell->openSettings();
+  test::settle();
+  SettingsWindow* settings = rig.shell->settingsWindow();
+  ASSERT_TRUE(settings);
+  EXPECT_EQ(settings->windowType(), Qt::Dialog);
+  ASSERT_TRUE(settings->windowHandle());
+  EXPECT_EQ(settings->windowHandle()->transientParent(), nullptr);
+  MainWindow* window = openMain(rig);
+  rig.shell->openSettings();
+  EXPECT_EQ(settings->windowHandle()->transientParent(), nullptr);
+  settings->close();
+  test::settle();
+  rig.shell->openSettings();
+  test::settle();
+  ASSERT_TRUE(rig.shell->settingsWindow());
+  EXPECT_EQ(rig.shell->settingsWindow()->windowHandle()->transientParent(), window->windowHandle());
 }
 
 TEST(ShellWindow, TheSettingsWindowAndADashboardAloneNeverStartSamplingOrOnlyTheDashboardDoes) {
