@@ -47,6 +47,12 @@ SettingsWindow::SettingsWindow(MonitorModel& model, AppSettings& settings, Launc
   if (commands) commands->addShortcuts(this);
 }
 
+void SettingsWindow::showPane(const QString& name) {
+  for (int i = 0; i < count(); ++i) {
+    if (widget(i)->objectName() == name) setCurrentIndex(i);
+  }
+}
+
 void SettingsWindow::showSaveError() {
   const QString& saveError = settings_.saveError();
   const QString& readError = settings_.readError();

@@ -38,6 +38,7 @@ Shell::Shell(MonitorModel& model, AppSettings& settings, const Preferences& stan
   hookActions_.openSettings = [this] { openSettings(); };
   WindowCommands commands;
   commands.openSettings = [this] { openSettings(); };
+  commands.openAbout = [this] { openAbout(); };
   commands.newDashboardWindow = [this] { openDashboardWindow(); };
   commands.quit = [this] { requestQuit(); };
   commands_ = new AppCommands(model, std::move(commands), this);
@@ -138,9 +139,17 @@ void Shell::resizeFirstTitledWindow(const QSize& size) {
 }
 
 void Shell::openSettings() {
+  openSettingsOn(QString());
+}
+
+void Shell::openAbout() {
+  openSettingsOn(QStringLiteral("settings.about"));
+}
+
+void Shell::openSettingsOn(const QString& pane) {
   // Its About pane shows the machine's readings, which the model reads on its worker at start.
   if (!model_.hasMachineReadings()) {
-    model_.whenMachineRead(this, [this] { openSettings(); });
+    model_.whenMachineRead(this, [this, pane] { openSettingsOn(pane); });
     return;
   }
   if (!settings_) {
@@ -159,6 +168,7 @@ void Shell::openSettings() {
     settings_->winId();
     settings_->windowHandle()->setTransientParent(main_->windowHandle());
   }
+  if (!pane.isEmpty()) settings_->showPane(pane);
   settings_->show();
   settings_->raise();
   settings_->activateWindow();

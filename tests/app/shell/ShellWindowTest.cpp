@@ -436,6 +436,49 @@ TEST(ShellWindow, TheMonitorMenuCommands) {
   EXPECT_EQ(rig.quitRequests, 1);
 }
 
+// Help ▸ About KIVO Monitor and F1, from any window, open the settings window on About. The
+// settings window is a dialog of the main window, which tiling compositors float over it.
+TEST(ShellWindow, HelpAboutAndF1OpenAboutInADialogOfTheMainWindow) {
+  ShellRig rig;
+  MainWindow* window = openMain(rig);
+  QStringList menus;
+  for (QAction* menu : window->menuBar()->actions()) menus << menu->text();
+  EXPECT_EQ(menus, (QStringList{"&File", "&Monitor", "&Help"}));
+  QMenu* help = window->findChild<QMenu*>(QStringLiteral("menu.help"));
+  ASSERT_TRUE(help);
+  ASSERT_EQ(help->actions().size(), 1);
+  EXPECT_EQ(help->actions()[0]->text(), "About KIVO Monitor");
+  EXPECT_EQ(help->actions()[0]->shortcut(), QKeySequence(Qt::Key_F1));
+
+  QApplication::setActiveWindow(window);
+  QTest::keyClick(window, Qt::Key_F1);
+  test::settle();
+  SettingsWindow* settings = rig.shell->settingsWindow();
+  ASSERT_TRUE(settings);
+  EXPECT_TRUE(settings->isVisible());
+  EXPECT_EQ(settings->currentWidget()->objectName(), "settings.about");
+  EXPECT_EQ(settings->windowType(), Qt::Dialog);
+  ASSERT_TRUE(settings->windowHandle());
+  EXPECT_EQ(settings->windowHandle()->transientParent(), window->windowHandle());
+
+  // Moved to another pane, F1 in the settings window and the menu item bring About back.
+  settings->setCurrentIndex(0);
+  QApplication::setActiveWindow(settings);
+  QTest::keyClick(settings, Qt::Key_F1);
+  test::settle();
+  EXPECT_EQ(settings->currentWidget()->objectName(), "settings.about");
+  settings->setCurrentIndex(0);
+  help->actions()[0]->trigger();
+  test::settle();
+  EXPECT_EQ(rig.shell->settingsWindow(), settings);
+  EXPECT_EQ(settings->currentWidget()->objectName(), "settings.about");
+
+  // Settings… alone leaves the pane where it was.
+  settings->setCurrentIndex(1);
+  window->settingsCommand()->trigger();
+  EXPECT_EQ(settings->currentIndex(), 1);
+}
+
 // Opened from the tray with no main window, the settings window stands alone; the main window
 // opened later does not take it over while it shows, and does the next time it is opened.
 TEST(ShellWindow, TheSettingsWindowHasNoParentWithoutAMainWindow) {
