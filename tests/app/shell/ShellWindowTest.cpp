@@ -147,6 +147,7 @@ TEST(ShellWindow, WindowsFitTheFreeAreaOfTheScreenTheyOpenOn) {
     QSize mainMinimum;
     QSize dashboard;
     QSize settings;
+    qreal scale = 1;  // device pixels to one
   };
   const int titleBar = 30;
   const Case cases[] = {
@@ -162,25 +163,36 @@ TEST(ShellWindow, WindowsFitTheFreeAreaOfTheScreenTheyOpenOn) {
        {860, 560},
        {900, 620},
        {600, 520}},
+      // The same screen at scale 2: a tile a quarter of it (640 x 348) still holds the window.
+      {"2560x1600 at scale 2, 24 px panel, device pixels 2",
+       {0, 0, 1280, 776},
+       {1280, 746},
+       {430, 280},
+       {900, 620},
+       {600, 520},
+       2},
+      {"2880x1800 at 1.5", {0, 0, 1920, 1200}, {1280, 860}, {573, 373}, {900, 620}, {600, 520}, 1.5},
       {"second screen, 800x600", {1920, 0, 800, 600}, {800, 570}, {800, 560}, {800, 570}, {600, 520}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.screen);
-    const auto main =
-        WindowFit::fit(c.available, titleBar, MainWindow::kDefaultSize, MainWindow::kMinimumSize);
+    const auto main = WindowFit::fit(c.available, titleBar, MainWindow::kDefaultSize,
+                                     MainWindow::kMinimumSize, std::nullopt, c.scale);
     EXPECT_EQ(main.size, c.main);
     EXPECT_EQ(main.minimum, c.mainMinimum);
-    const auto dashboard =
-        WindowFit::fit(c.available, titleBar, DashboardWindow::kDefaultSize, DashboardWindow::kMinimumSize);
+    const auto dashboard = WindowFit::fit(c.available, titleBar, DashboardWindow::kDefaultSize,
+                                          DashboardWindow::kMinimumSize, std::nullopt, c.scale);
     EXPECT_EQ(dashboard.size, c.dashboard);
-    EXPECT_EQ(dashboard.minimum, DashboardWindow::kMinimumSize.boundedTo(c.dashboard));
+    EXPECT_EQ(dashboard.minimum,
+              (QSizeF(DashboardWindow::kMinimumSize) / c.scale).toSize().boundedTo(c.dashboard));
     // The settings window opens over the main window: centred on it as far as the free area
     // allows, also when the main window reaches off the area's corner.
     const QRect mainFrame = frameOf(main.position, main.size, titleBar);
     const auto settings = WindowFit::fit(c.available, titleBar, SettingsWindow::kDefaultSize,
-                                         SettingsWindow::kMinimumSize, mainFrame.center());
+                                         SettingsWindow::kMinimumSize, mainFrame.center(), c.scale);
     EXPECT_EQ(settings.size, c.settings);
-    EXPECT_EQ(settings.minimum, SettingsWindow::kMinimumSize.boundedTo(c.settings));
+    EXPECT_EQ(settings.minimum,
+              (QSizeF(SettingsWindow::kMinimumSize) / c.scale).toSize().boundedTo(c.settings));
     const QPoint off = frameOf(settings.position, settings.size, titleBar).center() - mainFrame.center();
     EXPECT_LE(std::abs(off.x()), 1);
     EXPECT_LE(std::abs(off.y()), 1);
