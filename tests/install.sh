@@ -25,6 +25,8 @@ metainfo="$prefix/share/metainfo/$id.metainfo.xml"
 
 desktop-file-validate "$desktop" || fail "desktop-file-validate refused $desktop"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli refused $metainfo"
+appstreamcli validate --pedantic --no-net "$metainfo" | grep -q releases-info-missing &&
+  fail "the metainfo lists no release"
 
 # Each name points at the others.
 grep -qx "Icon=$id" "$desktop" || fail "the desktop entry names another icon: $(grep '^Icon=' "$desktop")"
@@ -33,6 +35,11 @@ grep -q "<id>$id</id>" "$metainfo" || fail "the metainfo has another id"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "the metainfo launches another entry"
 grep -q '<metadata_license>CC0-1.0</metadata_license>' "$metainfo" || fail "metadata licence is not CC0-1.0"
 grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" || fail "project licence is not GPL-3.0-or-later"
+# The release the metainfo lists is the version the program prints.
+printed=$("$prefix/bin/kivo-monitor" --version) || fail "kivo-monitor --version failed"
+version=${printed#KIVO Monitor }
+grep -q "<release version=\"$version\" date=\"[0-9]\{4\}-[0-9][0-9]-[0-9][0-9]\"/>" "$metainfo" ||
+  fail "the metainfo's release is not $version: $(grep '<release ' "$metainfo")"
 
 # The PNGs are PNGs of the size their folder says (width and height from the IHDR chunk).
 for size in 16 22 24 32 48 64 128 256; do

@@ -4,6 +4,7 @@
 #include "design/Tokens.h"
 
 #include <QFocusFrame>
+#include <QIcon>
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -111,6 +112,12 @@ void ControlStyle::drawControl(ControlElement element, const QStyleOption* optio
 int ControlStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const {
   if (metric == PM_FocusFrameHMargin || metric == PM_FocusFrameVMargin) return kFocusRingWidth + 1;
   return QProxyStyle::pixelMetric(metric, option, widget);
+}
+
+QIcon ControlStyle::standardIcon(StandardPixmap icon, const QStyleOption* option,
+                                 const QWidget* widget) const {
+  if (icon == SP_DialogCancelButton) return QIcon::fromTheme(QStringLiteral("dialog-cancel"));
+  return QProxyStyle::standardIcon(icon, option, widget);
 }
 
 int ControlStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,

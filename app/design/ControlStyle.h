@@ -29,6 +29,10 @@ class ControlStyle : public QProxyStyle {
                    const QWidget* widget = nullptr) const override;
   int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
                   const QWidget* widget = nullptr) const override;
+  // A Cancel button's icon is the theme's dialog-cancel or none: the stop sign Qt falls back to
+  // (the theme's process-stop, or its own red disc) reads as "record".
+  QIcon standardIcon(StandardPixmap icon, const QStyleOption* option = nullptr,
+                     const QWidget* widget = nullptr) const override;
   // Alt alone puts the menu bar in keyboard mode, as Fusion does not.
   int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
                 QStyleHintReturn* returnData = nullptr) const override;

@@ -3,9 +3,11 @@
 #include "desktop/DesktopLog.h"
 #include "texts/BuildInfo.h"
 
+#include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QIcon>
 
 namespace kivo {
 
@@ -28,6 +30,28 @@ DesktopNotifier::DesktopNotifier(const QDBusConnection& sessionBus, QString appN
       bus_(sessionBus),
       appName_(std::move(appName)),
       desktopEntry_(std::move(desktopEntry)) {}
+
+void DesktopNotifier::setIcon(const QString& name, bool installed, const QImage& image) {
+  // A name the server cannot find is worse than none: it may show a broken icon, or log and show
+  // nothing. The drawn image is sent once with every notification instead.
+  iconName_ = installed ? name : QString();
+  iconImage_ = installed ? QVariant() : imageData(image);
+}
+
+bool DesktopNotifier::themeHas(const QString& name) {
+  return !name.isEmpty() && QIcon::hasThemeIcon(name);
+}
+
+QVariant DesktopNotifier::imageData(const QImage& image) {
+  if (image.isNull()) return {};
+  const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+  QDBusArgument data;
+  data.beginStructure();
+  data << rgba.width() << rgba.height() << static_cast<int>(rgba.bytesPerLine()) << true << 8 << 4
+       << QByteArray(reinterpret_cast<const char*>(rgba.constBits()), static_cast<int>(rgba.sizeInBytes()));
+  data.endStructure();
+  return QVariant::fromValue(data);
+}
 
 void DesktopNotifier::refreshStatus() {
   if (!bus_.isConnected()) {
@@ -76,8 +100,9 @@ void DesktopNotifier::onCapabilities(QDBusPendingCallWatcher* watcher) {
   if (!reply.isError()) capabilities_ = reply.value();
 }
 
-QVariantMap DesktopNotifier::hints(bool critical, const QString& desktopEntry) {
+QVariantMap DesktopNotifier::hints(bool critical, const QString& desktopEntry, const QVariant& image) {
   QVariantMap hints;
+  if (image.isValid()) hints.insert(QStringLiteral("image-data"), image);
   hints.insert(QStringLiteral("urgency"), QVariant::fromValue<uchar>(critical ? 2 : 1));
   if (!critical) hints.insert(QStringLiteral("suppress-sound"), true);
   if (!desktopEntry.isEmpty()) hints.insert(QStringLiteral("desktop-entry"), desktopEntry);
@@ -93,8 +118,8 @@ QString DesktopNotifier::bodyText(const QString& body, const std::optional<QStri
 void DesktopNotifier::post(const QUuid& rule, const QString& title, const QString& body, bool critical) {
   if (!bus_.isConnected()) return;
   QDBusMessage notify = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
-  notify << appName_ << shown_.value(rule, 0u) << QString() << title << bodyText(body, capabilities_)
-         << QStringList() << hints(critical, desktopEntry_) << -1;
+  notify << appName_ << shown_.value(rule, 0u) << iconName_ << title << bodyText(body, capabilities_)
+         << QStringList() << hints(critical, desktopEntry_, iconImage_) << -1;
   auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(notify, kTimeoutMs), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, rule](QDBusPendingCallWatcher* call) {
     const QDBusPendingReply<uint> reply = *call;

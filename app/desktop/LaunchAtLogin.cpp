@@ -121,6 +121,14 @@ QString LaunchAtLogin::execValue(const QString& program) {
   return quoted;
 }
 
+QString LaunchAtLogin::tryExecValue(const QString& program) {
+  if (execValue(program).isEmpty()) return {};
+  // A plain string value: only the backslash is escaped; no quoting, no field codes.
+  QString value = program;
+  value.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+  return value;
+}
+
 bool LaunchAtLogin::setEnabled(bool enabled) {
   failure_.clear();
   const QString path = entryPath();
@@ -150,6 +158,9 @@ bool LaunchAtLogin::setEnabled(bool enabled) {
   text += QStringLiteral("[Desktop Entry]\n");
   text += QStringLiteral("Type=Application\n");
   text += QStringLiteral("Name=KIVO Monitor\n");
+  // A session skips an entry whose TryExec program is gone, so deleting the program leaves no
+  // entry that fails at every login.
+  text += QStringLiteral("TryExec=") + tryExecValue(program) + QLatin1Char('\n');
   text += QStringLiteral("Exec=") + exec + QLatin1Char('\n');
   text += QStringLiteral("Icon=") + BuildInfo::applicationId() + QLatin1Char('\n');
   text += QStringLiteral("Terminal=false\n");

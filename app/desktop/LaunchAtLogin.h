@@ -47,6 +47,9 @@ class LaunchAtLogin {
   // The entry's Exec value for one program path, quoted and escaped as desktop entries
   // require; empty when the path cannot be written into an entry (control characters).
   static QString execValue(const QString& program);
+  // The entry's TryExec value for the same program: the name or the path as it is, with the
+  // string escape of the backslash; empty where execValue refuses the path.
+  static QString tryExecValue(const QString& program);
   // Whether the text of an entry leaves it switched on (not Hidden, not disabled).
   static bool entryEnabled(const QString& text);
 

@@ -31,6 +31,13 @@ AppCommands::AppCommands(MonitorModel& model, WindowCommands commands, QObject* 
     if (commands_.quit) commands_.quit();
   });
 
+  // F1 is help on Linux desktops; the About pane is the help this program has.
+  about_ = make(kivo::tr("About KIVO Monitor"), "command.about", QKeySequence(Qt::Key_F1));
+  about_->setMenuRole(QAction::AboutRole);
+  connect(about_, &QAction::triggered, this, [this] {
+    if (commands_.openAbout) commands_.openAbout();
+  });
+
   pause_ = make(QString(), "command.pause", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
   connect(pause_, &QAction::triggered, &model_, [this] { model_.setPaused(!model_.isPaused()); });
   // The menu command adds its bookmark at once; only the toolbar asks for a note.
@@ -78,11 +85,15 @@ void AppCommands::addMenus(QMenuBar* bar) const {
   monitor->addAction(refresh_);
   monitor->addSeparator();
   monitor->addAction(dashboard_);
+
+  QMenu* help = bar->addMenu(kivo::tr("&Help"));
+  help->setObjectName(QStringLiteral("menu.help"));
+  help->addAction(about_);
   Accessibility::openWithF10(bar);
 }
 
 void AppCommands::addShortcuts(QWidget* window) const {
-  window->addActions({settings_, quit_, pause_, bookmark_, refresh_, dashboard_});
+  window->addActions({settings_, quit_, pause_, bookmark_, refresh_, dashboard_, about_});
 }
 
 }  // namespace kivo

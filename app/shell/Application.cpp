@@ -21,6 +21,8 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDateTime>
+#include <QImage>
+#include <QPixmap>
 #include <QTimer>
 
 #include <cstdio>
@@ -106,6 +108,11 @@ Application::Application(QApplication& app, const QStringList& arguments) : app_
   Running& r = p.running.emplace(p.domains.settings(), standard);
   if (LaunchOptions::testMode(standard)) applyTestOptions(r.settings, standard);
   MonitorModel& model = r.model;
+  // Notifications carry the installed icon by name, or the drawn one where it is not installed.
+  const QString id = BuildInfo::applicationId();
+  const bool iconInstalled = DesktopNotifier::themeHas(id);
+  r.notifier.setIcon(id, iconInstalled,
+                     iconInstalled ? QImage() : Icons::applicationIcon().pixmap(QSize(64, 64)).toImage());
   model.setNotifier(&r.notifier);
   // The history opens on the model's worker; a refusal is said once.
   connect(&model, &MonitorModel::storeErrorChanged, this, [this, &model] {

@@ -19,7 +19,8 @@ SettingsWindow::SettingsWindow(MonitorModel& model, AppSettings& settings, Launc
                                const TrayHost* trayHost, const AppCommands* commands, QWidget* parent)
     : QTabWidget(parent), settings_(settings) {
   setObjectName(QStringLiteral("settings"));
-  setWindowFlag(Qt::Window);
+  // A dialog-type window: Shell makes the main window its transient parent.
+  setWindowFlags(Qt::Dialog);
   setWindowTitle(kivo::tr("Settings"));
   setAttribute(Qt::WA_DeleteOnClose);
   setDocumentMode(true);
@@ -44,6 +45,12 @@ SettingsWindow::SettingsWindow(MonitorModel& model, AppSettings& settings, Launc
   connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
   resize(Typeface::pixels(kDefaultSize));  // its texts grow with the desktop's font
   if (commands) commands->addShortcuts(this);
+}
+
+void SettingsWindow::showPane(const QString& name) {
+  for (int i = 0; i < count(); ++i) {
+    if (widget(i)->objectName() == name) setCurrentIndex(i);
+  }
 }
 
 void SettingsWindow::showSaveError() {

@@ -28,6 +28,9 @@ class SettingsWindow : public QTabWidget {
   static constexpr QSize kDefaultSize{600, 520};
   static constexpr QSize kMinimumSize{420, 300};
 
+  // Brings the pane of that object name to the front ("settings.about"); another name changes nothing.
+  void showPane(const QString& name);
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;

@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 namespace kivo {
 
@@ -37,6 +38,7 @@ Shell::Shell(MonitorModel& model, AppSettings& settings, const Preferences& stan
   hookActions_.openSettings = [this] { openSettings(); };
   WindowCommands commands;
   commands.openSettings = [this] { openSettings(); };
+  commands.openAbout = [this] { openAbout(); };
   commands.newDashboardWindow = [this] { openDashboardWindow(); };
   commands.quit = [this] { requestQuit(); };
   commands_ = new AppCommands(model, std::move(commands), this);
@@ -137,9 +139,17 @@ void Shell::resizeFirstTitledWindow(const QSize& size) {
 }
 
 void Shell::openSettings() {
+  openSettingsOn(QString());
+}
+
+void Shell::openAbout() {
+  openSettingsOn(QStringLiteral("settings.about"));
+}
+
+void Shell::openSettingsOn(const QString& pane) {
   // Its About pane shows the machine's readings, which the model reads on its worker at start.
   if (!model_.hasMachineReadings()) {
-    model_.whenMachineRead(this, [this] { openSettings(); });
+    model_.whenMachineRead(this, [this, pane] { openSettingsOn(pane); });
     return;
   }
   if (!settings_) {
@@ -152,6 +162,13 @@ void Shell::openSettings() {
                      overMain ? main_->screen() : nullptr,
                      overMain ? std::optional(main_->frameGeometry().center()) : std::nullopt);
   }
+  // A dialog of the main window while that shows: tiling compositors float it over the main
+  // window instead of halving both, and stacking window managers keep it above.
+  if (main_ && main_->isVisible() && !settings_->isVisible()) {
+    settings_->winId();
+    settings_->windowHandle()->setTransientParent(main_->windowHandle());
+  }
+  if (!pane.isEmpty()) settings_->showPane(pane);
   settings_->show();
   settings_->raise();
   settings_->activateWindow();

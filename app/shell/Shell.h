@@ -43,6 +43,8 @@ class Shell : public QObject {
   MainWindow* mainWindow() const;
   // Opens the settings window, or brings it forward. It never starts sampling.
   void openSettings();
+  // Opens the settings window on its About pane.
+  void openAbout();
   SettingsWindow* settingsWindow() const;
   // One more detached dashboard window; a null id takes a fresh one.
   DashboardWindow* openDashboardWindow(const QUuid& presetID = QUuid());
@@ -73,6 +75,8 @@ class Shell : public QObject {
   void mainWindowPainted();
 
  private:
+  // Opens the settings window, on the pane of that object name when one is given.
+  void openSettingsOn(const QString& pane);
   // Quits once every open editor with unsaved work has been asked and let it.
   void requestQuit();
   void contentShown(MainWindow* window);

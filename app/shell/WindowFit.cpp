@@ -10,12 +10,13 @@
 namespace kivo::WindowFit {
 
 Placement fit(const QRect& available, int titleBar, const QSize& preferred, const QSize& minimum,
-              const std::optional<QPoint>& centre) {
+              const std::optional<QPoint>& centre, qreal scale) {
   const int bar = std::max(titleBar, 0);
   const QSize room(std::max(available.width(), 1), std::max(available.height() - bar, 1));
   Placement placement;
   // The minimum gives way first: a window larger than the screen hides its own edges.
-  placement.minimum = minimum.boundedTo(room);
+  const QSize scaled = scale > 1 ? (QSizeF(minimum) / scale).toSize() : minimum;
+  placement.minimum = scaled.boundedTo(room);
   placement.size = preferred.boundedTo(room).expandedTo(placement.minimum);
   const QSize frame(placement.size.width(), placement.size.height() + bar);
   const QPoint wanted = centre ? *centre - QPoint(frame.width() / 2, frame.height() / 2)
@@ -42,7 +43,7 @@ void apply(QWidget* window, const QSize& preferred, const QSize& minimum, const 
   }
   const Placement placement =
       fit(screen->availableGeometry(), window->style()->pixelMetric(QStyle::PM_TitleBarHeight), preferred,
-          minimum, centre);
+          minimum, centre, screen->devicePixelRatio());
   window->setMinimumSize(placement.minimum);
   window->resize(placement.size);
   window->move(placement.position);

@@ -6,9 +6,6 @@
 #ifndef KIVO_APP_ID
 #define KIVO_APP_ID "io.kivo.Monitor"
 #endif
-#ifndef KIVO_BUILD_NUMBER
-#define KIVO_BUILD_NUMBER "—"
-#endif
 
 namespace kivo::BuildInfo {
 
@@ -18,10 +15,6 @@ QString version() {
 
 QString applicationId() {
   return QStringLiteral(KIVO_APP_ID);
-}
-
-QString buildNumber() {
-  return QString::fromUtf8(KIVO_BUILD_NUMBER);
 }
 
 }  // namespace kivo::BuildInfo

@@ -33,13 +33,14 @@ QString subtitle(const std::vector<AlertRule>& rules, std::size_t firing, const 
   const auto canRun = std::count_if(rules.begin(), rules.end(), [&](const AlertRule& rule) {
     return rule.isEnabled && !AlertText::unavailableHere(rule.metric, snapshot);
   });
-  // Every ticked rule is counted; where some cannot run on this computer, the count says so
-  // rather than disagree with the ticks below. The counts go in as text: QString::arg(text,
+  // Every ticked rule is counted, and only those; where some cannot run on this computer, the
+  // count says so rather than disagree with the ticks below, and names them enabled so it is not
+  // read against every rule listed. The counts go in as text: QString::arg(text,
   // number) would read the number as a field width.
-  const QString rulesText =
-      canRun == ticked
-          ? trCount("%n rule enabled", "%n rules enabled", ticked)
-          : trCount("%1 of %n rule can run here", "%1 of %n rules can run here", ticked).arg(canRun);
+  const QString rulesText = canRun == ticked ? trCount("%n rule enabled", "%n rules enabled", ticked)
+                                             : trCount("%1 of %n enabled rule can run here",
+                                                       "%1 of %n enabled rules can run here", ticked)
+                                                   .arg(canRun);
   return tr("%1 · %2 active now", rulesText, QString::number(firing));
 }
 

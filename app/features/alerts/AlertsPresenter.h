@@ -80,7 +80,7 @@ inline constexpr int kHistoryLoad = 300;
 inline constexpr int kHistoryRows = 60;
 
 // "%1 rules enabled · %2 active now", counting the ticked rules; when some of them are on a
-// figure this computer cannot give (as `snapshot` shows), "%1 of %2 rules can run here · …".
+// figure this computer cannot give (as `snapshot` shows), "%1 of %2 enabled rules can run here · …".
 QString subtitle(const std::vector<AlertRule>& rules, std::size_t firing,
                  const TelemetrySnapshot* snapshot = nullptr);
 // One row per firing rule, in the model's order; latest gives the newest live value of a metric.

@@ -273,10 +273,18 @@ std::optional<QString> restrictedNote(const ProcessSample* sample, ProcessScope 
       count);
 }
 
-std::optional<QString> emptyText(ProcessScope scope, const ProcessSample& sample) {
+std::optional<QString> emptyText(ProcessScope scope, const ProcessSample& sample, bool nativeWayland) {
   if (scope != ProcessScope::apps ||
       std::any_of(sample.processes.begin(), sample.processes.end(), [](const auto& r) { return r.isApp; }))
     return std::nullopt;
+  // Compositors that start programs without a session scope of their own leave nothing to list,
+  // and on Wayland no window can say whose it is instead.
+  if (nativeWayland) {
+    return tr(
+        "No apps found. Linux does not tell applications which process owns a window on Wayland, so apps "
+        "are found only as programs the desktop started in a session scope of their own, and this "
+        "desktop started none.");
+  }
   return tr(
       "No apps are running. Apps are programs started from the desktop, each in a session scope of its own.");
 }

@@ -84,8 +84,9 @@ QString countText(int shown, int total);
 // All and Other users scopes; the note under the table names them, singular or plural.
 int restrictedCount(const ProcessSample* sample, ProcessScope scope, std::uint32_t uid);
 std::optional<QString> restrictedNote(const ProcessSample* sample, ProcessScope scope, std::uint32_t uid);
-// What the table says when the Apps scope has no app to list (none in the sample).
-std::optional<QString> emptyText(ProcessScope scope, const ProcessSample& sample);
+// What the table says when the Apps scope has no app to list (none in the sample). nativeWayland:
+// the session is a Wayland one, where windows cannot lead to their processes either.
+std::optional<QString> emptyText(ProcessScope scope, const ProcessSample& sample, bool nativeWayland = false);
 // The widths of the columns in a table `available` wide: the ideal widths, the resizable
 // columns narrowed toward their minimum before the table needs to scroll sideways, and the
 // last visible column widened to the edge. Hidden columns keep their ideal width.

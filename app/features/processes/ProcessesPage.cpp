@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -34,9 +35,23 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace kivo {
+
+namespace {
+
+// How wide a field must be to show its whole placeholder beside its clear button: Qt sizes a
+// field as 17 "x" plus its frame, margins and side buttons.
+int placeholderWidth(const QLineEdit& field) {
+  const QFontMetrics metrics = field.fontMetrics();
+  const int around = field.sizeHint().width() - 17 * metrics.horizontalAdvance(QLatin1Char('x'));
+  return metrics.horizontalAdvance(field.placeholderText()) + around + 1;
+}
+
+}  // namespace
 
 ProcessesPage::ProcessesPage(MonitorModel& model, AppSettings& settings, ProcessActions& actions,
                              QWidget* parent)
@@ -125,7 +140,8 @@ QWidget* ProcessesPage::buildBar(QWidget* list) {
   Accessibility::nameAfterPlaceholder(search_);
   Accessibility::takeFind(search_);
   search_->setClearButtonEnabled(true);
-  search_->setMinimumWidth(Typeface::pixels(90));
+  // Never narrower than its whole placeholder: the bar goes under the scope picker first.
+  search_->setMinimumWidth(std::max(Typeface::pixels(90), placeholderWidth(*search_)));
   search_->setMaximumWidth(Typeface::pixels(220));
   search_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   // Typed, pasted or written by dictation or a screen reader alike; setSearch() fills it with the
@@ -307,7 +323,9 @@ void ProcessesPage::refreshHeader() {
   note_->setVisible(note.has_value());
   if (note && noteText_->text() != *note) noteText_->setText(*note);
   fitNote();
-  const std::optional<QString> empty = sample ? ProcessRows::emptyText(query_.scope, *sample) : std::nullopt;
+  static const bool nativeWayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+  const std::optional<QString> empty =
+      sample ? ProcessRows::emptyText(query_.scope, *sample, nativeWayland) : std::nullopt;
   if (empty && empty_->text() != *empty) empty_->setText(*empty);
   empty_->setVisible(empty.has_value());
   placeEmpty();

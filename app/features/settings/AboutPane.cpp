@@ -5,6 +5,7 @@
 #include "design/Icons.h"
 #include "design/Tokens.h"
 #include "design/ToneLabel.h"
+#include "features/settings/DataPlaces.h"
 #include "features/settings/SettingsFacts.h"
 #include "model/MonitorModel.h"
 #include "texts/BuildInfo.h"
@@ -34,8 +35,8 @@ AboutPane::AboutPane(MonitorModel& model, QWidget* parent) : SettingsForm(parent
   texts->addWidget(name);
   texts->addWidget(new ToneLabel(tr("See what this computer is doing, and what it did."), font(),
                                  Palette::textSecondary, holder));
-  auto* version = new ToneLabel(SettingsFacts::versionLine(BuildInfo::version(), BuildInfo::buildNumber()),
-                                Typeface::system(11), Palette::textSecondary, holder);
+  auto* version = new ToneLabel(SettingsFacts::versionLine(BuildInfo::version()), Typeface::system(11),
+                                Palette::textSecondary, holder);
   version->setObjectName(QStringLiteral("settings.version"));
   texts->addWidget(version);
   line->addLayout(texts, 1);
@@ -53,6 +54,18 @@ AboutPane::AboutPane(MonitorModel& model, QWidget* parent) : SettingsForm(parent
   collection_ =
       addValue(footprint, tr("Collection time per sample"), QStringLiteral("settings.collectionTime"));
   addNote(footprint, tr("Measured on itself, live, with the same method as every other process."));
+
+  // Where its files are, for those who want to back them up or see them gone.
+  const DataPlaces places = DataPlaces::of(model_.standard());
+  QFormLayout* data = addSection(tr("Your data"));
+  addPath(data, tr("History folder"), places.historyFolder, QStringLiteral("settings.about.historyFolder"));
+  addPath(data, tr("Settings file"), places.settingsFile, QStringLiteral("settings.about.settingsFile"));
+
+  // The notices the licence asks an interactive program to show.
+  QFormLayout* licence = addSection(tr("Licence"));
+  QLabel* terms = addNote(licence, SettingsFacts::licenceText());
+  terms->setObjectName(QStringLiteral("settings.licence"));
+  terms->setTextInteractionFlags(Qt::TextSelectableByMouse);
   finish();
 
   connect(&model_, &MonitorModel::snapshotChanged, this, &AboutPane::updateFootprint);

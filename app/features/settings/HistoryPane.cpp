@@ -4,23 +4,19 @@
 #include "design/Icons.h"
 #include "design/Tokens.h"
 #include "design/ToneLabel.h"
+#include "features/settings/DataPlaces.h"
 #include "features/settings/SettingsFacts.h"
-#include "metrics/OutsideText.h"
 #include "model/MonitorModel.h"
 #include "settings/AppSettings.h"
-#include "settings/JsonFilePreferences.h"
-#include "settings/LaunchOptions.h"
 #include "texts/Localized.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
@@ -98,24 +94,9 @@ HistoryPane::HistoryPane(MonitorModel& model, AppSettings& settings, QWidget* pa
   samplesNote_ = addNote(storage_, tr("Raw samples · one-minute summaries · one-hour summaries."));
   oldest_ = addValue(storage_, tr("Oldest data"), QStringLiteral("settings.oldestData"));
   // Where the files are, as text to copy into a file manager or a shell.
-  const bool testMode = LaunchOptions::testMode(model_.standard());
-  const std::pair<QString, QString> places[] = {
-      {QFileInfo(MonitorModel::databasePath(model_.standard())).absolutePath(),
-       QStringLiteral("settings.historyFolder")},
-      {testMode ? JsonFilePreferences::testSuitePath() : JsonFilePreferences::standardPath(),
-       QStringLiteral("settings.settingsFile")},
-  };
-  const QString placeLabels[] = {tr("History folder"), tr("Settings file")};
-  for (std::size_t i = 0; i < std::size(places); ++i) {
-    // A read-only field: a long path with no break in it stays whole, selectable and copyable.
-    auto* place = new QLineEdit(OutsideText::visible(places[i].first), storage_->parentWidget());
-    place->setObjectName(places[i].second);
-    place->setReadOnly(true);
-    place->setFrame(false);
-    place->setCursorPosition(0);
-    place->setAccessibleName(placeLabels[i]);
-    storage_->addRow(placeLabels[i], place);
-  }
+  const DataPlaces places = DataPlaces::of(model_.standard());
+  addPath(storage_, tr("History folder"), places.historyFolder, QStringLiteral("settings.historyFolder"));
+  addPath(storage_, tr("Settings file"), places.settingsFile, QStringLiteral("settings.settingsFile"));
   errorRow_ = new QWidget(storage_->parentWidget());
   errorRow_->setObjectName(QStringLiteral("settings.storeError"));
   auto* errorLine = bareRow(errorRow_, 6);

@@ -23,6 +23,9 @@ MenuBarPane::MenuBarPane(AppSettings& settings, const TrayHost* host, QWidget* p
   noTray_->setObjectName(QStringLiteral("settings.noTray"));
   found_ = addNote(tray, QString());
   found_->setObjectName(QStringLiteral("settings.trayFound"));
+  // Where the figures show, said where the tray is named: not every tray shows a tooltip.
+  figures_ = addNote(tray, figuresText());
+  figures_->setObjectName(QStringLiteral("settings.trayFigures"));
 
   QFormLayout* indicators = addSection(tr("Indicators"));
   for (MenuBarItem item : MenuBarItems::allCases()) {
@@ -63,6 +66,12 @@ QString MenuBarPane::foundText(TrayHost::Kind kind) {
   return {};
 }
 
+QString MenuBarPane::figuresText() {
+  return tr(
+      "The chosen figures are in the icon's tooltip and in the panel that a click on the icon opens. "
+      "Some trays show no tooltip; there, the panel shows them.");
+}
+
 QString MenuBarPane::trayFound() const {
   return host_ ? foundText(host_->kind()) : QString();
 }
@@ -72,6 +81,7 @@ void MenuBarPane::updateNote() {
   const QString found = trayFound();
   found_->setText(found);
   tray_->setRowVisible(found_, !found.isEmpty());
+  tray_->setRowVisible(figures_, !found.isEmpty());
 }
 
 void MenuBarPane::fill() {

@@ -30,6 +30,8 @@ class MenuBarPane : public SettingsForm {
   // The tray the pane says it found ("Tray found: an XEmbed system tray."); empty for none.
   QString trayFound() const;
   static QString foundText(TrayHost::Kind kind);
+  // Shown under it: where the figures are, and that some trays show no tooltip.
+  static QString figuresText();
 
  private:
   void fill();
@@ -41,6 +43,7 @@ class MenuBarPane : public SettingsForm {
   QFormLayout* tray_ = nullptr;
   QLabel* noTray_ = nullptr;
   QLabel* found_ = nullptr;
+  QLabel* figures_ = nullptr;
   std::vector<std::pair<MenuBarItem, QCheckBox*>> indicators_;
 };
 

@@ -36,8 +36,16 @@ Storage storage(const std::optional<StoreStatistics>& statistics, const std::opt
   return rows;
 }
 
-QString versionLine(const QString& version, const QString& build) {
-  return tr("Version %1 (%2)", orDash(version), orDash(build));
+QString versionLine(const QString& version) {
+  return tr("Version %1", orDash(version));
+}
+
+QString licenceText() {
+  return tr(
+      "KIVO Monitor is free software: you may share it and change it under the terms of the GNU General "
+      "Public License, version 3 or any later version (GPL-3.0-or-later).\n"
+      "It comes with ABSOLUTELY NO WARRANTY, to the extent permitted by law.\n"
+      "The licence's text: https://www.gnu.org/licenses/gpl-3.0.html");
 }
 
 Computer computer(const SystemInfo& system) {

@@ -28,8 +28,11 @@ struct Storage {
 Storage storage(const std::optional<StoreStatistics>& statistics, const std::optional<QString>& error,
                 bool historyOpen, const ValueFormatter& format);
 
-// "Version %1 (%2)"; an empty part reads "—".
-QString versionLine(const QString& version, const QString& build);
+// "Version %1", the version --version prints; an empty one reads "—".
+QString versionLine(const QString& version);
+// The licence, that it allows sharing and changing the program, that there is no warranty, and
+// where its text is.
+QString licenceText();
 
 // The "This computer" rows.
 struct Computer {

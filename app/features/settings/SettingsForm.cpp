@@ -2,11 +2,13 @@
 
 #include "design/Tokens.h"
 #include "design/ToneLabel.h"
+#include "metrics/OutsideText.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace kivo {
@@ -61,6 +63,19 @@ QLabel* SettingsForm::addValue(QFormLayout* section, const QString& label, const
   value->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   section->addRow(label, value);
   return value;
+}
+
+QLineEdit* SettingsForm::addPath(QFormLayout* section, const QString& label, const QString& path,
+                                 const QString& name) {
+  // A read-only field: a long path with no break in it stays whole, selectable and copyable.
+  auto* place = new QLineEdit(OutsideText::visible(path), section->parentWidget());
+  place->setObjectName(name);
+  place->setReadOnly(true);
+  place->setFrame(false);
+  place->setCursorPosition(0);
+  place->setAccessibleName(label);
+  section->addRow(label, place);
+  return place;
 }
 
 void SettingsForm::finish() {

@@ -7,6 +7,7 @@ class QCheckBox;
 class QFormLayout;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 
 namespace kivo {
 
@@ -26,6 +27,8 @@ class SettingsForm : public QScrollArea {
   QLabel* addNote(QFormLayout* section, const QString& text);
   // A value shown as plain text beside its label; the value label is returned.
   QLabel* addValue(QFormLayout* section, const QString& label, const QString& name);
+  // A path as read-only text to copy into a file manager or a shell.
+  QLineEdit* addPath(QFormLayout* section, const QString& label, const QString& path, const QString& name);
   // Ends the pane: what is left of the height stays below the sections.
   void finish();
 

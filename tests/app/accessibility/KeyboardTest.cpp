@@ -101,16 +101,17 @@ TEST(Keyboard, TheMainWindowsToolbarMenusAndSidebarAnswerKeys) {
   test::settle();
   QApplication::setActiveWindow(window);
 
-  // F10, Alt+F and Alt+M open the menus; Alt alone puts the bar in keyboard mode.
+  // F10, Alt+F, Alt+M and Alt+H open the menus; Alt alone puts the bar in keyboard mode.
   const QList<QAction*> menus = window->menuBar()->actions();
-  ASSERT_EQ(menus.size(), 2);
+  ASSERT_EQ(menus.size(), 3);
   struct Case {
     QKeyCombination keys;
     QAction* menu;
   };
   for (const Case& c : {Case{QKeyCombination(Qt::Key_F10), menus[0]},
                         Case{QKeyCombination(Qt::AltModifier, Qt::Key_F), menus[0]},
-                        Case{QKeyCombination(Qt::AltModifier, Qt::Key_M), menus[1]}}) {
+                        Case{QKeyCombination(Qt::AltModifier, Qt::Key_M), menus[1]},
+                        Case{QKeyCombination(Qt::AltModifier, Qt::Key_H), menus[2]}}) {
     QTest::keyClick(window, c.keys.key(), c.keys.keyboardModifiers());
     test::settle();
     QMenu* open = openMenu();

@@ -70,7 +70,7 @@ TEST(AlertsPresenter, RulesThisComputerCannotFeedAreShownAsNotAvailableHere) {
        &desktop,
        {true, false, false},
        "Not available here: This computer has no battery.",
-       "1 of 2 rules can run here · 0 active now"},
+       "1 of 2 enabled rules can run here · 0 active now"},
       {"a laptop with both", &laptop, {true, true, true}, "above", "2 rules enabled · 0 active now"},
   };
   for (const auto& c : cases) {
@@ -89,7 +89,8 @@ TEST(AlertsPresenter, RulesThisComputerCannotFeedAreShownAsNotAvailableHere) {
     EXPECT_EQ(AlertsPresenter::subtitle(rules, 0, c.snapshot), QString::fromUtf8(c.subtitle));
   }
   // One ticked rule that cannot run: the count never reads as if nothing were ticked.
-  EXPECT_EQ(AlertsPresenter::subtitle({rules[1]}, 0, &desktop), "0 of 1 rule can run here · 0 active now");
+  EXPECT_EQ(AlertsPresenter::subtitle({rules[1]}, 0, &desktop),
+            "0 of 1 enabled rule can run here · 0 active now");
   EXPECT_EQ(AlertsPresenter::ruleRows(rules, kFormat, &desktop)[2].detail,
             "Not available here: This computer has no thermal zones with trip points.");
 }

@@ -13,11 +13,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDBusArgument>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
 #include <QImage>
 #include <QProxyStyle>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <algorithm>
@@ -120,6 +124,49 @@ TEST(Appearance, AnUncheckedBoxStandsOutOnACard) {
     }
     EXPECT_GE(strongest, 3.0);
   }
+}
+
+// A Cancel button shows the theme's dialog-cancel or no icon, never the stop sign Fusion falls
+// back to (the theme's process-stop, or its own red disc), which reads as "record".
+TEST(Appearance, ACancelButtonHasTheThemesCancelIconOrNone) {
+  QTemporaryDir icons;
+  ASSERT_TRUE(icons.isValid());
+  const auto theme = [&](const char* name, const QStringList& files) {
+    const QString folder = icons.path() + "/" + name;
+    QDir().mkpath(folder + "/16x16/actions");
+    QFile index(folder + "/index.theme");
+    EXPECT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=T\nDirectories=16x16/actions\n\n[16x16/actions]\nSize=16\n");
+    for (const QString& file : files) {
+      QImage image(16, 16, QImage::Format_ARGB32);
+      image.fill(Qt::red);
+      image.save(folder + "/16x16/actions/" + file + ".png");
+    }
+  };
+  theme("stop-only", {"process-stop"});
+  theme("with-cancel", {"process-stop", "dialog-cancel"});
+  theme("hicolor", {});
+  const QStringList savedPaths = QIcon::themeSearchPaths();
+  const QString savedTheme = QIcon::themeName();
+  QIcon::setThemeSearchPaths({icons.path()});
+  const auto style = std::make_unique<ControlStyle>();
+  const struct {
+    const char* theme;
+    bool icon;
+  } cases[] = {{"stop-only", false}, {"hicolor", false}, {"with-cancel", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.theme);
+    QIcon::setThemeName(QString::fromUtf8(c.theme));
+    const QIcon cancel = style->standardIcon(QStyle::SP_DialogCancelButton);
+    EXPECT_EQ(!cancel.isNull(), c.icon);
+    if (c.icon) {
+      EXPECT_EQ(cancel.name(), "dialog-cancel");
+    }
+    // Other buttons keep Fusion's icons.
+    EXPECT_FALSE(style->standardIcon(QStyle::SP_DialogOkButton).isNull());
+  }
+  QIcon::setThemeSearchPaths(savedPaths);
+  QIcon::setThemeName(savedTheme);
 }
 
 // A slider's handle drawn by the application's style on a card: it must stand out from the card

@@ -12,6 +12,11 @@
 
 #include <QCoreApplication>
 #include <QDBusPendingCallWatcher>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -146,6 +151,75 @@ TEST_F(PrivateBus, NotificationsAreAuthorizedWhileTheServerIsThereAndReplacePerR
   EXPECT_EQ(calls[2].replacesId, 0u);
   EXPECT_EQ(calls[2].hints.value("urgency").toInt(), 2);
   EXPECT_FALSE(calls[2].hints.contains("suppress-sound"));
+}
+
+// Every notification names the application's icon when the theme has it installed, and carries
+// the drawn icon as the image-data hint when it does not, so the server never looks for a name
+// it cannot find.
+TEST_F(PrivateBus, NotificationsCarryTheInstalledIconOrItsImage) {
+  ASSERT_TRUE(fakes->own("org.freedesktop.Notifications"));
+  auto* server = fakes->serve<test::FakeNotificationServer>("/org/freedesktop/Notifications");
+  QImage drawn(64, 48, QImage::Format_ARGB32);
+  drawn.fill(Qt::transparent);
+  drawn.setPixelColor(3, 2, QColor(200, 100, 50, 255));
+  const struct {
+    const char* what;
+    bool installed;
+    const char* appIcon;
+    bool image;
+  } cases[] = {
+      {"installed", true, "io.kivo.Monitor", false},
+      {"not installed", false, "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DesktopNotifier notifier(client, "KIVO Monitor", "io.kivo.Monitor");
+    notifier.setIcon("io.kivo.Monitor", c.installed, drawn);
+    const std::size_t before = server->calls().size();
+    notifier.post(QUuid::createUuid(), "Total CPU is high", "Now 95 %.", false);
+    ASSERT_TRUE(waitUntil([&] { return server->calls().size() == before + 1; }));
+    const test::NotifyCall call = server->calls().back();
+    EXPECT_EQ(call.appIcon, QString::fromUtf8(c.appIcon));
+    EXPECT_EQ(call.hints.value("desktop-entry").toString(), "io.kivo.Monitor");
+    EXPECT_EQ(call.hints.contains("image-data"), c.image);
+    ASSERT_EQ(call.image.has_value(), c.image);
+    if (c.image) {
+      const test::NotifyImage& image = *call.image;
+      EXPECT_EQ(image.width, 64);
+      EXPECT_EQ(image.height, 48);
+      EXPECT_EQ(image.rowStride, 64 * 4);
+      EXPECT_TRUE(image.hasAlpha);
+      EXPECT_EQ(image.bitsPerSample, 8);
+      EXPECT_EQ(image.channels, 4);
+      ASSERT_EQ(image.data.size(), 64 * 4 * 48);
+      // Bytes in R, G, B, A order: the painted pixel, and a transparent one.
+      const auto at = [&](int x, int y) { return image.data.mid(y * image.rowStride + x * 4, 4); };
+      EXPECT_EQ(at(3, 2), QByteArray("\xC8\x64\x32\xFF", 4));
+      EXPECT_EQ(at(0, 0).at(3), '\0');
+    }
+    ASSERT_TRUE(waitUntil([&] { return answered(notifier); }));
+  }
+}
+
+// The icon counts as installed when the icon theme (or hicolor) has a file of that name.
+TEST(DesktopNotifierIcon, TheIconIsInstalledWhenTheThemeHasIt) {
+  QTemporaryDir icons;
+  ASSERT_TRUE(icons.isValid());
+  QDir(icons.path()).mkpath("hicolor/48x48/apps");
+  QFile index(icons.path() + "/hicolor/index.theme");
+  ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+  index.write("[Icon Theme]\nName=Hicolor\nDirectories=48x48/apps\n\n[48x48/apps]\nSize=48\n");
+  index.close();
+  QImage(48, 48, QImage::Format_ARGB32).save(icons.path() + "/hicolor/48x48/apps/io.kivo.Monitor.png");
+  const QStringList savedPaths = QIcon::themeSearchPaths();
+  const QString savedTheme = QIcon::themeName();
+  QIcon::setThemeSearchPaths({icons.path()});
+  QIcon::setThemeName("hicolor");
+  EXPECT_TRUE(DesktopNotifier::themeHas("io.kivo.Monitor"));
+  EXPECT_FALSE(DesktopNotifier::themeHas("io.kivo.Elsewhere"));
+  EXPECT_FALSE(DesktopNotifier::themeHas(QString()));
+  QIcon::setThemeSearchPaths(savedPaths);
+  QIcon::setThemeName(savedTheme);
 }
 
 TEST_F(PrivateBus, TheMeteredFlagOfNetworkManagerMakesThePathExpensive) {

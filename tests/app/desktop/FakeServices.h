@@ -6,6 +6,7 @@
 
 #include "FakeBus.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QMutex>
@@ -14,17 +15,28 @@
 #include <QThread>
 #include <QVariantMap>
 
+#include <optional>
 #include <vector>
 
 namespace kivo::test {
 
+// The image-data hint as the server read it.
+struct NotifyImage {
+  int width = 0, height = 0, rowStride = 0;
+  bool hasAlpha = false;
+  int bitsPerSample = 0, channels = 0;
+  QByteArray data;
+};
+
 struct NotifyCall {
   QString appName;
   uint replacesId = 0;
+  QString appIcon;
   QString summary;
   QString body;
   QVariantMap hints;
   int timeout = 0;
+  std::optional<NotifyImage> image;
 };
 
 class FakeNotificationServer : public QObject {
@@ -38,10 +50,22 @@ class FakeNotificationServer : public QObject {
 
  public slots:
   QStringList GetCapabilities() { return {QStringLiteral("body"), QStringLiteral("body-markup")}; }
-  uint Notify(const QString& appName, uint replacesId, const QString&, const QString& summary,
+  uint Notify(const QString& appName, uint replacesId, const QString& appIcon, const QString& summary,
               const QString& body, const QStringList&, const QVariantMap& hints, int timeout) {
+    std::optional<NotifyImage> image;
+    if (hints.contains(QStringLiteral("image-data"))) {
+      const auto argument = hints.value(QStringLiteral("image-data")).value<QDBusArgument>();
+      if (argument.currentSignature() == QLatin1String("(iiibiiay)")) {
+        NotifyImage read;
+        argument.beginStructure();
+        argument >> read.width >> read.height >> read.rowStride >> read.hasAlpha >> read.bitsPerSample >>
+            read.channels >> read.data;
+        argument.endStructure();
+        image = read;
+      }
+    }
     QMutexLocker lock(&mutex_);
-    calls_.push_back({appName, replacesId, summary, body, hints, timeout});
+    calls_.push_back({appName, replacesId, appIcon, summary, body, hints, timeout, image});
     return replacesId != 0 ? replacesId : ++next_;
   }
 

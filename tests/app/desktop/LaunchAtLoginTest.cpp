@@ -137,6 +137,34 @@ TEST_F(LaunchAtLoginTest, ProgramPathsAreQuotedAndEscapedForTheExecKey) {
   EXPECT_EQ(LaunchAtLogin::execValue(QString()), QString());
 }
 
+// The entry names the program it runs in TryExec too, so a session skips it once the program
+// has been deleted instead of failing at every login; the value is a plain string, not a command.
+TEST_F(LaunchAtLoginTest, TheEntryTriesTheProgramItRuns) {
+  const struct {
+    const char* program;
+    const char* tryExec;
+  } cases[] = {
+      {"/opt/kivo/bin/kivo-monitor", "/opt/kivo/bin/kivo-monitor"},
+      {"/home/a b/kivo", "/home/a b/kivo"},
+      {"/x/\"q\"$HOME`id`", "/x/\"q\"$HOME`id`"},
+      {"/x/100%u", "/x/100%u"},
+      {"/x/a\\b", "/x/a\\\\b"},
+      {"/x/a\nHidden=true", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(LaunchAtLogin::tryExecValue(QString::fromUtf8(c.program)), QString::fromUtf8(c.tryExec))
+        << c.program;
+  }
+  for (const char* program : {"/opt/kivo/bin/kivo-monitor", "/home/a b/kivo", "/x/a\\b"}) {
+    LaunchAtLogin login = make(QString::fromUtf8(program));
+    ASSERT_TRUE(login.setEnabled(true)) << program;
+    const QString text = readAll(login.entryPath());
+    EXPECT_TRUE(text.contains("\nTryExec=" + LaunchAtLogin::tryExecValue(QString::fromUtf8(program)) + "\n"))
+        << text.toStdString();
+    EXPECT_EQ(text.count("\nTryExec="), 1) << text.toStdString();
+  }
+}
+
 TEST_F(LaunchAtLoginTest, AProgramPathWithANewlineIsRefusedWithTheLogLine) {
   LaunchAtLogin login = make("/x/%s%n\nHidden=true");
   EXPECT_FALSE(login.setEnabled(true));
@@ -225,6 +253,7 @@ TEST_F(LoginProgram, TheEntryRunsTheInstalledNameOrThePathAndShowsTheInstalledIc
   ASSERT_TRUE(fromInstall.setEnabled(true));
   QString text = readAll(fromInstall.entryPath());
   EXPECT_TRUE(text.contains("\nExec=kivo-monitor\n")) << text.toStdString();
+  EXPECT_TRUE(text.contains("\nTryExec=kivo-monitor\n")) << text.toStdString();
   EXPECT_TRUE(text.contains("\nIcon=io.kivo.Monitor\n")) << text.toStdString();
 
   LaunchAtLogin fromBuild = make(build);

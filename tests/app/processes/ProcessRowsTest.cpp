@@ -359,8 +359,15 @@ TEST(ProcessRows, StartedShowsHourAndMinuteAndAppsSayWhatTheyAre) {
   ASSERT_TRUE(text);
   EXPECT_TRUE(text->contains(QStringLiteral("started from the desktop")));
   EXPECT_FALSE(ProcessRows::emptyText(ProcessScope::mine, sample));
+  // On Wayland the list says why no window leads to its process either.
+  const auto wayland = ProcessRows::emptyText(ProcessScope::apps, sample, true);
+  ASSERT_TRUE(wayland);
+  EXPECT_TRUE(wayland->contains(
+      QStringLiteral("Linux does not tell applications which process owns a window on Wayland")));
+  EXPECT_FALSE(ProcessRows::emptyText(ProcessScope::mine, sample, true));
   sample.processes[1].isApp = true;
   EXPECT_FALSE(ProcessRows::emptyText(ProcessScope::apps, sample));
+  EXPECT_FALSE(ProcessRows::emptyText(ProcessScope::apps, sample, true));
 }
 
 TEST(ProcessText, OutsideTextStaysLiteralAndOnOneLine) {

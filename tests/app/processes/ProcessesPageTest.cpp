@@ -27,6 +27,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -34,6 +35,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleOptionFrame>
 #include <QStyleOptionHeader>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -1293,6 +1295,41 @@ TEST(DesktopFont, ProcessesHeadersAndRowsAreNotCut) {
       }
       EXPECT_GE(shown, 3);  // Process, CPU and Memory always stay
       EXPECT_GE(view->verticalHeader()->defaultSectionSize(), QFontMetrics(view->font()).height() + 4);
+    }
+  }
+}
+
+// The search field shows its whole placeholder at every page width from the narrowest the main
+// window allows to the usual one (the bar squeezes the field most just before it wraps), with the
+// inspector or without, at the default and a large desktop font.
+TEST(DesktopFont, TheSearchPlaceholderIsWhole) {
+  const int narrowest = 860 - Typeface::pixels(215) - 1;
+  const int detail = 1280 - Typeface::pixels(215) - 1;
+  for (const bool inspected : {false, true}) {
+    for (int width = narrowest; width <= detail; width += 20) {
+      SCOPED_TRACE(testing::Message() << width << (inspected ? " inspected" : ""));
+      ProcessesPageRig rig;
+      rig.page->resize(width, 790);
+      rig.page->show();
+      rig.ingest(sampleOf({mine(5, QStringLiteral("worker"), 1.0)}));
+      if (inspected) rig.page->select(5);
+      settle();
+      auto* search = rig.child<QLineEdit>("processes.search");
+      ASSERT_TRUE(search);
+      ASSERT_TRUE(search->isVisible());
+      // Where the style lets the text start, and where the clear button's room begins.
+      QStyleOptionFrame option;
+      option.initFrom(search);
+      option.rect = search->rect();
+      option.lineWidth = search->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, search);
+      const QRect contents = search->style()->subElementRect(QStyle::SE_LineEditContents, &option, search);
+      int end = contents.right();
+      for (QToolButton* button : search->findChildren<QToolButton*>()) {
+        if (button->isVisibleTo(search)) end = std::min(end, button->x() - 1);
+      }
+      const int room = end - contents.left() - 2 * 2;  // the field's own two-pixel margins
+      EXPECT_GE(room, search->fontMetrics().horizontalAdvance(search->placeholderText()))
+          << search->width() << " wide";
     }
   }
 }

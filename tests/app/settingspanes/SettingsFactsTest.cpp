@@ -139,8 +139,8 @@ TEST(SettingsFacts, StorageRowsShowStatisticsAndWhyTheHistoryIsNotWritten) {
 
 TEST(SettingsFacts, AboutRowsReadDashForWhatIsMissing) {
   const ValueFormatter format(QLocale(QLocale::English, QLocale::UnitedStates));
-  EXPECT_EQ(SettingsFacts::versionLine("0.1.0", "42"), "Version 0.1.0 (42)");
-  EXPECT_EQ(SettingsFacts::versionLine("0.1.0", ""), "Version 0.1.0 (—)");
+  EXPECT_EQ(SettingsFacts::versionLine("0.1.0"), "Version 0.1.0");
+  EXPECT_EQ(SettingsFacts::versionLine(""), "Version —");
 
   SystemInfo system;
   system.model = QStringLiteral("ThinkPad X1");

@@ -6,6 +6,7 @@
 #include "features/settings/HistoryPane.h"
 #include "features/settings/MenuBarPane.h"
 #include "features/settings/SamplingPane.h"
+#include "shell/CommandLine.h"
 #include "storage/TimeSeriesStore.h"
 #include "texts/BuildInfo.h"
 
@@ -475,20 +476,26 @@ TEST_F(SettingsPanes, TheNoTrayNoteFollowsTheTrayWhileOpen) {
   EXPECT_TRUE(pane->showsNoTrayNote());
   EXPECT_TRUE(shown(*window, "settings.noTray"));
   EXPECT_FALSE(shown(*window, "settings.trayFound"));
+  EXPECT_FALSE(shown(*window, "settings.trayFigures"));
 
-  // The pane names the tray it found.
+  // The pane names the tray it found, and where the figures show: not every tray has tooltips.
   available = true;
   host.recheck();
   EXPECT_FALSE(pane->showsNoTrayNote());
   EXPECT_FALSE(shown(*window, "settings.noTray"));
   EXPECT_TRUE(shown(*window, "settings.trayFound"));
   EXPECT_EQ(find<QLabel>(*window, "settings.trayFound")->text(), "Tray found: an XEmbed system tray.");
+  EXPECT_TRUE(shown(*window, "settings.trayFigures"));
+  const QString figures = text(*window, "settings.trayFigures");
+  for (const char* words : {"in the icon's tooltip", "in the panel", "Some trays show no tooltip"})
+    EXPECT_TRUE(figures.contains(QLatin1String(words))) << words;
   window->grab().save(test::outputDir() + QStringLiteral("/settings-tray.png"));
 
   available = false;
   host.recheck();
   EXPECT_TRUE(shown(*window, "settings.noTray"));
   EXPECT_FALSE(shown(*window, "settings.trayFound"));
+  EXPECT_FALSE(shown(*window, "settings.trayFigures"));
 }
 
 TEST_F(SettingsPanes, LaunchAtLoginWritesTheAutostartEntryAndShowsOnlyWhatIsTrue) {
@@ -578,8 +585,25 @@ TEST_F(SettingsPanes, AboutShowsTheVersionAndFollowsTheLiveFootprint) {
   SettingsRig rig;
   open(rig);
   showTab(5);
-  EXPECT_EQ(text(*window, "settings.version"),
-            QStringLiteral("Version %1 (%2)").arg(BuildInfo::version(), BuildInfo::buildNumber()));
+  // The version is the one --version prints, word for word.
+  const CommandLine::Outcome printed = CommandLine::parse({"kivo-monitor", "--version"});
+  ASSERT_TRUE(printed.out.startsWith("KIVO Monitor ")) << printed.out.toStdString();
+  EXPECT_EQ(text(*window, "settings.version"), "Version " + printed.out.mid(13).trimmed());
+  EXPECT_EQ(text(*window, "settings.version"), "Version " + BuildInfo::version());
+  // The licence with its no-warranty line, and where the files are, as the History pane has them.
+  const QString licence = text(*window, "settings.licence");
+  for (const char* words : {"GNU General Public License, version 3 or any later version", "GPL-3.0-or-later",
+                            "ABSOLUTELY NO WARRANTY", "https://www.gnu.org/licenses/gpl-3.0.html"}) {
+    EXPECT_TRUE(licence.contains(QLatin1String(words))) << words;
+  }
+  EXPECT_EQ(find<QLineEdit>(*window, "settings.about.historyFolder")->text(), rig.data.path());
+  EXPECT_EQ(find<QLineEdit>(*window, "settings.about.settingsFile")->text(),
+            rig.config.path() + "/kivo-monitor/settings.uitest.json");
+  for (const char* place : {"historyFolder", "settingsFile"}) {
+    EXPECT_EQ(find<QLineEdit>(*window, QStringLiteral("settings.about.") + QLatin1String(place))->text(),
+              find<QLineEdit>(*window, QStringLiteral("settings.") + QLatin1String(place))->text())
+        << place;
+  }
   EXPECT_EQ(text(*window, "settings.model"), "—");  // no DMI model: no made-up name
   EXPECT_EQ(text(*window, "settings.selfCPU"), "—");
   EXPECT_EQ(text(*window, "settings.selfMemory"), "—");

@@ -37,6 +37,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <future>
 
@@ -146,6 +147,7 @@ TEST(ShellWindow, WindowsFitTheFreeAreaOfTheScreenTheyOpenOn) {
     QSize mainMinimum;
     QSize dashboard;
     QSize settings;
+    qreal scale = 1;  // device pixels to one
   };
   const int titleBar = 30;
   const Case cases[] = {
@@ -161,25 +163,36 @@ TEST(ShellWindow, WindowsFitTheFreeAreaOfTheScreenTheyOpenOn) {
        {860, 560},
        {900, 620},
        {600, 520}},
+      // The same screen at scale 2: a tile a quarter of it (640 x 348) still holds the window.
+      {"2560x1600 at scale 2, 24 px panel, device pixels 2",
+       {0, 0, 1280, 776},
+       {1280, 746},
+       {430, 280},
+       {900, 620},
+       {600, 520},
+       2},
+      {"2880x1800 at 1.5", {0, 0, 1920, 1200}, {1280, 860}, {573, 373}, {900, 620}, {600, 520}, 1.5},
       {"second screen, 800x600", {1920, 0, 800, 600}, {800, 570}, {800, 560}, {800, 570}, {600, 520}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.screen);
-    const auto main =
-        WindowFit::fit(c.available, titleBar, MainWindow::kDefaultSize, MainWindow::kMinimumSize);
+    const auto main = WindowFit::fit(c.available, titleBar, MainWindow::kDefaultSize,
+                                     MainWindow::kMinimumSize, std::nullopt, c.scale);
     EXPECT_EQ(main.size, c.main);
     EXPECT_EQ(main.minimum, c.mainMinimum);
-    const auto dashboard =
-        WindowFit::fit(c.available, titleBar, DashboardWindow::kDefaultSize, DashboardWindow::kMinimumSize);
+    const auto dashboard = WindowFit::fit(c.available, titleBar, DashboardWindow::kDefaultSize,
+                                          DashboardWindow::kMinimumSize, std::nullopt, c.scale);
     EXPECT_EQ(dashboard.size, c.dashboard);
-    EXPECT_EQ(dashboard.minimum, DashboardWindow::kMinimumSize.boundedTo(c.dashboard));
+    EXPECT_EQ(dashboard.minimum,
+              (QSizeF(DashboardWindow::kMinimumSize) / c.scale).toSize().boundedTo(c.dashboard));
     // The settings window opens over the main window: centred on it as far as the free area
     // allows, also when the main window reaches off the area's corner.
     const QRect mainFrame = frameOf(main.position, main.size, titleBar);
     const auto settings = WindowFit::fit(c.available, titleBar, SettingsWindow::kDefaultSize,
-                                         SettingsWindow::kMinimumSize, mainFrame.center());
+                                         SettingsWindow::kMinimumSize, mainFrame.center(), c.scale);
     EXPECT_EQ(settings.size, c.settings);
-    EXPECT_EQ(settings.minimum, SettingsWindow::kMinimumSize.boundedTo(c.settings));
+    EXPECT_EQ(settings.minimum,
+              (QSizeF(SettingsWindow::kMinimumSize) / c.scale).toSize().boundedTo(c.settings));
     const QPoint off = frameOf(settings.position, settings.size, titleBar).center() - mainFrame.center();
     EXPECT_LE(std::abs(off.x()), 1);
     EXPECT_LE(std::abs(off.y()), 1);
@@ -433,6 +446,71 @@ TEST(ShellWindow, TheMonitorMenuCommands) {
 
   window->quitCommand()->trigger();
   EXPECT_EQ(rig.quitRequests, 1);
+}
+
+// Help ▸ About KIVO Monitor and F1, from any window, open the settings window on About. The
+// settings window is a dialog of the main window, which tiling compositors float over it.
+TEST(ShellWindow, HelpAboutAndF1OpenAboutInADialogOfTheMainWindow) {
+  ShellRig rig;
+  MainWindow* window = openMain(rig);
+  QStringList menus;
+  for (QAction* menu : window->menuBar()->actions()) menus << menu->text();
+  EXPECT_EQ(menus, (QStringList{"&File", "&Monitor", "&Help"}));
+  QMenu* help = window->findChild<QMenu*>(QStringLiteral("menu.help"));
+  ASSERT_TRUE(help);
+  ASSERT_EQ(help->actions().size(), 1);
+  EXPECT_EQ(help->actions()[0]->text(), "About KIVO Monitor");
+  EXPECT_EQ(help->actions()[0]->shortcut(), QKeySequence(Qt::Key_F1));
+
+  QApplication::setActiveWindow(window);
+  QTest::keyClick(window, Qt::Key_F1);
+  test::settle();
+  SettingsWindow* settings = rig.shell->settingsWindow();
+  ASSERT_TRUE(settings);
+  EXPECT_TRUE(settings->isVisible());
+  EXPECT_EQ(settings->currentWidget()->objectName(), "settings.about");
+  EXPECT_EQ(settings->windowType(), Qt::Dialog);
+  ASSERT_TRUE(settings->windowHandle());
+  EXPECT_EQ(settings->windowHandle()->transientParent(), window->windowHandle());
+
+  // Moved to another pane, F1 in the settings window and the menu item bring About back.
+  settings->setCurrentIndex(0);
+  QApplication::setActiveWindow(settings);
+  QTest::keyClick(settings, Qt::Key_F1);
+  test::settle();
+  EXPECT_EQ(settings->currentWidget()->objectName(), "settings.about");
+  settings->setCurrentIndex(0);
+  help->actions()[0]->trigger();
+  test::settle();
+  EXPECT_EQ(rig.shell->settingsWindow(), settings);
+  EXPECT_EQ(settings->currentWidget()->objectName(), "settings.about");
+
+  // Settings… alone leaves the pane where it was.
+  settings->setCurrentIndex(1);
+  window->settingsCommand()->trigger();
+  EXPECT_EQ(settings->currentIndex(), 1);
+}
+
+// Opened from the tray with no main window, the settings window stands alone; the main window
+// opened later does not take it over while it shows, and does the next time it is opened.
+TEST(ShellWindow, TheSettingsWindowHasNoParentWithoutAMainWindow) {
+  ShellRig rig;
+  rig.shell->openSettings();
+  test::settle();
+  SettingsWindow* settings = rig.shell->settingsWindow();
+  ASSERT_TRUE(settings);
+  EXPECT_EQ(settings->windowType(), Qt::Dialog);
+  ASSERT_TRUE(settings->windowHandle());
+  EXPECT_EQ(settings->windowHandle()->transientParent(), nullptr);
+  MainWindow* window = openMain(rig);
+  rig.shell->openSettings();
+  EXPECT_EQ(settings->windowHandle()->transientParent(), nullptr);
+  settings->close();
+  test::settle();
+  rig.shell->openSettings();
+  test::settle();
+  ASSERT_TRUE(rig.shell->settingsWindow());
+  EXPECT_EQ(rig.shell->settingsWindow()->windowHandle()->transientParent(), window->windowHandle());
 }
 
 TEST(ShellWindow, TheSettingsWindowAndADashboardAloneNeverStartSamplingOrOnlyTheDashboardDoes) {
