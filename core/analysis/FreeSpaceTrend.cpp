@@ -19,7 +19,7 @@ struct Piece {
   double time = 0;    // bucket start (the span of the rows used is measured on these)
   double start = 0;   // its first reading
   double end = 0;     // its last reading's bucket end, never after now
-  double center = 0;  // bucket start plus half a bucket: where a full bucket's average stands
+  double center = 0;  // the middle of the readings it holds: where its average stands
   double avg = 0;
   double max = 0;
   std::int64_t count = 0;
@@ -101,7 +101,12 @@ std::vector<Piece> pieces(const Inputs& in) {
     if (i == 0 && in.firstSample && *in.firstSample >= row.time && *in.firstSample < row.time + hours.step)
       whole.start = *in.firstSample;
     whole.end = std::max(std::min(row.time + hours.step, in.now), row.time);
-    whole.center = row.time + hours.step / 2;
+    // A row holds readings from its first to its last: the newest one only part of its hour, the
+    // first one from the history's start. Its average stands in their middle, not its bucket's.
+    double last = row.time + hours.step;
+    if (i + 1 == hours.points.size() && in.lastSample && *in.lastSample >= row.time && *in.lastSample < last)
+      last = *in.lastSample;
+    whole.center = (whole.start + last) / 2;
     whole.avg = row.avg;
     whole.max = row.max;
     whole.count = row.count;
