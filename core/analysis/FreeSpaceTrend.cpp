@@ -13,6 +13,9 @@ namespace {
 constexpr double kLeast = 1048576;
 // Two stretches fall at the same rate when their rates differ by less than this share, beyond noise.
 constexpr double kSameRate = 0.1;
+constexpr double kDay = 86400;
+// How far from a whole day apart two clean-ups may come and still be the same daily habit.
+constexpr double kDayLeeway = 4 * 3600;
 
 // A row of free space, or part of one split where space was freed inside it.
 struct Piece {
@@ -161,6 +164,83 @@ Sums sums(std::span<const Piece> stretch) {
   return s;
 }
 
+// A clean-up recurs when another comes about a day, or two, after or before it.
+bool recurs(std::span<const double> times, std::size_t k) {
+  const auto dayApart = [](double gap) {
+    const double days = std::round(gap / kDay);
+    return (days == 1 || days == 2) && std::fabs(gap - days * kDay) <= kDayLeeway;
+  };
+  return (k > 0 && dayApart(times[k] - times[k - 1])) ||
+         (k + 1 < times.size() && dayApart(times[k + 1] - times[k]));
+}
+
+// Absent when no clean-up recurs since the last one-off free; otherwise the net fall across them,
+// or no trend when there is none.
+std::optional<std::optional<Trend>> netFall(std::span<const Piece> all, const std::vector<bool>& left,
+                                            std::span<const std::size_t> cuts, const Inputs& in) {
+  std::vector<double> times;
+  times.reserve(cuts.size());
+  for (const std::size_t c : cuts) times.push_back(all[c].start);
+  // A one-off free still starts a new stretch; the recurring ones after it do not.
+  std::size_t from = 0;
+  std::int64_t cleanups = 0;
+  for (std::size_t k = 0; k < cuts.size(); ++k) {
+    if (recurs(times, k)) {
+      ++cleanups;
+    } else {
+      from = cuts[k];
+      cleanups = 0;
+    }
+  }
+  if (cleanups < 2) return std::nullopt;
+  const std::optional<Trend> none;
+  std::vector<Piece> stretch;
+  for (std::size_t i = from; i < all.size(); ++i)
+    if (!left[i]) stretch.push_back(all[i]);
+  if (stretch.size() < 3) return none;
+  const Piece& oldest = stretch.front();
+  const Piece& last = stretch.back();
+  if (last.time - oldest.time < in.minSpan) return none;
+
+  // The mean level of the first day against that of the last: whole days hold the same share of
+  // each day's fill and clean-up, so their difference is the net fall. A shorter history is fitted
+  // with a straight line through all of it.
+  double slope = 0;
+  if (last.end - oldest.start >= kDay + in.minSpan) {
+    struct Mean {
+      double weight = 0;
+      double time = 0;
+      double level = 0;
+    } first, latest;
+    for (const Piece& p : stretch) {
+      const double w = static_cast<double>(std::max<std::int64_t>(p.count, 1));
+      if (p.center < oldest.start + kDay)
+        first = {first.weight + w, first.time + w * p.center, first.level + w * p.avg};
+      if (p.center > last.end - kDay)
+        latest = {latest.weight + w, latest.time + w * p.center, latest.level + w * p.avg};
+    }
+    const double span = latest.time / latest.weight - first.time / first.weight;
+    if (!(span > 0)) return none;
+    slope = (latest.level / latest.weight - first.level / first.weight) / span;
+  } else {
+    const Sums s = sums(stretch);
+    if (!(s.sxx > 0)) return none;
+    slope = s.sxy / s.sxx;
+  }
+  if (!(slope < 0)) return none;
+  const double seconds = last.avg / -slope;
+  if (!std::isfinite(seconds) || !(seconds > 0)) return none;
+  Trend trend;
+  trend.start = oldest.start;
+  trend.end = std::min(last.end, in.now);
+  trend.current = last.avg;
+  trend.bytesPerDay = -slope * kDay;
+  trend.date = in.now + seconds;
+  for (const Piece& p : stretch) trend.samples += p.count;
+  trend.cleanups = cleanups;
+  return std::optional<Trend>(trend);
+}
+
 }  // namespace
 
 double robustSpread(std::vector<double> values) {
@@ -220,6 +300,10 @@ std::optional<Trend> find(const Inputs& in) {
   }
   std::erase_if(stretches, [](const Stretch& s) { return s.empty(); });
   if (stretches.empty()) return std::nullopt;
+
+  // Space freed again and again about a day apart (a nightly clean-up) is part of how the volume
+  // is used: what it heads for is the net fall across the clean-ups, not the fill between them.
+  if (auto net = netFall(all, left, cuts, in)) return *net;
 
   // The newest stretch, joined by older ones that fell at the same rate: space freed inside a
   // steady fall does not end it when the fall goes on as before. Each keeps its own level.

@@ -95,6 +95,16 @@ TEST(AnalysisOfHistory, FillingDiskIsFoundWhateverWasFreedBefore) {
   const auto fileDeleted = [](double ago, double gb = 5, double now = 24) {
     return [=](double h) { return 105 + 50 * (now - h) / 24 - (h < now - ago ? gb : 0); };
   };
+  // 25 GB used each day from 08:00 to 20:00, `freedGB` freed each night at 03:00, 120 GB left at
+  // hour `now`: 20 GB freed is a net fall of 5 GB a day.
+  const auto nightlyCleanUp = [](double now, double freedGB = 20) {
+    const auto used = [](double h) {
+      const double day = std::floor(h / 24);
+      return 25 * day + 25 * std::clamp((h - 24 * day - 8) / 12, 0.0, 1.0);
+    };
+    const auto freed = [=](double h) { return freedGB * std::floor((h - 3) / 24); };
+    return [=](double h) { return 120 + used(now) - freed(now) - used(h) + freed(h); };
+  };
   constexpr Severity critical = Severity::critical;
   constexpr Severity warning = Severity::warning;
   struct Case {
@@ -105,6 +115,9 @@ TEST(AnalysisOfHistory, FillingDiskIsFoundWhateverWasFreedBefore) {
     Severity severity = Severity::info;
     double from = 0;  // hours since kStart: the first reading
     double to = 24;   // the analysis
+    // Where the span the sentence names begins, in hours since kStart, when the row says.
+    double since = kNone;
+    bool cleanUps = false;  // the rate is a net fall across daily clean-ups
   };
   const Case cases[] = {
       {"falling all day", fallingBy(240, 300), true, 240, critical},
@@ -148,6 +161,17 @@ TEST(AnalysisOfHistory, FillingDiskIsFoundWhateverWasFreedBefore) {
        5 / 60.0, 24 + 5 / 60.0},
       {"10 GB deleted an hour ago, analysed at :55", fileDeleted(1, 10, 24 + 55 / 60.0), true, 50, critical,
        55 / 60.0, 24 + 55 / 60.0},
+      // Ten days of a daily clean-up: the net fall, whatever the time of day.
+      {"nightly clean-up, analysed at 11:24", nightlyCleanUp(240 + 11.4), true, 5, warning, 11.4, 240 + 11.4,
+       11.4, true},
+      {"nightly clean-up, analysed at 22:31", nightlyCleanUp(240 + 22 + 31 / 60.0), true, 5, warning,
+       22 + 31 / 60.0, 240 + 22 + 31 / 60.0, 22 + 31 / 60.0, true},
+      // A free at 15:24 is no clean-up of the nightly kind: the span starts after it.
+      {"nightly clean-up, 60 GB freed once four days ago",
+       [night = nightlyCleanUp(240 + 11.4)](double h) { return night(h) - (h < 159.4 ? 60 : 0); }, true, 5,
+       warning, 11.4, 240 + 11.4, 159.4, true},
+      {"nightly clean-up freeing more than each day uses", nightlyCleanUp(240 + 11.4, 30), true, kNone,
+       Severity::info, 11.4, 240 + 11.4},
       {"20 GB every two hours", [](double h) { return 600 - 20 * std::floor((h + 0.5) / 2); }, true, 240,
        critical},
       // A fill that slows is judged by the straight line through the day, as a steady one is.
@@ -183,6 +207,10 @@ TEST(AnalysisOfHistory, FillingDiskIsFoundWhateverWasFreedBefore) {
       continue;
     }
     EXPECT_EQ(disk[0].severity, c.severity);
+    EXPECT_EQ(disk[0].occurrences > 1, c.cleanUps) << disk[0].occurrences;
+    if (!std::isnan(c.since)) {
+      EXPECT_NEAR((disk[0].start.toSecsSinceEpoch() - kStart) / 3600.0, c.since, 1) << "the span named";
+    }
     EXPECT_NEAR(disk[0].mean / GB, c.perDay, c.perDay / 10);
     const double daysLeft = (disk[0].projected->toSecsSinceEpoch() - now) / 86400;
     const double truth = c.day(c.to) / c.perDay;
