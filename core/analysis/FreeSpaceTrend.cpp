@@ -178,17 +178,24 @@ bool recurs(std::span<const double> times, std::size_t k) {
 // or no trend when there is none.
 std::optional<std::optional<Trend>> netFall(std::span<const Piece> all, const std::vector<bool>& left,
                                             std::span<const std::size_t> cuts, const Inputs& in) {
+  // Frees within a few hours of each other are one clean-up (one that freed in steps, or a free
+  // that fell across the edge of a minute row): its first cut and that cut's time.
+  std::vector<std::size_t> firsts;
   std::vector<double> times;
-  times.reserve(cuts.size());
-  for (const std::size_t c : cuts) times.push_back(all[c].start);
+  for (const std::size_t c : cuts) {
+    if (times.empty() || all[c].start - all[firsts.back()].start > kDayLeeway) {
+      firsts.push_back(c);
+      times.push_back(all[c].start);
+    }
+  }
   // A one-off free still starts a new stretch; the recurring ones after it do not.
   std::size_t from = 0;
   std::int64_t cleanups = 0;
-  for (std::size_t k = 0; k < cuts.size(); ++k) {
+  for (std::size_t k = 0; k < times.size(); ++k) {
     if (recurs(times, k)) {
       ++cleanups;
     } else {
-      from = cuts[k];
+      from = firsts[k];
       cleanups = 0;
     }
   }

@@ -170,6 +170,12 @@ TEST(AnalysisOfHistory, FillingDiskIsFoundWhateverWasFreedBefore) {
       {"nightly clean-up, 60 GB freed once four days ago",
        [night = nightlyCleanUp(240 + 11.4)](double h) { return night(h) - (h < 159.4 ? 60 : 0); }, true, 5,
        warning, 11.4, 240 + 11.4, 159.4, true},
+      // Each night's clean-up frees in two steps, at 03:00 and 03:30 (and the first night, too).
+      {"nightly clean-up in two steps",
+       [night = nightlyCleanUp(240 + 11.4, 10)](double h) {
+         return night(h) + 10 * (std::floor((h - 3.5) / 24) - std::floor((240 + 11.4 - 3.5) / 24));
+       },
+       true, 5, warning, 11.4, 240 + 11.4, 11.4, true},
       {"nightly clean-up freeing more than each day uses", nightlyCleanUp(240 + 11.4, 30), true, kNone,
        Severity::info, 11.4, 240 + 11.4},
       {"20 GB every two hours", [](double h) { return 600 - 20 * std::floor((h + 0.5) / 2); }, true, 240,
