@@ -312,6 +312,7 @@ void MonitorModel::attachHistory(std::shared_ptr<TimeSeriesStore> store) {
 void MonitorModel::refreshFindings() {
   struct Result {
     std::vector<Finding> findings;
+    std::vector<StoredEvent> clockSetBacks;
     std::optional<StoreStatistics> statistics;
   };
   const IntelligenceThresholds thresholds = settings_.thresholds();
@@ -322,13 +323,20 @@ void MonitorModel::refreshFindings() {
       [engine = engine_, thresholds, now] {
         Result result;
         result.findings = engine->findings(kFindingsWindow, thresholds, now);
-        if (const auto store = engine->store()) result.statistics = store->statistics();
+        if (const auto store = engine->store()) {
+          // From a day before the window: a set-back recorded earlier may reach into it.
+          const QDateTime from = now.addSecs(-static_cast<qint64>(kFindingsWindow));
+          result.clockSetBacks = StoredEvents::clockSetBacks(
+              store->events({EventKind::system}, from.addDays(-1), now, 2000), from, now);
+          result.statistics = store->statistics();
+        }
         return result;
       },
       [this, generation, request](Result result) {
         // Computed over history that an erase has since removed.
         if (generation != historyGeneration_) return;
         findings_ = std::move(result.findings);
+        findingsClockSetBacks_ = std::move(result.clockSetBacks);
         findingsUpdated_ = environment_.now();
         emit findingsChanged();
         if (request != statisticsRequest_) return;

@@ -123,6 +123,8 @@ class MonitorModel : public QObject {
   const std::vector<AlertRule>& firing() const { return firing_; }
   const std::vector<Finding>& findings() const { return findings_; }
   const std::optional<QDateTime>& findingsUpdated() const { return findingsUpdated_; }
+  // Wall-clock set-backs whose stretch written twice meets the findings' window, oldest first.
+  const std::vector<StoredEvent>& findingsClockSetBacks() const { return findingsClockSetBacks_; }
   const std::optional<StoreStatistics>& storeStatistics() const { return storeStatistics_; }
   // The engine's slow readings as the newest snapshot carried them.
   const std::optional<WiFiLink>& wifi() const { return wifi_; }
@@ -265,6 +267,7 @@ class MonitorModel : public QObject {
   std::vector<AlertRule> firing_;
   std::vector<Finding> findings_;
   std::optional<QDateTime> findingsUpdated_;
+  std::vector<StoredEvent> findingsClockSetBacks_;
   std::optional<StoreStatistics> storeStatistics_;
   std::optional<WiFiLink> wifi_;
   DNSConfiguration dns_;

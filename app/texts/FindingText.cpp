@@ -52,14 +52,24 @@ QString explanation(const Finding& finding, const ValueFormatter& f) {
     case FindingKind::swapGrowth:
       return tr("Swap in use grew by %1 over %2, reaching %3.", f.bytes(finding.mean, true), duration,
                 f.bytes(finding.peak, true));
-    case FindingKind::diskExhaustion:
+    case FindingKind::diskExhaustion: {
+      const QString date = finding.projected && finding.projected->isValid()
+                               ? abbreviatedDate(*finding.projected, f.locale)
+                               : QStringLiteral("—");
+      // A rate across recurring clean-ups is the net fall: the sentence names them with it.
+      if (finding.occurrences > 1) {
+        return tr(
+            "Available space fell by about %1 per day over the last %2, with a clean-up about once a day. "
+            "%3 remain. At that rate the volume would be full around %4. This is a straight-line "
+            "estimate, not a measurement.",
+            f.bytes(finding.mean, false), duration, f.bytes(finding.peak, false), date);
+      }
       return tr(
           "Available space fell by about %1 per day over the last %2. %3 remain. At that rate the volume "
           "would "
           "be full around %4. This is a straight-line estimate, not a measurement.",
-          f.bytes(finding.mean, false), duration, f.bytes(finding.peak, false),
-          finding.projected && finding.projected->isValid() ? abbreviatedDate(*finding.projected, f.locale)
-                                                            : QStringLiteral("—"));
+          f.bytes(finding.mean, false), duration, f.bytes(finding.peak, false), date);
+    }
     case FindingKind::networkAnomaly:
       return trCount(
                  "%n one-minute period carried far more traffic than usual: up to %1, against a typical %2.",

@@ -1,5 +1,6 @@
 #include "texts/HistoryText.h"
 
+#include "analysis/StoredEvents.h"
 #include "metrics/ValueFormatter.h"
 #include "texts/Localized.h"
 
@@ -65,6 +66,18 @@ QString HistoryText::lostAtQuit(const StoreWriteStatus& status) {
 QString HistoryText::droppedBeforeQuit(std::uint64_t rows) {
   return QStringLiteral("KIVO Monitor: %1 queued rows were dropped while the history could not be written")
       .arg(rows);
+}
+
+QString HistoryText::clockSetBack(const StoredEvent& event, const ValueFormatter& format) {
+  const auto seconds = StoredEvents::clockSetBackSeconds(event);
+  if (!seconds || !event.date.isValid()) return {};
+  // The overlap runs from the wall time after the step to the time the clock showed before it.
+  const QDateTime from = event.date.toLocalTime();
+  const QDateTime to = from.addSecs(static_cast<qint64>(*seconds));
+  return tr("Clock set back %1 at %2: %3 to %4 was recorded twice, so its figures mix both passes.",
+            format.duration(*seconds), format.locale.toString(to, QLocale::ShortFormat),
+            format.locale.toString(from.time(), QLocale::ShortFormat),
+            format.locale.toString(to.time(), QLocale::ShortFormat));
 }
 
 }  // namespace kivo

@@ -13,13 +13,16 @@ namespace {
 constexpr double kLeast = 1048576;
 // Two stretches fall at the same rate when their rates differ by less than this share, beyond noise.
 constexpr double kSameRate = 0.1;
+constexpr double kDay = 86400;
+// How far from a whole day apart two clean-ups may come and still be the same daily habit.
+constexpr double kDayLeeway = 4 * 3600;
 
 // A row of free space, or part of one split where space was freed inside it.
 struct Piece {
   double time = 0;    // bucket start (the span of the rows used is measured on these)
   double start = 0;   // its first reading
   double end = 0;     // its last reading's bucket end, never after now
-  double center = 0;  // bucket start plus half a bucket: where a full bucket's average stands
+  double center = 0;  // the middle of the readings it holds: where its average stands
   double avg = 0;
   double max = 0;
   std::int64_t count = 0;
@@ -101,7 +104,12 @@ std::vector<Piece> pieces(const Inputs& in) {
     if (i == 0 && in.firstSample && *in.firstSample >= row.time && *in.firstSample < row.time + hours.step)
       whole.start = *in.firstSample;
     whole.end = std::max(std::min(row.time + hours.step, in.now), row.time);
-    whole.center = row.time + hours.step / 2;
+    // A row holds readings from its first to its last: the newest one only part of its hour, the
+    // first one from the history's start. Its average stands in their middle, not its bucket's.
+    double last = row.time + hours.step;
+    if (i + 1 == hours.points.size() && in.lastSample && *in.lastSample >= row.time && *in.lastSample < last)
+      last = *in.lastSample;
+    whole.center = (whole.start + last) / 2;
     whole.avg = row.avg;
     whole.max = row.max;
     whole.count = row.count;
@@ -154,6 +162,90 @@ Sums sums(std::span<const Piece> stretch) {
     s.sxy += (p.center - mt) * (p.avg - mv);
   }
   return s;
+}
+
+// A clean-up recurs when another comes about a day, or two, after or before it.
+bool recurs(std::span<const double> times, std::size_t k) {
+  const auto dayApart = [](double gap) {
+    const double days = std::round(gap / kDay);
+    return (days == 1 || days == 2) && std::fabs(gap - days * kDay) <= kDayLeeway;
+  };
+  return (k > 0 && dayApart(times[k] - times[k - 1])) ||
+         (k + 1 < times.size() && dayApart(times[k + 1] - times[k]));
+}
+
+// Absent when no clean-up recurs since the last one-off free; otherwise the net fall across them,
+// or no trend when there is none.
+std::optional<std::optional<Trend>> netFall(std::span<const Piece> all, const std::vector<bool>& left,
+                                            std::span<const std::size_t> cuts, const Inputs& in) {
+  // Frees within a few hours of each other are one clean-up (one that freed in steps, or a free
+  // that fell across the edge of a minute row): its first cut and that cut's time.
+  std::vector<std::size_t> firsts;
+  std::vector<double> times;
+  for (const std::size_t c : cuts) {
+    if (times.empty() || all[c].start - all[firsts.back()].start > kDayLeeway) {
+      firsts.push_back(c);
+      times.push_back(all[c].start);
+    }
+  }
+  // A one-off free still starts a new stretch; the recurring ones after it do not.
+  std::size_t from = 0;
+  std::int64_t cleanups = 0;
+  for (std::size_t k = 0; k < times.size(); ++k) {
+    if (recurs(times, k)) {
+      ++cleanups;
+    } else {
+      from = firsts[k];
+      cleanups = 0;
+    }
+  }
+  if (cleanups < 2) return std::nullopt;
+  const std::optional<Trend> none;
+  std::vector<Piece> stretch;
+  for (std::size_t i = from; i < all.size(); ++i)
+    if (!left[i]) stretch.push_back(all[i]);
+  if (stretch.size() < 3) return none;
+  const Piece& oldest = stretch.front();
+  const Piece& last = stretch.back();
+  if (last.time - oldest.time < in.minSpan) return none;
+
+  // The mean level of the first day against that of the last: whole days hold the same share of
+  // each day's fill and clean-up, so their difference is the net fall. A shorter history is fitted
+  // with a straight line through all of it.
+  double slope = 0;
+  if (last.end - oldest.start >= kDay + in.minSpan) {
+    struct Mean {
+      double weight = 0;
+      double time = 0;
+      double level = 0;
+    } first, latest;
+    for (const Piece& p : stretch) {
+      const double w = static_cast<double>(std::max<std::int64_t>(p.count, 1));
+      if (p.center < oldest.start + kDay)
+        first = {first.weight + w, first.time + w * p.center, first.level + w * p.avg};
+      if (p.center > last.end - kDay)
+        latest = {latest.weight + w, latest.time + w * p.center, latest.level + w * p.avg};
+    }
+    const double span = latest.time / latest.weight - first.time / first.weight;
+    if (!(span > 0)) return none;
+    slope = (latest.level / latest.weight - first.level / first.weight) / span;
+  } else {
+    const Sums s = sums(stretch);
+    if (!(s.sxx > 0)) return none;
+    slope = s.sxy / s.sxx;
+  }
+  if (!(slope < 0)) return none;
+  const double seconds = last.avg / -slope;
+  if (!std::isfinite(seconds) || !(seconds > 0)) return none;
+  Trend trend;
+  trend.start = oldest.start;
+  trend.end = std::min(last.end, in.now);
+  trend.current = last.avg;
+  trend.bytesPerDay = -slope * kDay;
+  trend.date = in.now + seconds;
+  for (const Piece& p : stretch) trend.samples += p.count;
+  trend.cleanups = cleanups;
+  return std::optional<Trend>(trend);
 }
 
 }  // namespace
@@ -215,6 +307,10 @@ std::optional<Trend> find(const Inputs& in) {
   }
   std::erase_if(stretches, [](const Stretch& s) { return s.empty(); });
   if (stretches.empty()) return std::nullopt;
+
+  // Space freed again and again about a day apart (a nightly clean-up) is part of how the volume
+  // is used: what it heads for is the net fall across the clean-ups, not the fill between them.
+  if (auto net = netFall(all, left, cuts, in)) return *net;
 
   // The newest stretch, joined by older ones that fell at the same rate: space freed inside a
   // steady fall does not end it when the fall goes on as before. Each keeps its own level.

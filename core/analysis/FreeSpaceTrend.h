@@ -10,7 +10,7 @@
 namespace kivo::FreeSpaceTrend {
 
 // Where free space heads: the fall since space was last freed, or across small frees when the fall
-// went on at the same rate.
+// went on at the same rate, or the net fall across clean-ups that recur about daily.
 struct Trend {
   double start = 0;        // seconds since 1970: where the fitted history begins
   double end = 0;          // where it ends (never after now)
@@ -18,6 +18,9 @@ struct Trend {
   double bytesPerDay = 0;  // positive: falling
   double date = 0;         // when nothing is left, counted from now
   std::int64_t samples = 0;
+  // Space freed again and again inside the span (about a day apart): the rate is then the net fall
+  // across them. 0 otherwise.
+  std::int64_t cleanups = 0;
 };
 
 struct Inputs {

@@ -97,6 +97,8 @@ void diskExhaustion(const Inputs& inputs, double now, const IntelligenceThreshol
   finding.mean = trend->bytesPerDay;
   finding.sampleCount = trend->samples;
   finding.projected = StoreTime::date(trend->date);
+  // The clean-ups the net rate runs across, so the sentence that names it says so.
+  if (trend->cleanups > 1) finding.occurrences = trend->cleanups;
   out.push_back(finding);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kivo::StoredEvents {
@@ -47,6 +48,16 @@ StoredEvent gap(double seconds, const QDateTime& date) {
   event.kind = EventKind::system;
   event.severity = Severity::info;
   event.code = QStringLiteral("system.gap");
+  event.payload.insert(QStringLiteral("seconds"), EventPayload::wholeSeconds(seconds));
+  return event;
+}
+
+StoredEvent clockSetBack(double seconds, const QDateTime& date) {
+  StoredEvent event;
+  event.date = date;
+  event.kind = EventKind::system;
+  event.severity = Severity::info;
+  event.code = QStringLiteral("system.clockBack");
   event.payload.insert(QStringLiteral("seconds"), EventPayload::wholeSeconds(seconds));
   return event;
 }
@@ -100,6 +111,10 @@ bool isGap(const StoredEvent& event) {
   return event.kind == EventKind::system && event.code == QLatin1String("system.gap");
 }
 
+bool isClockSetBack(const StoredEvent& event) {
+  return event.kind == EventKind::system && event.code == QLatin1String("system.clockBack");
+}
+
 std::optional<double> within(std::optional<double> value, Metric::ValueRange range) {
   if (!value || !range.contains(*value)) return std::nullopt;
   return value;
@@ -135,6 +150,28 @@ std::optional<double> gapSeconds(const StoredEvent& event) {
   return within(EventPayload::parseDecimal(event.payload.value(kSeconds)), {0, 100 * 366 * 86400.0});
 }
 
+std::optional<double> clockSetBackSeconds(const StoredEvent& event) {
+  if (!isClockSetBack(event)) return std::nullopt;
+  const auto seconds =
+      within(EventPayload::parseDecimal(event.payload.value(kSeconds)), {0, 100 * 366 * 86400.0});
+  if (!seconds || !(*seconds > 0)) return std::nullopt;
+  return seconds;
+}
+
+std::vector<StoredEvent> clockSetBacks(const std::vector<StoredEvent>& events, const QDateTime& from,
+                                       const QDateTime& to) {
+  std::vector<StoredEvent> out;
+  for (const StoredEvent& event : events) {
+    const auto seconds = clockSetBackSeconds(event);
+    if (!seconds || !event.date.isValid()) continue;
+    const QDateTime end = event.date.addMSecs(static_cast<qint64>(std::llround(*seconds * 1000)));
+    if (end >= from && event.date <= to) out.push_back(event);
+  }
+  std::stable_sort(out.begin(), out.end(),
+                   [](const StoredEvent& a, const StoredEvent& b) { return a.date < b.date; });
+  return out;
+}
+
 int unusableFigures(const StoredEvent& event) {
   const auto refused = [&event](const QString& key, std::optional<double> read) {
     return event.payload.contains(key) && !read ? 1 : 0;
@@ -147,6 +184,7 @@ int unusableFigures(const StoredEvent& event) {
   }
   if (isSpike(event)) return refused(kPeak, spikePeak(event)) + refused(kDuration, duration(event));
   if (isGap(event)) return refused(kSeconds, gapSeconds(event));
+  if (isClockSetBack(event)) return refused(kSeconds, clockSetBackSeconds(event));
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace kivo::StoredEvents {
 
@@ -21,6 +22,9 @@ StoredEvent alert(const AlertTransition& transition);
 StoredEvent spike(const ProcessSpikeTracker::Spike& spike);
 // "system.gap": seconds, the length of the gap in whole seconds.
 StoredEvent gap(double seconds, const QDateTime& date);
+// "system.clockBack", dated at the wall time just after the wall clock was set back: seconds, how
+// far back in whole seconds. The minutes from its date to its date plus seconds were written twice.
+StoredEvent clockSetBack(double seconds, const QDateTime& date);
 // "system.sleep" or "system.wake" (the code given): every counter jumped; no payload.
 StoredEvent discontinuity(const QString& code, const QDateTime& date);
 // "network.online" (info) or "network.offline" (warning): interfaces, the names joined by ",".
@@ -42,6 +46,13 @@ std::optional<double> duration(const StoredEvent& event);
 std::optional<double> spikePeak(const StoredEvent& event);
 // A "system.gap"'s "seconds": how long the monitor did not sample, at most a century.
 std::optional<double> gapSeconds(const StoredEvent& event);
+// A clock set-back's "seconds": more than none, at most a century.
+std::optional<double> clockSetBackSeconds(const StoredEvent& event);
+// The clock set-backs among `events` whose minutes written twice meet [from, to], oldest first.
+// Readers ask the store for system events from a day before `from`, so an overlap that began
+// earlier is named too.
+std::vector<StoredEvent> clockSetBacks(const std::vector<StoredEvent>& events, const QDateTime& from,
+                                       const QDateTime& to);
 // How many of the figures above the event holds that do not read: they are left out where the
 // event is shown, and counted.
 int unusableFigures(const StoredEvent& event);

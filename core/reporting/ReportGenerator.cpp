@@ -282,6 +282,13 @@ std::optional<std::pair<QString, QString>> systemCells(const StoredEvent& e, con
   if (e.code == QLatin1String("system.sleep"))
     return std::pair{L(QStringLiteral("Went to sleep")), QString()};
   if (e.code == QLatin1String("system.wake")) return std::pair{L(QStringLiteral("Woke up")), QString()};
+  if (const auto back = StoredEvents::clockSetBackSeconds(e)) {
+    // The wall clock went back: the minutes from here to the time it showed were recorded twice.
+    const QDateTime shown = e.date.addSecs(static_cast<qint64>(*back));
+    return std::pair{L(QStringLiteral("Clock set back")),
+                     L(QStringLiteral("by %1: %2 to %3 was recorded twice"))
+                         .arg(f.duration(*back), f.date(e.date), f.date(shown))};
+  }
   if (e.code == QLatin1String("system.gap")) {
     const auto seconds = StoredEvents::gapSeconds(e);
     return std::pair{L(QStringLiteral("No samples")),

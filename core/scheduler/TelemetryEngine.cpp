@@ -19,6 +19,8 @@ namespace {
 // Spikes count from 80 % of one core held for 30 s.
 constexpr double kSpikeThreshold = 80;
 constexpr double kSpikeMinimumDuration = 30;
+// A wall clock set back by less than this was trimmed, not set: no sample is written twice.
+constexpr double kClockSetBackLeast = 10;
 
 double rawSeconds() {
   timespec ts{};
@@ -279,6 +281,19 @@ double TelemetryEngine::tick(double now, const QDateTime& date) {
 
   // Longest tolerated hole between two readings of one rule.
   alerts_.maxGap = std::max(3 * interval, 30.0);
+
+  // A wall clock set back (by hand, or a clock that ran ahead corrected) writes the minutes it
+  // repeats a second time: said once, with how far, so readers can name the overlap. Less than
+  // kClockSetBackLeast is the ordinary trimming of a clock, which overlaps no sample.
+  if (date.isValid()) {
+    const qint64 wall = date.toMSecsSinceEpoch();
+    if (lastClocks_) {
+      const double back =
+          (now - lastClocks_->monotonic) - static_cast<double>(wall - lastClocks_->wallMsecs) / 1000.0;
+      if (back >= kClockSetBackLeast) recordUnlessBusy(StoredEvents::clockSetBack(back, date));
+    }
+    lastClocks_ = ClockMark{now, wall};
+  }
 
   // A tick far later than planned (suspend, a stalled process) starts new baselines.
   if (lastTick_) {

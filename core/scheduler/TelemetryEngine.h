@@ -143,6 +143,13 @@ class TelemetryEngine {
     double time;
   };
   std::optional<SelfMark> lastSelf_;
+  // Both clocks as the last tick read them, kept across pauses and resets: a wall clock that
+  // moved less than the monotonic one since was set back, and writes its minutes twice.
+  struct ClockMark {
+    double monotonic;
+    qint64 wallMsecs;
+  };
+  std::optional<ClockMark> lastClocks_;
   bool pendingDiscontinuity_ = false;
   std::optional<std::int64_t> processCount_;
   std::vector<MetricValue> values_;  // reused every tick

@@ -1,5 +1,6 @@
 #include "features/history/HistoryLoad.h"
 
+#include "analysis/StoredEvents.h"
 #include "features/history/HistoryPresenter.h"
 #include "storage/TimeSeriesStore.h"
 
@@ -27,6 +28,9 @@ HistoryLoad HistoryLoad::read(TimeSeriesStore& store, HistoryRange range,
     load.series.push_back(store.series(metric, from, to, HistoryPresenter::kMaxPoints, std::nullopt, to));
   }
   load.bookmarks = store.events({EventKind::bookmark}, from, to, HistoryPresenter::kMaxBookmarks);
+  // From a day before: a set-back recorded earlier may have written the range's first minutes twice.
+  load.clockSetBacks =
+      StoredEvents::clockSetBacks(store.events({EventKind::system}, from.addDays(-1), to, 2000), from, to);
   return load;
 }
 

@@ -24,12 +24,15 @@ struct HistoryLoad {
   double to = 0;
   std::vector<Series> series;
   std::vector<StoredEvent> bookmarks;
+  // Wall-clock set-backs whose stretch written twice meets the range, oldest first.
+  std::vector<StoredEvent> clockSetBacks;
 
   // The bookmark instants, in list order.
   std::vector<double> bookmarkTimes() const;
 
   // The store work of one load (runs on the model's worker): each metric over [to - range, to),
-  // at most 480 buckets, tier chosen by the store, then the newest 500 bookmarks of the range.
+  // at most 480 buckets, tier chosen by the store, then the newest 500 bookmarks of the range and
+  // the clock set-backs that meet it.
   static HistoryLoad read(TimeSeriesStore& store, HistoryRange range, const std::vector<MetricID>& metrics,
                           const QDateTime& to);
 };

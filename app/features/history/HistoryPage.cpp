@@ -18,6 +18,7 @@
 #include "features/history/HistoryPresenter.h"
 #include "model/MonitorModel.h"
 #include "settings/AppSettings.h"
+#include "texts/HistoryText.h"
 #include "texts/Localized.h"
 
 #include <QAbstractItemView>
@@ -127,6 +128,13 @@ HistoryPage::HistoryPage(MonitorModel& model, AppSettings& settings, QWidget* pa
   cardsLayout_ = bareColumn(cardsHost_, static_cast<int>(kSpacing));
   cardsHost_->hide();
   addWidget(cardsHost_);
+
+  // A stretch the wall clock wrote twice, under the charts that mix its two passes.
+  clockSetBack_ = new ToneLabel(QString(), Typeface::system(12), Palette::textSecondary);
+  clockSetBack_->setObjectName(QStringLiteral("history.clockSetBack"));
+  clockSetBack_->setWordWrap(true);
+  clockSetBack_->hide();
+  addWidget(clockSetBack_);
 
   status_ = new QWidget;
   status_->setObjectName(QStringLiteral("history.loading"));
@@ -304,6 +312,13 @@ void HistoryPage::apply(HistoryLoad load) {
   loaded_ = std::move(load);
   syncCards();
   syncBookmarks();
+  QStringList steps;
+  for (const StoredEvent& step : loaded_->clockSetBacks) {
+    if (const QString line = HistoryText::clockSetBack(step, model_.format()); !line.isEmpty()) steps << line;
+  }
+  const QString text = steps.join(u'\n');
+  if (clockSetBack_->text() != text) clockSetBack_->setText(text);
+  clockSetBack_->setVisible(!text.isEmpty() && !loaded_->series.empty());
   refreshStatus();
   emit loadApplied();
 }

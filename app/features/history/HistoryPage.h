@@ -101,6 +101,7 @@ class HistoryPage : public Page {
   ToneLabel* writeFailure_ = nullptr;
   Card* bookmarksCard_ = nullptr;
   ToneLabel* noBookmark_ = nullptr;
+  ToneLabel* clockSetBack_ = nullptr;
   QVBoxLayout* bookmarkRows_ = nullptr;
   std::map<std::int64_t, QWidget*> bookmarkWidgets_;
   ToneLabel* retention_ = nullptr;

@@ -12,6 +12,7 @@
 #include "features/insights/InsightsPresenter.h"
 #include "model/MonitorModel.h"
 #include "settings/AppSettings.h"
+#include "texts/HistoryText.h"
 #include "texts/Localized.h"
 
 #include <QEvent>
@@ -194,6 +195,12 @@ InsightsPage::InsightsPage(MonitorModel& model, AppSettings& settings, QWidget* 
   barLine->addStretch(1);
   barLine->addWidget(refresh);
   addWidget(bar);
+  // The window read holds minutes the wall clock wrote twice: the findings read both passes as one.
+  clockSetBack_ = new ToneLabel(QString(), Typeface::caption(), Palette::textSecondary);
+  clockSetBack_->setObjectName(QStringLiteral("insights.clockSetBack"));
+  clockSetBack_->setWordWrap(true);
+  clockSetBack_->hide();
+  addWidget(clockSetBack_);
   // Returns at once; the page changes when the model's findings do.
   connect(refresh, &QPushButton::clicked, this, [this] { model_.refreshFindings(); });
 
@@ -275,6 +282,13 @@ void InsightsPage::refreshAnalysed() {
 }
 
 void InsightsPage::refreshFindings() {
+  QStringList steps;
+  for (const StoredEvent& step : model_.findingsClockSetBacks()) {
+    if (const QString line = HistoryText::clockSetBack(step, model_.format()); !line.isEmpty()) steps << line;
+  }
+  const QString overlap = steps.join(u'\n');
+  if (clockSetBack_->text() != overlap) clockSetBack_->setText(overlap);
+  clockSetBack_->setVisible(!overlap.isEmpty());
   const auto states = InsightsPresenter::cards(model_.findings(), model_.format());
   empty_->setVisible(states.empty());
   findingsHolder_->setVisible(!states.empty());

@@ -39,6 +39,7 @@ class InsightsPage : public Page {
   MonitorModel& model_;
   AppSettings& settings_;
   ToneLabel* analysed_ = nullptr;
+  ToneLabel* clockSetBack_ = nullptr;
   Card* empty_ = nullptr;
   QWidget* findingsHolder_ = nullptr;
   QVBoxLayout* findingsLayout_ = nullptr;

@@ -3,6 +3,7 @@
 #include "ModelTestSupport.h"
 #include "PageShots.h"
 #include "TestSupport.h"
+#include "analysis/StoredEvents.h"
 #include "design/Appearance.h"
 #include "design/Icons.h"
 #include "design/Tokens.h"
@@ -11,6 +12,7 @@
 #include "features/history/HistoryFileDialogs.h"
 #include "features/history/HistoryPresenter.h"
 #include "storage/TimeSeriesStore.h"
+#include "texts/HistoryText.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +138,28 @@ TEST_F(HistoryPageTest, ChartsTheStoredSeriesWithItsGapsAndBookmarks) {
   auto* empty = page->findChild<QWidget*>(QStringLiteral("history.bookmark.") + QString::number(ids[1]));
   ASSERT_TRUE(empty);
   EXPECT_EQ(empty->findChild<QLabel*>(QStringLiteral("note"))->text(), QStringLiteral("No note"));
+}
+
+// Minutes the wall clock wrote twice are named under the charts that mix them: a set-back inside
+// the range, and one recorded before it whose overlap reaches in; one whose overlap ended before
+// the range is not.
+TEST_F(HistoryPageTest, NamesTheMinutesAClockSetBackWroteTwice) {
+  TimeSeriesStore& store = *test::store(*rig.model);
+  const StoredEvent inside = StoredEvents::clockSetBack(600, now.addSecs(-25 * 60));
+  const StoredEvent reaching = StoredEvents::clockSetBack(7200, now.addSecs(-90 * 60));
+  store.record(inside);
+  store.record(reaching);
+  store.record(StoredEvents::clockSetBack(60, now.addSecs(-3 * 3600)));
+  auto page = makePage();
+  settle(*rig.model);
+  ASSERT_TRUE(page->loaded());
+  ASSERT_EQ(page->loaded()->clockSetBacks.size(), 2u);
+  auto* line = page->findChild<QLabel*>(QStringLiteral("history.clockSetBack"));
+  ASSERT_TRUE(line);
+  EXPECT_TRUE(line->isVisibleTo(page.get()));
+  EXPECT_EQ(line->textFormat(), Qt::PlainText);
+  EXPECT_EQ(line->text(), HistoryText::clockSetBack(reaching, rig.model->format()) + u'\n' +
+                              HistoryText::clockSetBack(inside, rig.model->format()));
 }
 
 TEST_F(HistoryPageTest, DeletingABookmarkReloadsWithoutIt) {

@@ -2,10 +2,12 @@
 #include "features/insights/InsightsPresenter.h"
 
 #include "PageShots.h"
+#include "analysis/StoredEvents.h"
 #include "design/QualityBadge.h"
 #include "design/SeverityLook.h"
 #include "design/SymbolLabel.h"
 #include "storage/TimeSeriesStore.h"
+#include "texts/HistoryText.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -110,7 +112,7 @@ TEST(InsightsPresenter, RuleLinesCarryTheThresholdsInForce) {
   EXPECT_TRUE(lines[1].contains(QStringLiteral("5 min")));
   EXPECT_EQ(lines[3], QStringLiteral("Startup volume projected to fill within 30 days (needs 6 hours of "
                                      "one fall: space freed starts a new one unless the fall goes on at the "
-                                     "same rate)"));
+                                     "same rate; space freed about daily counts in the net fall)"));
   EXPECT_EQ(lines[5], QStringLiteral("A process holding a full core for 30 s, 3 times or more"));
   EXPECT_EQ(lines[6], QStringLiteral("Thermal state Serious or Critical for a minute or more"));
   EXPECT_TRUE(InsightsPresenter::ruleLines(IntelligenceThresholds{}, kFormat, false)[6].contains(
@@ -156,8 +158,10 @@ TEST(InsightsPage, EmptyFindingsShowNothingToReportAndNoAnalysedCaption) {
   EXPECT_FALSE(page.findChild<QLabel*>(QStringLiteral("insights.analysed"))->isVisibleTo(&page));
   EXPECT_EQ(
       page.findChild<QLabel*>(QStringLiteral("insights.rule4"))->text(),
-      QStringLiteral("Startup volume projected to fill within 30 days (needs 6 hours of one fall: space "
-                     "freed starts a new one unless the fall goes on at the same rate)"));
+      QStringLiteral(
+          "Startup volume projected to fill within 30 days (needs 6 hours of one fall: space "
+          "freed starts a new one unless the fall goes on at the same rate; space freed about daily counts "
+          "in the net fall)"));
 
   // Thresholds rewrite the lines at once.
   IntelligenceThresholds thresholds;
@@ -215,6 +219,31 @@ TEST(InsightsPage, AnalyseNowShowsOneCardPerFindingUpdatedInPlace) {
   EXPECT_TRUE(page.findChild<QWidget*>(QStringLiteral("insights.empty"))->isVisibleTo(&page));
   EXPECT_TRUE(page.findChildren<QLabel*>(QStringLiteral("insights.finding.title")).empty());
   EXPECT_TRUE(page.findChild<QLabel*>(QStringLiteral("insights.analysed"))->isVisibleTo(&page));
+}
+
+// The window the findings read holds minutes the wall clock wrote twice: the page names them
+// above the findings, and says nothing once no set-back meets the window.
+TEST(InsightsPage, NamesAClockSetBackInsideTheWindow) {
+  test::prepareLook();
+  ModelRig rig;
+  InsightsPage page(*rig.model, *rig.settings);
+  auto* line = page.findChild<QLabel*>(QStringLiteral("insights.clockSetBack"));
+  ASSERT_TRUE(line);
+  EXPECT_FALSE(line->isVisibleTo(&page));
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  const StoredEvent step = StoredEvents::clockSetBack(3600, now.addSecs(-8 * 3600));
+  test::store(*rig.model)->record(step);
+  test::store(*rig.model)->record(StoredEvents::clockSetBack(3600, now.addSecs(-30 * 3600)));
+  page.findChild<QPushButton*>(QStringLiteral("insights.refresh"))->click();
+  rig.model->waitForWorker();
+  EXPECT_TRUE(line->isVisibleTo(&page));
+  EXPECT_EQ(line->textFormat(), Qt::PlainText);
+  EXPECT_EQ(line->text(), HistoryText::clockSetBack(step, rig.model->format()));
+  rig.model->eraseHistory();
+  rig.model->waitForWorker();
+  page.findChild<QPushButton*>(QStringLiteral("insights.refresh"))->click();
+  rig.model->waitForWorker();
+  EXPECT_FALSE(line->isVisibleTo(&page));
 }
 
 }  // namespace

@@ -133,6 +133,12 @@ TEST(FindingText, ExplanationsFillTheirFigures) {
                 "volume would be full around Jan 5, 2027. This is a straight-line estimate, not a "
                 "measurement.")
                 .arg(kFormat.bytes(5e9, false), kFormat.bytes(4e10, false)));
+  // A net rate across daily clean-ups says so; a single free inside the span is not a habit.
+  disk.occurrences = 10;
+  EXPECT_TRUE(FindingText::explanation(disk, kFormat)
+                  .startsWith(QStringLiteral("Available space fell by about %1 per day over the last 1 d, "
+                                             "with a clean-up about once a day. %2 remain.")
+                                  .arg(kFormat.bytes(5e9, false), kFormat.bytes(4e10, false))));
 
   // Occasions and spikes are each named for what they count; the highest reading reads as the
   // spikes' events give it, to a tenth.

@@ -1,5 +1,10 @@
 #include "texts/HistoryText.h"
 
+#include "analysis/StoredEvents.h"
+#include "metrics/ValueFormatter.h"
+
+#include <QTimeZone>
+
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -44,6 +49,26 @@ TEST(HistoryText, WriteFailureStatesItsCauseOnce) {
   for (const auto& c : cases) {
     EXPECT_EQ(HistoryText::writeFailure(c.status).toStdString(), c.expected) << c.what;
   }
+}
+
+// The overlap a set-back wrote twice runs from the time after the step to the time the clock
+// showed before it; an event whose length does not read says nothing.
+TEST(HistoryText, ClockSetBackNamesTheStretchWrittenTwice) {
+  const ValueFormatter format(QLocale(QLocale::English, QLocale::UnitedStates));
+  const QDateTime after = QDateTime(QDate(2026, 12, 12), QTime(3, 30), QTimeZone::utc());
+  const QDateTime before = after.addSecs(3600);
+  const auto time = [&](const QDateTime& d) {
+    return format.locale.toString(d.toLocalTime().time(), QLocale::ShortFormat);
+  };
+  EXPECT_EQ(HistoryText::clockSetBack(StoredEvents::clockSetBack(3600, after), format),
+            QStringLiteral("Clock set back 1 h at %1: %2 to %3 was recorded twice, so its figures mix both "
+                           "passes.")
+                .arg(format.locale.toString(before.toLocalTime(), QLocale::ShortFormat), time(after),
+                     time(before)));
+  StoredEvent unreadable = StoredEvents::clockSetBack(3600, after);
+  unreadable.payload.insert(QStringLiteral("seconds"), QStringLiteral("-5"));
+  EXPECT_TRUE(HistoryText::clockSetBack(unreadable, format).isEmpty());
+  EXPECT_TRUE(HistoryText::clockSetBack(StoredEvents::gap(3600, after), format).isEmpty());
 }
 
 }  // namespace

@@ -436,9 +436,12 @@ TEST(IntelligenceEngine, DiskSpanStartsAtItsFirstSample) {
 TEST(IntelligenceEngine, DiskTrendStartsWhereSpaceWasLastFreed) {
   constexpr double GB = 1e9;
   const double now = kT0 + 24 * 3600.0;
+  // Each row holds the level in the middle of its readings; the first holds readings from twenty
+  // minutes in only, so its middle lies ten minutes after its bucket's.
   const auto hourly = [](int hours, auto freeAt) {
     std::vector<SeriesPoint> points;
-    for (int h = 0; h < hours; ++h) points.push_back(point(kT0 + 3600.0 * h, freeAt(h), 3600));
+    for (int h = 0; h < hours; ++h)
+      points.push_back(point(kT0 + 3600.0 * h, freeAt(h == 0 ? 1 / 6.0 : h), 3600));
     return points;
   };
   struct Case {
@@ -448,20 +451,22 @@ TEST(IntelligenceEngine, DiskTrendStartsWhereSpaceWasLastFreed) {
     double perDay = 0;            // GB a day
   };
   const Case cases[] = {
-      {"falling all day", hourly(24, [](int h) { return 300 * GB - 10 * GB * h; }), 0, 240},
+      {"falling all day", hourly(24, [](double h) { return 300 * GB - 10 * GB * h; }), 0, 240},
       {"falling with wiggles above an hour's fall",
-       hourly(24, [](int h) { return 300 * GB - 0.5 * GB * h + (h % 2 ? 0.8 : -0.8) * GB; }), 0, 11.8},
+       hourly(24,
+              [](double h) { return 300 * GB - 0.5 * GB * h + (static_cast<int>(h) % 2 ? 0.8 : -0.8) * GB; }),
+       0, 11.8},
       {"flat, then filling late",
-       hourly(24, [](int h) { return h < 14 ? 200 * GB : 200 * GB - 5 * GB * (h - 13); }), 0, 48.8},
+       hourly(24, [](double h) { return h < 14 ? 200 * GB : 200 * GB - 5 * GB * (h - 13); }), 0, 48.9},
       {"freed three hours ago, flat since",
-       hourly(24, [](int h) { return h <= 20 ? 300 * GB - 10 * GB * h : 290 * GB; }), std::nullopt, 0},
+       hourly(24, [](double h) { return h <= 20 ? 300 * GB - 10 * GB * h : 290 * GB; }), std::nullopt, 0},
       {"freed eight hours ago, flat since",
-       hourly(24, [](int h) { return h < 16 ? 300 * GB - 12.5 * GB * h : 290 * GB; }), std::nullopt, 0},
+       hourly(24, [](double h) { return h < 16 ? 300 * GB - 12.5 * GB * h : 290 * GB; }), std::nullopt, 0},
       {"freed, then filling again for twelve hours",
-       hourly(24, [](int h) { return h < 12 ? 300 * GB - 15 * GB * h : 290 * GB - 4 * GB * (h - 12); }), 12,
-       96},
+       hourly(24, [](double h) { return h < 12 ? 300 * GB - 15 * GB * h : 290 * GB - 4 * GB * (h - 12); }),
+       12, 96},
       {"freed five hours ago and filling since: too short a stretch",
-       hourly(24, [](int h) { return h < 19 ? 300 * GB - 10 * GB * h : 290 * GB - 4 * GB * (h - 19); }),
+       hourly(24, [](double h) { return h < 19 ? 300 * GB - 10 * GB * h : 290 * GB - 4 * GB * (h - 19); }),
        std::nullopt, 0},
   };
   for (const Case& c : cases) {

@@ -149,4 +149,33 @@ TEST(StoredEvents, ModelEventsCarryTheirVocabulary) {
   }
 }
 
+// A clock set-back is named wherever its minutes written twice meet the period read, also when
+// it was recorded before the period began; one whose length does not read is named nowhere.
+TEST(StoredEvents, ClockSetBacksMeetingAPeriod) {
+  const auto stepAt = [](int seconds, const char* by) {
+    StoredEvent event = StoredEvents::clockSetBack(0, at(static_cast<qint64>(seconds) * 1000));
+    event.payload.insert(QStringLiteral("seconds"), QString::fromLatin1(by));
+    return event;
+  };
+  EXPECT_EQ(StoredEvents::clockSetBack(3600.4, at(0)).code, QStringLiteral("system.clockBack"));
+  EXPECT_EQ(StoredEvents::clockSetBack(3600.4, at(0)).payload.value(QStringLiteral("seconds")),
+            QStringLiteral("3600"));
+  const std::vector<StoredEvent> events = {
+      stepAt(5000, "3600"),                    // ends inside the period
+      stepAt(9000, "60"),                      // inside
+      stepAt(1000, "3600"),                    // ends before it
+      stepAt(20000, "60"),                     // after it
+      stepAt(9500, "lots"),                    // unreadable
+      stepAt(9600, "0"),                       // no overlap
+      StoredEvents::gap(3600, at(9'000'000)),  // another system event
+      StoredEvents::discontinuity(QStringLiteral("system.wake"), at(9'100'000)),
+  };
+  const auto met = StoredEvents::clockSetBacks(events, at(8'000'000), at(10'000'000));
+  ASSERT_EQ(met.size(), 2u);
+  EXPECT_EQ(met[0].date, at(5'000'000));
+  EXPECT_EQ(met[1].date, at(9'000'000));
+  EXPECT_EQ(StoredEvents::unusableFigures(events[4]), 1);
+  EXPECT_EQ(StoredEvents::unusableFigures(events[0]), 0);
+}
+
 }  // namespace

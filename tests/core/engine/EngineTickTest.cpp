@@ -289,6 +289,59 @@ TEST(EngineTick, SpikeDurationIgnoresStepsOfTheWallClock) {
   EXPECT_EQ(spikes[0].payload.value(QStringLiteral("duration")), QStringLiteral("116"));
 }
 
+// The wall clock read against the monotonic one on every tick: each time it was set back by ten
+// seconds or more, one event says when (the wall time after the step) and how far.
+TEST(EngineTick, WallClockSetBackIsRecordedWithItsLength) {
+  struct Tick {
+    double monotonic;
+    double wall;  // seconds after kStart
+  };
+  struct Step {
+    double at;  // wall seconds after kStart
+    const char* seconds;
+  };
+  const struct {
+    const char* title;
+    std::vector<Tick> ticks;
+    std::vector<Step> steps;  // by date, oldest first
+  } cases[] = {
+      {"set back an hour", {{0, 0}, {2, 2}, {4, 4 - 3600}, {6, 6 - 3600}}, {{4 - 3600, "3600"}}},
+      {"set forward an hour", {{0, 0}, {2, 2}, {4, 4 + 3600}, {6, 6 + 3600}}, {}},
+      {"trimmed by two seconds", {{0, 0}, {2, 2}, {4, 2}, {6, 4}}, {}},
+      {"set back 15 s", {{0, 0}, {2, 2}, {4, -11}}, {{-11, "15"}}},
+      {"set back twice",
+       {{0, 0}, {2, 2 - 600}, {4, 4 - 600}, {6, 6 - 4200}},
+       {{6 - 4200, "3600"}, {2 - 600, "600"}}},  // in date order
+      // Asleep for ten minutes (the monotonic clock counts sleep) and set back an hour meanwhile.
+      {"set back while asleep", {{0, 0}, {2, 2}, {602, 602 - 3600}}, {{602 - 3600, "3600"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    Harness h;
+    for (const Tick& t : c.ticks) h.tick(t.monotonic, t.wall);
+    std::vector<StoredEvent> steps;
+    for (const StoredEvent& e : h.events(EventKind::system))
+      if (e.code == QStringLiteral("system.clockBack")) steps.insert(steps.begin(), e);
+    ASSERT_EQ(steps.size(), c.steps.size());
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      EXPECT_EQ(steps[i].date, kStart.addMSecs(static_cast<qint64>(c.steps[i].at * 1000)));
+      EXPECT_EQ(steps[i].payload.value(QStringLiteral("seconds")), QString::fromLatin1(c.steps[i].seconds));
+    }
+  }
+
+  // A step taken while sampling was paused is found at the first tick after it.
+  Harness h;
+  h.tick(0, 0);
+  h.engine->setPaused(true);
+  h.tick(2, 2);
+  h.engine->setPaused(false);
+  h.tick(4, 4 - 1800);
+  const auto events = h.events(EventKind::system);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front().code, QStringLiteral("system.clockBack"));
+  EXPECT_EQ(events.front().payload.value(QStringLiteral("seconds")), QStringLiteral("1800"));
+}
+
 // Snoozed for 100 s, then the wall clock is set back an hour: the snooze still ends 100 s later
 // on the monotonic clock the ticks read, and the alert is stored at the wall date of its tick.
 TEST(EngineTick, SnoozeLastsItsLengthAcrossAStepOfTheWallClock) {

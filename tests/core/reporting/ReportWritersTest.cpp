@@ -197,6 +197,8 @@ TEST(ReportWriters, MarkdownUsesWordsNotStoredKeys) {
                                 {{QStringLiteral("name"), QStringLiteral("xz")}}));
   inputs.events.push_back(event(kEnd - 200, EventKind::system, QStringLiteral("system.sleep"), {}));
   inputs.events.push_back(event(kEnd - 300, EventKind::system, QStringLiteral("system.wake"), {}));
+  inputs.events.push_back(event(kEnd - 400, EventKind::system, QStringLiteral("system.clockBack"),
+                                {{QStringLiteral("seconds"), QStringLiteral("3600")}}));
   // One best-effort metric with samples, one metric without any.
   inputs.series.push_back(threePoints(MetricID::batteryPower, 7.5, 0.5));
   const Report report = buildReport(inputs);
@@ -220,6 +222,7 @@ TEST(ReportWriters, MarkdownUsesWordsNotStoredKeys) {
       {" | System | No samples | for ", " | system.gap | "},
       {" | System | Went to sleep |  |", " | system.sleep | "},
       {" | System | Woke up |  |", " | system.wake | "},
+      {" | System | Clock set back | by 1 h: ", " | system.clockBack | "},
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(md.contains(QString::fromUtf8(c.word))) << c.word << "\n" << md.toStdString();
