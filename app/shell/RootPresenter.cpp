@@ -4,6 +4,7 @@
 #include "model/MonitorModel.h"
 #include "texts/AlertText.h"
 #include "texts/Localized.h"
+#include "texts/VolumeText.h"
 
 namespace kivo::RootPresenter {
 
@@ -71,6 +72,16 @@ QString footerText(const MonitorModel& model) {
   std::optional<double> interval;
   if (const auto& snapshot = model.snapshot()) interval = snapshot->interval;
   return footerText(model.isPaused(), interval, model.format());
+}
+
+QString footerNote(const std::vector<QString>& volumesNotAnswering) {
+  return VolumeText::notAnswering(volumesNotAnswering);
+}
+
+QString footerNote(const MonitorModel& model) {
+  const auto& snapshot = model.snapshot();
+  if (!snapshot) return {};
+  return footerNote(snapshot->volumesNotAnswering);
 }
 
 QString pauseTitle(bool paused) {

@@ -107,6 +107,18 @@ TEST(RootPresenter, FooterTellsWhetherAndHowOftenSamplingRuns) {
   EXPECT_EQ(RootPresenter::footerText(true, std::nullopt, format), "Sampling paused");
 }
 
+TEST(RootPresenter, FooterNamesWhatDoesNotAnswer) {
+  const struct {
+    std::vector<QString> volumes;
+    const char* note;
+  } cases[] = {
+      {{}, ""},
+      {{"/mnt/nas"}, "/mnt/nas is not answering"},
+      {{"/mnt/nas", "/media/alex/ntfs"}, "/mnt/nas, /media/alex/ntfs are not answering"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RootPresenter::footerNote(c.volumes), QString::fromUtf8(c.note));
+}
+
 TEST(ScreenshotHooks, TheOptionsGiveTheirStepsInOrderWithDelaysThatAddUp) {
   int settings = 0, panels = 0;
   QStringList exports;
