@@ -51,11 +51,12 @@ Series TimeSeriesStore::series(MetricID metric, const QDateTime& from, const QDa
   const double e = StoreTime::seconds(to);
   const double n = StoreTime::seconds(now);
 
+  Series result;
+  result.metric = metric;
+  if (!d->folderAnswers()) return result;
   std::lock_guard connection(d->connectionMutex);
   d->flushLocked(n);
 
-  Series result;
-  result.metric = metric;
   {
     std::lock_guard state(d->stateMutex);
     result.tier = tier ? *tier : SeriesMath::tier(f, e, n, d->retention);
@@ -114,10 +115,11 @@ Series TimeSeriesStore::series(MetricID metric, const QDateTime& from, const QDa
 
 StoreStatistics TimeSeriesStore::statistics() {
   const double now = StoreTime::seconds(QDateTime::currentDateTimeUtc());
+  StoreStatistics statistics;
+  if (!d->folderAnswers()) return statistics;
   std::lock_guard connection(d->connectionMutex);
   d->flushLocked(now);
 
-  StoreStatistics statistics;
   if (const auto earliest = d->earliestSample(now)) statistics.earliest = StoreTime::date(*earliest);
   if (d->path) {
     const QByteArray file = QFile::encodeName(*d->path);
@@ -263,6 +265,7 @@ bool TimeSeriesStore::Impl::writePendingEventsLocked() {
 // Every write first sees that this instance still holds the history (a stat of the lock file):
 // after giving way to another instance, the events that one logs too are dropped here.
 std::optional<std::int64_t> TimeSeriesStore::record(const StoredEvent& event) {
+  if (!d->folderAnswers()) return std::nullopt;
   std::lock_guard connection(d->connectionMutex);
   if (!d->mayWrite()) return std::nullopt;
   const Impl::WriteMark marking{*d};
@@ -274,7 +277,9 @@ std::optional<std::int64_t> TimeSeriesStore::record(const StoredEvent& event) {
 }
 
 void TimeSeriesStore::recordUnlessBusy(const StoredEvent& event) {
-  std::unique_lock connection(d->connectionMutex, std::try_to_lock);
+  // A folder that does not answer keeps the event waiting, as a busy database does.
+  std::unique_lock connection(d->connectionMutex, std::defer_lock);
+  if (d->folderAnswers()) static_cast<void>(connection.try_lock());
   if (connection.owns_lock()) {
     if (!d->mayWrite()) return;
     const Impl::WriteMark marking{*d};
@@ -292,7 +297,7 @@ std::vector<StoredEvent> TimeSeriesStore::events(const std::vector<EventKind>& k
                                                  const QDateTime& to, int limit, std::int64_t* leftOut) {
   std::vector<StoredEvent> result;
   if (leftOut) *leftOut = 0;
-  if (kinds.empty() || limit <= 0) return result;
+  if (kinds.empty() || limit <= 0 || !d->folderAnswers()) return result;
   // The kinds are our own fixed names, so they can stand in the statement text.
   QByteArray where = "FROM events WHERE kind IN (";
   for (std::size_t i = 0; i < kinds.size(); ++i) {
@@ -360,6 +365,7 @@ std::vector<StoredEvent> TimeSeriesStore::events(const std::vector<EventKind>& k
 }
 
 bool TimeSeriesStore::deleteEvent(std::int64_t id) {
+  if (!d->folderAnswers()) return false;
   std::lock_guard connection(d->connectionMutex);
   if (!d->mayWrite()) return false;
   const Impl::WriteMark marking{*d};
@@ -375,6 +381,7 @@ bool TimeSeriesStore::deleteEvent(std::int64_t id) {
 
 bool TimeSeriesStore::deleteEvents(const std::vector<EventKind>& kinds) {
   if (kinds.empty()) return true;
+  if (!d->folderAnswers()) return false;
   std::lock_guard connection(d->connectionMutex);
   if (!d->mayWrite()) return false;
   const Impl::WriteMark marking{*d};

@@ -168,12 +168,14 @@ void TimeSeriesStore::append(std::span<const MetricValue> values, const QDateTim
 
 bool TimeSeriesStore::flush(const QDateTime& now) {
   const double n = StoreTime::seconds(now);
+  if (!d->folderAnswers()) return false;
   std::lock_guard connection(d->connectionMutex);
   return d->flushLocked(n);
 }
 
 std::optional<bool> TimeSeriesStore::flushUnlessBusy(const QDateTime& now) {
   const double n = StoreTime::seconds(now);
+  if (!d->folderAnswers()) return false;
   std::unique_lock connection(d->connectionMutex, std::try_to_lock);
   if (!connection.owns_lock()) return std::nullopt;
   // Another program holding the write lock would make each statement wait out the busy
