@@ -43,7 +43,7 @@ QString footerText(bool paused, std::optional<double> interval, const ValueForma
 QString footerText(const MonitorModel& model);
 // The footer's second line: what stopped answering ("/mnt/nas is not answering"); empty while
 // everything answers.
-QString footerNote(const std::vector<QString>& volumesNotAnswering);
+QString footerNote(const std::vector<QString>& volumesNotAnswering, bool historyNotAnswering = false);
 QString footerNote(const MonitorModel& model);
 
 // The pause command as the toolbar and the Monitor menu show it.

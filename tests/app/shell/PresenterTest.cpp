@@ -110,13 +110,17 @@ TEST(RootPresenter, FooterTellsWhetherAndHowOftenSamplingRuns) {
 TEST(RootPresenter, FooterNamesWhatDoesNotAnswer) {
   const struct {
     std::vector<QString> volumes;
+    bool history;
     const char* note;
   } cases[] = {
-      {{}, ""},
-      {{"/mnt/nas"}, "/mnt/nas is not answering"},
-      {{"/mnt/nas", "/media/alex/ntfs"}, "/mnt/nas, /media/alex/ntfs are not answering"},
+      {{}, false, ""},
+      {{"/mnt/nas"}, false, "/mnt/nas is not answering"},
+      {{"/mnt/nas", "/media/alex/ntfs"}, false, "/mnt/nas, /media/alex/ntfs are not answering"},
+      {{}, true, "The history's folder is not answering"},
+      {{"/mnt/nas"}, true, "The history's folder is not answering"},
   };
-  for (const auto& c : cases) EXPECT_EQ(RootPresenter::footerNote(c.volumes), QString::fromUtf8(c.note));
+  for (const auto& c : cases)
+    EXPECT_EQ(RootPresenter::footerNote(c.volumes, c.history), QString::fromUtf8(c.note));
 }
 
 TEST(ScreenshotHooks, TheOptionsGiveTheirStepsInOrderWithDelaysThatAddUp) {
