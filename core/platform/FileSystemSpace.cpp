@@ -2,6 +2,7 @@
 
 #include "platform/FileSystemHelperProtocol.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -107,6 +108,9 @@ class Helpers {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+    // Not the monitor's standard error either: a helper stuck on a dead mount would keep a pipe
+    // the monitor writes into open after the monitor has ended (`kivo-monitor 2>&1 | tee`).
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     // Whatever this thread blocks or handles, the helper starts plain: a broken socket ends it.
