@@ -199,6 +199,11 @@ std::optional<FileSystemSpace> statFileSystemIn(const std::string& helperProgram
   return FileSystemSpace{reply.total, reply.available, reply.readOnly != 0};
 }
 
+bool answersWithin(const std::string& path, std::chrono::milliseconds budget) {
+  BoundedSpaceReader reader;
+  return reader.readAll({path}, budget).front().answered;
+}
+
 struct BoundedSpaceReader::Shared {
   Reader reader;
   mutable std::mutex mutex;

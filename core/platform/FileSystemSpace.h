@@ -34,6 +34,10 @@ const std::string& fileSystemHelperProgram();
 // The same asked of a named helper program (tests name the one they built).
 std::optional<FileSystemSpace> statFileSystemIn(const std::string& helperProgram, const std::string& path);
 
+// Whether the file system holding path answers a statfs (asked of the helper) within the budget.
+// A failure is an answer (a path that does not exist yet): only silence is not.
+bool answersWithin(const std::string& path, std::chrono::milliseconds budget);
+
 // One path's answer: `answered` false when the read was not done by the deadline (or an earlier
 // read of it still hangs); `space` absent when it answered with a failure.
 struct SpaceReading {

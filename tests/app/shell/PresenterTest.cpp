@@ -180,6 +180,11 @@ TEST(SingleInstance, TheNameFollowsTheHistoryFolderWhateverPathLeadsToIt) {
   EXPECT_EQ(name, SingleInstance::serviceName(dir.path() + "/alias/telemetry.sqlite"));
   EXPECT_NE(name, SingleInstance::serviceName(dir.path() + "/other/telemetry.sqlite"));
   EXPECT_NE(name, SingleInstance::serviceName(dir.path() + "/data/another.sqlite"));
+  // A folder on a mount that does not answer is not looked at: its cleaned path stands in.
+  const QString unasked = SingleInstance::serviceName(dir.path() + "/data/telemetry.sqlite", false);
+  EXPECT_NE(unasked, name);
+  EXPECT_EQ(unasked, SingleInstance::serviceName(dir.path() + "/./data/../data/telemetry.sqlite", false));
+  EXPECT_NE(unasked, SingleInstance::serviceName(dir.path() + "/alias/telemetry.sqlite", false));
   const QByteArray source = QFile::encodeName(dir.path() + "/data");
   const QByteArray mountPoint = QFile::encodeName(dir.path() + "/mounted");
   if (::mount(source.constData(), mountPoint.constData(), nullptr, MS_BIND, nullptr) != 0) {
