@@ -1,4 +1,5 @@
 #include "StoreTestSupport.h"
+#include "WaitUntil.h"
 
 #include "storage/StoredEvent.h"
 
@@ -111,7 +112,8 @@ TEST(StoreFolder, NoCallWaitsOnAFolderThatDoesNotAnswerAndNothingQueuedIsLost) {
       }
 
       release(*mount);
-      ASSERT_TRUE(store.flush(at(t0 + 4))) << "written once the folder answers";
+      // The ask is done a moment after it returned; until then the folder is not asked again.
+      ASSERT_TRUE(waitUntil([&] { return store.flush(at(t0 + 4)); }, 60'000)) << "written once it answers";
       EXPECT_FALSE(store.writeStatus().error);
     }
     RawDatabase db(path);
