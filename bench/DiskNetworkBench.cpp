@@ -1,6 +1,7 @@
 #include "collectors/DiskCollector.h"
 #include "collectors/LatencyProbe.h"
 #include "collectors/NetworkCollector.h"
+#include "platform/FileSystemSpace.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,12 +31,29 @@ static void BM_NetworkSample(benchmark::State& state) {
 }
 BENCHMARK(BM_NetworkSample);
 
-// The slow reading: mountinfo, statvfs of every volume and the sysfs lookups behind each.
+// The slow reading: mountinfo, statfs of every volume (each on a thread of its own, asked of a
+// helper process) and the sysfs lookups behind each.
 static void BM_Volumes(benchmark::State& state) {
   DiskCollector collector;
   for (auto _ : state) benchmark::DoNotOptimize(collector.volumes());
 }
 BENCHMARK(BM_Volumes);
+
+// One volume's capacity asked in this process, and of a kept helper process (what every volume
+// costs per listing now, so that a mount that never answers holds up the helper, not the monitor).
+static void BM_StatfsHere(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(statFileSystem("/"));
+}
+BENCHMARK(BM_StatfsHere);
+
+static void BM_StatfsInHelper(benchmark::State& state) {
+  if (fileSystemHelperProgram().empty()) {
+    state.SkipWithError("no kivo-monitor-statfs beside the benchmark");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(statFileSystemOutside("/"));
+}
+BENCHMARK(BM_StatfsInHelper);
 
 // No attempts asked: the probe returns at once, without a socket or a pause.
 static void BM_LatencyProbeNoAttempts(benchmark::State& state) {

@@ -19,6 +19,8 @@ fail() {
 desktop="$prefix/share/applications/$id.desktop"
 metainfo="$prefix/share/metainfo/$id.metainfo.xml"
 [ -x "$prefix/bin/kivo-monitor" ] || fail "no bin/kivo-monitor"
+# Where the program looks for the helper that reads volume capacities (bin/../libexec).
+[ -x "$prefix/libexec/kivo-monitor-statfs" ] || fail "no libexec/kivo-monitor-statfs"
 [ -f "$desktop" ] || fail "no share/applications/$id.desktop"
 [ -f "$metainfo" ] || fail "no share/metainfo/$id.metainfo.xml"
 [ -f "$prefix/share/icons/hicolor/scalable/apps/$id.svg" ] || fail "no scalable icon"

@@ -6,6 +6,7 @@
 #include "desktop/ForegroundTracker.h"
 #include "desktop/NetworkPathMonitor.h"
 #include "model/MonitorModel.h"
+#include "platform/FileSystemSpace.h"
 #include "settings/AppSettings.h"
 #include "settings/AppearanceChoice.h"
 #include "settings/LaunchOptions.h"
@@ -21,10 +22,13 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPixmap>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <optional>
 
@@ -32,7 +36,8 @@ namespace kivo {
 
 namespace {
 
-constexpr int kSettingsSaveDelay = 400;  // milliseconds after the last change
+constexpr int kSettingsSaveDelay = 400;                   // milliseconds after the last change
+constexpr std::chrono::milliseconds kFolderBudget{1000};  // the history folder's answer at launch
 
 void applyTestOptions(AppSettings& settings, const Preferences& standard) {
   if (const auto text = LaunchOptions::appearance(standard)) {
@@ -94,8 +99,13 @@ Application::Application(QApplication& app, const QStringList& arguments) : app_
   // name comes from the history folder's identity, so the folder is made first: the first launch
   // on a new history and the next one must find the same name.
   const QString databasePath = MonitorModel::databasePath(standard);
-  TimeSeriesStore::makeFolder(databasePath);
-  p.instance = std::make_unique<SingleInstance>(QDBusConnection::sessionBus(), databasePath);
+  // A folder on a mount that stopped answering would hold the launch in the kernel for good: it
+  // is asked first, with a deadline. Silent, it is neither made nor looked at here, and the
+  // history, opened on the worker, says why it cannot open.
+  const bool folderAnswers =
+      answersWithin(QFile::encodeName(QFileInfo(databasePath).absolutePath()).toStdString(), kFolderBudget);
+  if (folderAnswers) TimeSeriesStore::makeFolder(databasePath);
+  p.instance = std::make_unique<SingleInstance>(QDBusConnection::sessionBus(), databasePath, folderAnswers);
   const QString section = standard.string(AppSections::kLaunchOption).value_or(QString());
   if (p.instance->claim(section) == SingleInstance::Outcome::handedOver) {
     p.notPassedOn =

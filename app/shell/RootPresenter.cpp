@@ -2,8 +2,10 @@
 
 #include "metrics/ValueFormatter.h"
 #include "model/MonitorModel.h"
+#include "storage/StoreWriteStatus.h"
 #include "texts/AlertText.h"
 #include "texts/Localized.h"
+#include "texts/VolumeText.h"
 
 namespace kivo::RootPresenter {
 
@@ -71,6 +73,20 @@ QString footerText(const MonitorModel& model) {
   std::optional<double> interval;
   if (const auto& snapshot = model.snapshot()) interval = snapshot->interval;
   return footerText(model.isPaused(), interval, model.format());
+}
+
+QString footerNote(const std::vector<QString>& volumesNotAnswering, bool historyNotAnswering) {
+  // The history first: what is sampled now is not being kept.
+  if (historyNotAnswering) return kivo::tr("The history's folder is not answering");
+  return VolumeText::notAnswering(volumesNotAnswering);
+}
+
+QString footerNote(const MonitorModel& model) {
+  const auto& snapshot = model.snapshot();
+  if (!snapshot) return {};
+  const bool history =
+      snapshot->storeFailure && snapshot->storeFailure->code == StoreWriteStatus::kNotAnswering;
+  return footerNote(snapshot->volumesNotAnswering, history);
 }
 
 QString pauseTitle(bool paused) {

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace kivo {
 
@@ -40,6 +41,10 @@ QString alertCapsuleAccessibleName(int count);
 // The footer: "Sampling paused", "Starting…" before the first snapshot, else the interval.
 QString footerText(bool paused, std::optional<double> interval, const ValueFormatter& format);
 QString footerText(const MonitorModel& model);
+// The footer's second line: what stopped answering ("/mnt/nas is not answering"); empty while
+// everything answers.
+QString footerNote(const std::vector<QString>& volumesNotAnswering, bool historyNotAnswering = false);
+QString footerNote(const MonitorModel& model);
 
 // The pause command as the toolbar and the Monitor menu show it.
 QString pauseTitle(bool paused);

@@ -48,10 +48,11 @@ const QString kInterface = QStringLiteral("org.freedesktop.Application");
 
 // What the name is made from: the history folder's identity (device and inode) when it exists, so
 // every path to it (a link, a bind mount) leads to the same name; else the cleaned path.
-QString historyIdentity(const QString& databasePath) {
+QString historyIdentity(const QString& databasePath, bool folderAnswers) {
   const QFileInfo info(databasePath);
   struct stat folder {};
-  if (::stat(QFile::encodeName(info.absolutePath()).constData(), &folder) == 0 && S_ISDIR(folder.st_mode)) {
+  if (folderAnswers && ::stat(QFile::encodeName(info.absolutePath()).constData(), &folder) == 0 &&
+      S_ISDIR(folder.st_mode)) {
     return QStringLiteral("folder %1:%2/%3")
         .arg(static_cast<qulonglong>(folder.st_dev))
         .arg(static_cast<qulonglong>(folder.st_ino))
@@ -76,14 +77,16 @@ QVariantMap ownPlatformData() {
 
 }  // namespace
 
-QString SingleInstance::serviceName(const QString& databasePath) {
-  const QByteArray hash =
-      QCryptographicHash::hash(historyIdentity(databasePath).toUtf8(), QCryptographicHash::Sha256).toHex();
+QString SingleInstance::serviceName(const QString& databasePath, bool folderAnswers) {
+  const QByteArray hash = QCryptographicHash::hash(historyIdentity(databasePath, folderAnswers).toUtf8(),
+                                                   QCryptographicHash::Sha256)
+                              .toHex();
   return QStringLiteral("io.kivo.Monitor.h") + QString::fromLatin1(hash.left(32));
 }
 
-SingleInstance::SingleInstance(QDBusConnection bus, const QString& databasePath, QObject* parent)
-    : QObject(parent), bus_(std::move(bus)), name_(serviceName(databasePath)) {}
+SingleInstance::SingleInstance(QDBusConnection bus, const QString& databasePath, bool folderAnswers,
+                               QObject* parent)
+    : QObject(parent), bus_(std::move(bus)), name_(serviceName(databasePath, folderAnswers)) {}
 
 SingleInstance::~SingleInstance() {
   if (owned_) {

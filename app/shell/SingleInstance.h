@@ -28,9 +28,12 @@ class SingleInstance : public QObject {
 
   // "io.kivo.Monitor.h<hash>", the hash taken over the identity of the database's folder (device
   // and inode) and the file's name when the folder exists, else over its cleaned absolute path.
-  static QString serviceName(const QString& databasePath);
+  // A folder on a mount that does not answer is not looked at (the look would never return):
+  // its path stands in for it.
+  static QString serviceName(const QString& databasePath, bool folderAnswers = true);
 
-  SingleInstance(QDBusConnection bus, const QString& databasePath, QObject* parent = nullptr);
+  SingleInstance(QDBusConnection bus, const QString& databasePath, bool folderAnswers = true,
+                 QObject* parent = nullptr);
   ~SingleInstance() override;
 
   // Claims the name or hands over to its owner, asking it for section (a raw value) when one

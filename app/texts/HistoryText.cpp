@@ -25,6 +25,8 @@ QString cause(const StoreWriteStatus& status) {
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
       return tr("The history database is damaged");
+    case StoreWriteStatus::kNotAnswering:
+      return tr("The history's folder is not answering");
     default:
       return tr("The history cannot be written");
   }

@@ -88,26 +88,21 @@ std::vector<VolumeInfo> DiskCollector::volumes() {
   const auto mounts = MountTable::volumes(MountTable::parse(text));
   tableTime_ = 0;  // a mount often comes with a new disk or disk image: walk sysfs again next tick
 
-  std::vector<std::optional<FileSystemSpace>> spaces(mounts.size());
-  std::vector<std::string> networkPaths;
-  std::vector<std::size_t> networkIndex;
+  // Every volume is asked away from this thread, whatever its type says: a FUSE file system with
+  // a /dev source (ntfs-3g, exfat), fuseblk or a disk behind a failing controller hangs as
+  // readily as a network share.
+  std::vector<std::string> paths;
+  paths.reserve(mounts.size());
+  for (const auto& mount : mounts) paths.push_back(devices_.files().path(mount.mountPoint));
+  const auto readings = spaceReader_.readAll(paths, options_.budget);
+  notAnswering_.clear();
   for (std::size_t i = 0; i < mounts.size(); ++i) {
-    const std::string path = devices_.files().path(mounts[i].mountPoint);
-    if (MountTable::kind(mounts[i]) == MountKind::network) {
-      networkPaths.push_back(path);
-      networkIndex.push_back(i);
-    } else {
-      spaces[i] = options_.spaceReader(path);
-    }
-  }
-  if (!networkPaths.empty()) {
-    const auto remote = spaceReader_.readAll(networkPaths, options_.networkBudget);
-    for (std::size_t k = 0; k < remote.size(); ++k) spaces[networkIndex[k]] = remote[k];
+    if (!readings[i].answered) notAnswering_.push_back(toQString(mounts[i].mountPoint));
   }
 
   for (std::size_t i = 0; i < mounts.size(); ++i) {
     const MountEntry& mount = mounts[i];
-    const auto& space = spaces[i];
+    const auto& space = readings[i].space;
     if (!space || space->total < 1) continue;
     VolumeInfo volume;
     volume.mountPoint = toQString(mount.mountPoint);

@@ -34,11 +34,13 @@ class DiskCollector {
  public:
   struct Options {
     std::string root = "/";  // a fixture tree in tests
-    // How capacities are read; statvfs by default. Tests give canned figures. A network
-    // volume's read may outlive the listing and the collector: it must own what it uses.
-    BoundedSpaceReader::Reader spaceReader = statFileSystem;
-    // The longest a volume listing waits for network file systems.
-    std::chrono::milliseconds networkBudget{300};
+    // How capacities are read; statfs in a helper process by default. Tests give canned
+    // figures. Any volume's read may outlive the listing and the collector: a FUSE daemon or a
+    // disk whose source looks local stops answering as a network server does. The reader must
+    // own what it uses.
+    BoundedSpaceReader::Reader spaceReader = statFileSystemOutside;
+    // The longest a volume listing waits for the volumes' answers.
+    std::chrono::milliseconds budget{300};
   };
 
   DiskCollector();
@@ -47,9 +49,11 @@ class DiskCollector {
   DiskCollector(const DiskCollector&) = delete;
   DiskCollector& operator=(const DiskCollector&) = delete;
 
-  // Block-device and network volumes in mount order. A network volume that does not answer
-  // within the budget is left out of this listing.
+  // Block-device and network volumes in mount order. A volume that does not answer within the
+  // budget is left out of this listing and named by notAnswering() until a listing reads it.
   std::vector<VolumeInfo> volumes();
+  // Mount points of the last listing whose volumes did not answer, in mount order.
+  const std::vector<QString>& notAnswering() const { return notAnswering_; }
   // Rates since the previous call; the first call after construction or reset() has none.
   DiskActivitySample activity(double now);
   void reset();
@@ -65,6 +69,7 @@ class DiskCollector {
   Options options_;
   BlockDevices devices_;
   BoundedSpaceReader spaceReader_;
+  std::vector<QString> notAnswering_;
   KernelFile diskstats_;
   std::string buffer_;
   std::vector<Known> table_;        // disks of the last sysfs walk, in natural name order

@@ -313,6 +313,7 @@ double TelemetryEngine::tick(double now, const QDateTime& date) {
     lastSlow_ = now;
     sources_->slowReadingsDue();
     volumes_ = sources_->volumes();
+    volumesNotAnswering_ = sources_->volumesNotAnswering();
     power_ = sources_->power(configuration.bestEffortMetrics);
     wifi_ = sources_->wifi();
     dns_ = sources_->dns();
@@ -404,6 +405,7 @@ double TelemetryEngine::tick(double now, const QDateTime& date) {
   snapshot->sequence = sequence_;
   snapshot->interval = interval;
   snapshot->volumes = volumes_;
+  snapshot->volumesNotAnswering = volumesNotAnswering_;
   snapshot->power = power_;
   snapshot->wifi = wifi_;
   snapshot->dns = dns_;

@@ -135,6 +135,7 @@ class TelemetryEngine {
   std::optional<double> flushDue_;  // since when the flush has been held off
   std::optional<StoreWriteStatus> storeFailure_;
   std::vector<VolumeInfo> volumes_;
+  std::vector<QString> volumesNotAnswering_;
   PowerSample power_;
   std::optional<WiFiLink> wifi_;
   std::optional<DNSConfiguration> dns_;

@@ -34,6 +34,7 @@ struct TelemetrySnapshot {
   std::optional<MemorySample> memory;
   std::optional<DiskActivitySample> disk;
   std::vector<VolumeInfo> volumes;
+  std::vector<QString> volumesNotAnswering;  // mount points left out of volumes: no answer in time
   std::optional<NetworkSample> network;
   std::optional<ProcessSample> processes;   // only on ticks where processes were due
   PowerSample power;                        // neutral until the first power reading

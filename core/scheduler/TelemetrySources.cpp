@@ -32,6 +32,7 @@ class SystemSources final : public TelemetrySources {
   std::optional<CPUSample> cpu(double now) override { return cpu_.sample(now); }
   std::optional<MemorySample> memory(double now) override { return memory_.sample(now); }
   std::vector<VolumeInfo> volumes() override { return disk_.volumes(); }
+  std::vector<QString> volumesNotAnswering() override { return disk_.notAnswering(); }
   std::optional<DiskActivitySample> diskActivity(double now) override { return disk_.activity(now); }
   std::optional<NetworkSample> network(double now) override { return network_.sample(now); }
   std::optional<ProcessSample> processes(double now) override { return processes_.sample(now); }

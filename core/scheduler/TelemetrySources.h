@@ -30,6 +30,8 @@ class TelemetrySources {
   virtual std::optional<CPUSample> cpu(double now) = 0;
   virtual std::optional<MemorySample> memory(double now) = 0;
   virtual std::vector<VolumeInfo> volumes() = 0;
+  // Mount points the last volumes() left out because they did not answer in time.
+  virtual std::vector<QString> volumesNotAnswering() { return {}; }
   virtual std::optional<DiskActivitySample> diskActivity(double now) = 0;
   virtual std::optional<NetworkSample> network(double now) = 0;
   virtual std::optional<ProcessSample> processes(double now) = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "metrics/Metric.h"
+#include "platform/FileSystemSpace.h"
 #include "storage/EventKind.h"
 #include "storage/RetentionPolicy.h"
 #include "storage/Series.h"
@@ -14,6 +15,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -126,6 +128,12 @@ class TimeSeriesStore {
   // Both of the above with the failure's result code and what still waits to be written, read
   // at once.
   StoreWriteStatus writeStatus() const;
+
+  // How the history's folder is asked whether it answers, before every statement (statfs in a
+  // helper process until set); tests give one that hangs. While it does not answer, writes fail
+  // at once with StoreWriteStatus::kNotAnswering and the rows wait, queries find nothing, and
+  // the store is let go at destruction without closing (closing writes to the folder).
+  void askFolderWith(std::function<std::optional<FileSystemSpace>(const std::string& folder)> reader);
 
  private:
   struct Impl;

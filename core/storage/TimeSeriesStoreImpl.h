@@ -3,6 +3,7 @@
 // The parts of TimeSeriesStore shared by its source files: the queue's records, the
 // open database, the instance lock and the private state. Not for use outside the store.
 
+#include "platform/FileSystemSpace.h"
 #include "storage/SQLiteConnection.h"
 #include "storage/StoreRollup.h"
 #include "storage/TimeSeriesStore.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -222,6 +224,19 @@ struct TimeSeriesStore::Impl {
   std::unique_ptr<StoreDetail::InstanceLock> lock;  // declared first: released after the connection closes
   std::unique_ptr<StoreDetail::Database> database;
   double lastPrune = 0;
+
+  // The history's folder is asked whether it answers before any statement: on a mount that
+  // stopped answering, SQLite's calls would hold the calling thread in the kernel for good, and
+  // with it the process past its quit. An answer holds for a moment, so a burst of queries asks
+  // once. Absent for an in-memory database.
+  static constexpr std::chrono::milliseconds kFolderBudget{250};
+  static constexpr std::chrono::milliseconds kFolderAnswerHeld{1000};
+  std::mutex probeMutex;
+  std::shared_ptr<BoundedSpaceReader> folderProbe;
+  std::string folder;
+  std::optional<std::chrono::steady_clock::time_point> folderAnsweredAt;
+  // False, with the error said, when the folder did not answer in time; neither lock is held.
+  bool folderAnswers();
   // When this history began, seconds since 1970 in whole minutes (kept in the file's user_version):
   // stamped when the file holds no row yet, and moved back by any earlier sample or event this
   // store writes (a clock set back, samples kept while the file could not open), so rows dated

@@ -86,7 +86,7 @@ bool TimeSeriesStore::Impl::pruneLocked(double now) {
 
 bool TimeSeriesStore::prune(const QDateTime& now) {
   const double n = StoreTime::seconds(now);
-  if (!std::isfinite(n)) return false;
+  if (!std::isfinite(n) || !d->folderAnswers()) return false;
   std::lock_guard connection(d->connectionMutex);
   if (!d->mayWrite()) return false;
   const Impl::WriteMark marking{*d};
@@ -94,6 +94,7 @@ bool TimeSeriesStore::prune(const QDateTime& now) {
 }
 
 bool TimeSeriesStore::eraseAll() {
+  if (!d->folderAnswers()) return false;
   std::lock_guard connection(d->connectionMutex);
   {
     std::lock_guard state(d->stateMutex);

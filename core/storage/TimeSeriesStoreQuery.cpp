@@ -45,11 +45,12 @@ Series TimeSeriesStore::series(MetricID metric, const QDateTime& from, const QDa
   const double e = StoreTime::seconds(to);
   const double n = StoreTime::seconds(now);
 
+  Series result;
+  result.metric = metric;
+  if (!d->folderAnswers()) return result;
   std::lock_guard connection(d->connectionMutex);
   d->flushLocked(n);
 
-  Series result;
-  result.metric = metric;
   {
     std::lock_guard state(d->stateMutex);
     result.tier = tier ? *tier : SeriesMath::tier(f, e, n, d->retention);
@@ -108,10 +109,11 @@ Series TimeSeriesStore::series(MetricID metric, const QDateTime& from, const QDa
 
 StoreStatistics TimeSeriesStore::statistics() {
   const double now = StoreTime::seconds(QDateTime::currentDateTimeUtc());
+  StoreStatistics statistics;
+  if (!d->folderAnswers()) return statistics;
   std::lock_guard connection(d->connectionMutex);
   d->flushLocked(now);
 
-  StoreStatistics statistics;
   if (const auto earliest = d->earliestSample(now)) statistics.earliest = StoreTime::date(*earliest);
   if (d->path) {
     const QByteArray file = QFile::encodeName(*d->path);
@@ -183,7 +185,7 @@ std::vector<StoredEvent> TimeSeriesStore::events(const std::vector<EventKind>& k
                                                  const QDateTime& to, int limit, std::int64_t* leftOut) {
   std::vector<StoredEvent> result;
   if (leftOut) *leftOut = 0;
-  if (kinds.empty() || limit <= 0) return result;
+  if (kinds.empty() || limit <= 0 || !d->folderAnswers()) return result;
   // The kinds are our own fixed names, so they can stand in the statement text.
   QByteArray where = "FROM events WHERE kind IN (";
   for (std::size_t i = 0; i < kinds.size(); ++i) {

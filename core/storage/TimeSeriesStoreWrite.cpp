@@ -171,12 +171,14 @@ void TimeSeriesStore::append(std::span<const MetricValue> values, const QDateTim
 
 bool TimeSeriesStore::flush(const QDateTime& now) {
   const double n = StoreTime::seconds(now);
+  if (!d->folderAnswers()) return false;
   std::lock_guard connection(d->connectionMutex);
   return d->flushLocked(n);
 }
 
 std::optional<bool> TimeSeriesStore::flushUnlessBusy(const QDateTime& now) {
   const double n = StoreTime::seconds(now);
+  if (!d->folderAnswers()) return false;
   std::unique_lock connection(d->connectionMutex, std::try_to_lock);
   if (!connection.owns_lock()) return std::nullopt;
   // Another program holding the write lock would make each statement wait out the busy
@@ -279,6 +281,7 @@ bool TimeSeriesStore::Impl::writePendingEventsLocked() {
 // Every write first sees that this instance still holds the history (a stat of the lock file):
 // after giving way to another instance, the events that one logs too are dropped here.
 std::optional<std::int64_t> TimeSeriesStore::record(const StoredEvent& event) {
+  if (!d->folderAnswers()) return std::nullopt;
   std::lock_guard connection(d->connectionMutex);
   if (!d->mayWrite()) return std::nullopt;
   const Impl::WriteMark marking{*d};
@@ -290,7 +293,9 @@ std::optional<std::int64_t> TimeSeriesStore::record(const StoredEvent& event) {
 }
 
 void TimeSeriesStore::recordUnlessBusy(const StoredEvent& event) {
-  std::unique_lock connection(d->connectionMutex, std::try_to_lock);
+  // A folder that does not answer keeps the event waiting, as a busy database does.
+  std::unique_lock connection(d->connectionMutex, std::defer_lock);
+  if (d->folderAnswers()) static_cast<void>(connection.try_lock());
   if (connection.owns_lock()) {
     if (!d->mayWrite()) return;
     const Impl::WriteMark marking{*d};
@@ -305,6 +310,7 @@ void TimeSeriesStore::recordUnlessBusy(const StoredEvent& event) {
 }
 
 bool TimeSeriesStore::deleteEvent(std::int64_t id) {
+  if (!d->folderAnswers()) return false;
   std::lock_guard connection(d->connectionMutex);
   if (!d->mayWrite()) return false;
   const Impl::WriteMark marking{*d};
@@ -320,6 +326,7 @@ bool TimeSeriesStore::deleteEvent(std::int64_t id) {
 
 bool TimeSeriesStore::deleteEvents(const std::vector<EventKind>& kinds) {
   if (kinds.empty()) return true;
+  if (!d->folderAnswers()) return false;
   std::lock_guard connection(d->connectionMutex);
   if (!d->mayWrite()) return false;
   const Impl::WriteMark marking{*d};

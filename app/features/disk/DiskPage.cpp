@@ -173,6 +173,11 @@ void DiskPage::build() {
   volumesCard_->addContent(list);
   noVolumes_ = ToneLabel::note(tr("Collecting samples…"), volumesCard_, false);
   volumesCard_->addContent(noVolumes_);
+  notAnswering_ = new ToneLabel(QString(), Typeface::system(12), Palette::warning, volumesCard_);
+  notAnswering_->setObjectName(QStringLiteral("disk.notAnswering"));
+  notAnswering_->setWordWrap(true);
+  notAnswering_->hide();
+  volumesCard_->addContent(notAnswering_);
   addWidget(volumesCard_);
 
   auto* row = new CardRow;
@@ -314,7 +319,11 @@ void DiskPage::refreshVolumes() {
     // The last volume (by mount point) draws no divider under it.
     volumes_.value(block.id)->show(block, block.id == ids.last());
   }
-  noVolumes_->setVisible(volumes.empty());
+  const QString silent =
+      DiskPresenter::notAnswering(snapshot ? snapshot->volumesNotAnswering : std::vector<QString>{});
+  noVolumes_->setVisible(volumes.empty() && silent.isEmpty());
+  notAnswering_->setText(silent);
+  notAnswering_->setVisible(!silent.isEmpty());
 }
 
 void DiskPage::refreshLive() {

@@ -42,6 +42,7 @@ class DiskPage : public Page {
   PageHeader* header_ = nullptr;
   Card* volumesCard_ = nullptr;
   ToneLabel* noVolumes_ = nullptr;
+  ToneLabel* notAnswering_ = nullptr;  // volumes left out because they do not answer
   QVBoxLayout* volumeColumn_ = nullptr;
   QStringList volumeOrder_;
   QHash<QString, VolumeView*> volumes_;

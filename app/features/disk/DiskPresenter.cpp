@@ -3,6 +3,7 @@
 
 #include "texts/HomePath.h"
 #include "texts/Localized.h"
+#include "texts/VolumeText.h"
 
 namespace kivo {
 
@@ -66,6 +67,11 @@ DiskPresenter::DeviceRow DiskPresenter::deviceRow(const PhysicalDisk& disk, cons
   row.totalRead = format.bytes(static_cast<double>(disk.totalBytesRead), false);
   row.totalWritten = format.bytes(static_cast<double>(disk.totalBytesWritten), false);
   return row;
+}
+
+QString DiskPresenter::notAnswering(const std::vector<QString>& mountPoints) {
+  if (mountPoints.empty()) return {};
+  return tr("%1: left out of the volumes until it answers.", VolumeText::notAnswering(mountPoints));
 }
 
 }  // namespace kivo

@@ -19,6 +19,8 @@ inline constexpr double kDangerFraction = 0.9;
 
 // "<n> volumes · <m> block devices".
 QString subtitle(std::size_t volumes, std::size_t devices);
+// Said under the volumes for those left out because they did not answer in time; empty for none.
+QString notAnswering(const std::vector<QString>& mountPoints);
 
 struct VolumeBlock {
   QString id;      // the mount point

@@ -221,6 +221,32 @@ TEST(DiskPage, BeforeTheFirstSnapshotThenUpdatedInPlace) {
   EXPECT_EQ(loopModel->tone(), Palette::textSecondary);
 }
 
+// A volume that stops answering is said under the list, never taken for an unmounted one; the
+// note goes once it answers again.
+TEST(DiskPage, SaysWhichVolumesDoNotAnswer) {
+  EXPECT_EQ(DiskPresenter::notAnswering({}), QString());
+  EXPECT_EQ(DiskPresenter::notAnswering({QStringLiteral("/mnt/nas")}),
+            "/mnt/nas is not answering: left out of the volumes until it answers.");
+  EXPECT_EQ(DiskPresenter::notAnswering({QStringLiteral("/mnt/nas"), QStringLiteral("/media/alex/ntfs")}),
+            "/mnt/nas, /media/alex/ntfs are not answering: left out of the volumes until it answers.");
+  EXPECT_EQ(DiskPresenter::notAnswering({QStringLiteral("/mnt/a\nb")}),
+            "/mnt/a↵b is not answering: left out of the volumes until it answers.")
+      << "a mount point's control characters are shown, not obeyed";
+
+  test::ModelRig rig;
+  DiskPage page(*rig.model);
+  auto* note = page.findChild<ToneLabel*>(QStringLiteral("disk.notAnswering"));
+  ASSERT_TRUE(note);
+  auto snapshot = diskSnapshot(0, machineVolumes());
+  snapshot.volumesNotAnswering = {QStringLiteral("/mnt/nas")};
+  rig.model->ingest(snapshot);
+  EXPECT_FALSE(note->isHidden());
+  EXPECT_TRUE(note->text().startsWith("/mnt/nas is not answering"));
+  EXPECT_EQ(note->textFormat(), Qt::PlainText);
+  rig.model->ingest(diskSnapshot(2, machineVolumes()));
+  EXPECT_TRUE(note->isHidden());
+}
+
 TEST(DiskPage, FitsAnyWindowWithoutSidewaysScrollAndIsShotAtEachSize) {
   test::ModelRig rig;
   for (int i = 0; i < 40; ++i) rig.model->ingest(diskSnapshot(i * 2.0, machineVolumes()));

@@ -107,6 +107,22 @@ TEST(RootPresenter, FooterTellsWhetherAndHowOftenSamplingRuns) {
   EXPECT_EQ(RootPresenter::footerText(true, std::nullopt, format), "Sampling paused");
 }
 
+TEST(RootPresenter, FooterNamesWhatDoesNotAnswer) {
+  const struct {
+    std::vector<QString> volumes;
+    bool history;
+    const char* note;
+  } cases[] = {
+      {{}, false, ""},
+      {{"/mnt/nas"}, false, "/mnt/nas is not answering"},
+      {{"/mnt/nas", "/media/alex/ntfs"}, false, "/mnt/nas, /media/alex/ntfs are not answering"},
+      {{}, true, "The history's folder is not answering"},
+      {{"/mnt/nas"}, true, "The history's folder is not answering"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(RootPresenter::footerNote(c.volumes, c.history), QString::fromUtf8(c.note));
+}
+
 TEST(ScreenshotHooks, TheOptionsGiveTheirStepsInOrderWithDelaysThatAddUp) {
   int settings = 0, panels = 0;
   QStringList exports;
@@ -164,6 +180,11 @@ TEST(SingleInstance, TheNameFollowsTheHistoryFolderWhateverPathLeadsToIt) {
   EXPECT_EQ(name, SingleInstance::serviceName(dir.path() + "/alias/telemetry.sqlite"));
   EXPECT_NE(name, SingleInstance::serviceName(dir.path() + "/other/telemetry.sqlite"));
   EXPECT_NE(name, SingleInstance::serviceName(dir.path() + "/data/another.sqlite"));
+  // A folder on a mount that does not answer is not looked at: its cleaned path stands in.
+  const QString unasked = SingleInstance::serviceName(dir.path() + "/data/telemetry.sqlite", false);
+  EXPECT_NE(unasked, name);
+  EXPECT_EQ(unasked, SingleInstance::serviceName(dir.path() + "/./data/../data/telemetry.sqlite", false));
+  EXPECT_NE(unasked, SingleInstance::serviceName(dir.path() + "/alias/telemetry.sqlite", false));
   // Only in a mount namespace of the test's own (tests/private-mounts.sh), so a crash here never
   // leaves a bind mount in the machine's.
   if (qEnvironmentVariable("KIVO_PRIVATE_MOUNTS") != QLatin1String("1")) {

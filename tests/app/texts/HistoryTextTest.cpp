@@ -45,6 +45,11 @@ TEST(HistoryText, WriteFailureStatesItsCauseOnce) {
         StoreWriteStatus::kOverwritten, 0, 0},
        "The history database /h/telemetry.sqlite was overwritten while running; restart KIVO Monitor to use "
        "it."},
+      {"folder on a mount that stopped answering",
+       {QStringLiteral("the history's folder /mnt/nas/kivo is not answering"),
+        StoreWriteStatus::kNotAnswering, 30, 0},
+       "The history's folder is not answering: 30 samples are waiting to be written. (the history's folder "
+       "/mnt/nas/kivo is not answering)"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(HistoryText::writeFailure(c.status).toStdString(), c.expected) << c.what;

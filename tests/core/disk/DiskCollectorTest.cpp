@@ -234,6 +234,79 @@ TEST(DiskCollector, AHangingNetworkVolumeNeverHoldsUpTheListing) {
     volumes = collector.volumes();
   }
   EXPECT_TRUE(find(volumes, "/mnt/nas")) << "listed again once the server answers";
+  EXPECT_TRUE(collector.notAnswering().empty());
+}
+
+// Any file system may stop answering, whatever its type or source says: a FUSE daemon behind a
+// /dev source (ntfs-3g, exfat), fuseblk, a disk behind a failing controller, as well as a share.
+TEST(DiskCollector, AVolumeOfAnyTypeThatHangsIsLeftOutAndSaidNotAnswering) {
+  struct Row {
+    const char* type;
+    const char* source;
+    const char* mountPoint;
+  };
+  const Row rows[] = {
+      {"fuse", "/dev/sdz9", "/media/alex/ntfs"}, {"fuseblk", "/dev/sdc1", "/media/alex/windows"},
+      {"nfs", "nas:/export", "/mnt/nas"},        {"fuse.sshfs", "alex@build:/", "/mnt/remote"},
+      {"ext4", "/dev/sdd1", "/mnt/data"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.type);
+    QTemporaryDir dir;
+    const std::string root = dir.path().toStdString();
+    fs::create_directories(root + "/proc/self");
+    std::ofstream(root + "/proc/self/mountinfo")
+        << "28 1 259:2 / / rw,relatime shared:1 - ext4 /dev/nvme0n1p2 rw\n"
+        << "40 28 0:52 / " << row.mountPoint << " rw,relatime shared:2 - " << row.type << ' ' << row.source
+        << " rw\n";
+    const std::string hanging = root + row.mountPoint;
+    const auto server = std::make_shared<HangingServer>();
+    DiskCollector collector({root,
+                             [hanging, server](const std::string& p) -> std::optional<FileSystemSpace> {
+                               if (p == hanging) {
+                                 std::unique_lock lock(server->mutex);
+                                 ++server->reads;
+                                 server->changed.wait(lock, [&] { return server->released; });
+                                 ++server->returned;
+                                 server->changed.notify_all();
+                               }
+                               return FileSystemSpace{100 * kGB, 40 * kGB, false};
+                             },
+                             std::chrono::milliseconds(50)});
+    for (int listing = 0; listing < 3; ++listing) {
+      const auto started = std::chrono::steady_clock::now();
+      const auto volumes = collector.volumes();
+      EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30)) << "within the budget";
+      EXPECT_TRUE(find(volumes, "/"));
+      EXPECT_FALSE(find(volumes, QString::fromUtf8(row.mountPoint)));
+      EXPECT_EQ(collector.notAnswering(), std::vector<QString>{QString::fromUtf8(row.mountPoint)});
+    }
+    {
+      std::lock_guard lock(server->mutex);
+      EXPECT_EQ(server->reads, 1) << "one ask waits, however often the volumes are listed";
+      server->released = true;
+    }
+    server->changed.notify_all();
+    std::unique_lock lock(server->mutex);
+    ASSERT_TRUE(
+        server->changed.wait_for(lock, std::chrono::seconds(60), [&] { return server->returned == 1; }));
+  }
+}
+
+// The helper process answers for the paths it is sent, one after another, and a failure is no
+// answer at all.
+TEST(FileSystemHelper, AnswersStatfsAway) {
+  const std::string helper = KIVO_STATFS_HELPER;
+  const auto here = statFileSystemIn(helper, "/");
+  ASSERT_TRUE(here);
+  EXPECT_GT(here->total, 0u);
+  const auto inHere = statFileSystem("/");
+  ASSERT_TRUE(inHere);
+  EXPECT_EQ(here->total, inHere->total) << "the figures statvfs gives";
+  EXPECT_FALSE(statFileSystemIn(helper, "/no/such/folder/here"));
+  EXPECT_FALSE(statFileSystemIn(helper, std::string(5000, 'a'))) << "a path longer than any";
+  EXPECT_TRUE(statFileSystemIn(helper, "/")) << "still answering after a refused path";
+  EXPECT_FALSE(statFileSystemIn("/no/such/helper", "/"));
 }
 
 TEST(DiskCollector, ReadsWholeDisksInNaturalOrder) {

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "WaitUntil.h"
 
+#include "collectors/DiskCollector.h"
 #include "scheduler/TelemetryEngine.h"
 #include "storage/StoreTime.h"
 #include "storage/TimeSeriesStore.h"
@@ -12,7 +13,11 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 using namespace kivo;
@@ -149,4 +154,86 @@ TEST(EngineLoop, StopFromASnapshotWakeUpEndsTheLoopWithoutJoiningItself) {
   EXPECT_GT(store->statistics().rawRows, 0);
   engine->stop();  // joins the finished loop
   EXPECT_FALSE(engine->isRunning());
+}
+
+namespace {
+
+// The volumes of a fixture whose second mount never answers until released; everything else
+// reads nothing.
+class HangingMountSources final : public TelemetrySources {
+ public:
+  struct Hang {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+    bool returned = false;
+  };
+
+  HangingMountSources(const std::string& root, std::shared_ptr<Hang> hang)
+      : disk_({root,
+               [hanging = root + "/media/alex/ntfs",
+                hang](const std::string& path) -> std::optional<FileSystemSpace> {
+                 if (path == hanging) {
+                   std::unique_lock lock(hang->mutex);
+                   hang->changed.wait(lock, [&] { return hang->released; });
+                   hang->returned = true;
+                   hang->changed.notify_all();
+                 }
+                 return FileSystemSpace{100'000'000'000ull, 40'000'000'000ull, false};
+               },
+               std::chrono::milliseconds(50)}) {}
+
+  std::optional<CPUSample> cpu(double) override { return CPUSample{}; }
+  std::optional<MemorySample> memory(double) override { return std::nullopt; }
+  std::vector<VolumeInfo> volumes() override { return disk_.volumes(); }
+  std::vector<QString> volumesNotAnswering() override { return disk_.notAnswering(); }
+  std::optional<DiskActivitySample> diskActivity(double) override { return std::nullopt; }
+  std::optional<NetworkSample> network(double) override { return std::nullopt; }
+  std::optional<ProcessSample> processes(double) override { return std::nullopt; }
+  std::optional<SelfUsage> selfUsage() override { return std::nullopt; }
+  PowerSample power(bool) override { return {}; }
+  std::vector<GPUStatistics> gpu() override { return {}; }
+  std::optional<ThermalLevel> thermal() override { return std::nullopt; }
+  void reset() override {}
+
+ private:
+  DiskCollector disk_;
+};
+
+}  // namespace
+
+TEST(EngineLoop, TicksGoOnAndStopReturnsWhileAVolumeHangs) {
+  QTemporaryDir dir;
+  const std::string root = dir.path().toStdString();
+  std::filesystem::create_directories(root + "/proc/self");
+  std::ofstream(root + "/proc/self/mountinfo")
+      << "28 1 259:2 / / rw,relatime shared:1 - ext4 /dev/nvme0n1p2 rw\n"
+      << "40 28 0:52 / /media/alex/ntfs rw,relatime shared:2 - fuse /dev/sdz9 rw\n";
+  const auto hang = std::make_shared<HangingMountSources::Hang>();
+  TelemetryConfiguration configuration = fast();
+  configuration.slowInterval = 0.5;  // the volumes are asked for again and again
+  auto engine = std::make_unique<TelemetryEngine>(std::make_shared<TimeSeriesStore>(std::nullopt),
+                                                  configuration, std::vector<AlertRule>{},
+                                                  std::make_unique<HangingMountSources>(root, hang));
+  auto subscription = engine->snapshots();
+  engine->start();
+  std::shared_ptr<const TelemetrySnapshot> last;
+  while (!last || last->sequence < 4) {
+    auto snapshot = subscription->waitAndTake(60s);
+    ASSERT_TRUE(snapshot) << "a tick lands while the mount hangs";
+    last = snapshot;
+  }
+  ASSERT_EQ(last->volumes.size(), 1u);
+  EXPECT_EQ(last->volumes.front().mountPoint, "/");
+  EXPECT_EQ(last->volumesNotAnswering, std::vector<QString>{"/media/alex/ntfs"});
+  engine->stop();  // returns, the ask still waiting
+  EXPECT_FALSE(engine->isRunning());
+  {
+    std::lock_guard lock(hang->mutex);
+    EXPECT_FALSE(hang->returned);
+    hang->released = true;
+  }
+  hang->changed.notify_all();
+  std::unique_lock lock(hang->mutex);
+  ASSERT_TRUE(hang->changed.wait_for(lock, 60s, [&] { return hang->returned; }));
 }
