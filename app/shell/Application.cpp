@@ -157,6 +157,9 @@ MonitorModel* Application::model() const {
 Shell* Application::shell() const {
   return parts_->running ? &parts_->running->shell : nullptr;
 }
+SingleInstance* Application::instance() const {
+  return parts_->instance.get();
+}
 
 int Application::run() {
   if (!parts_->running) {

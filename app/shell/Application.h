@@ -11,6 +11,7 @@ namespace kivo {
 
 class MonitorModel;
 class Shell;
+class SingleInstance;
 
 // Wires one run of the monitor: settings, the model, the desktop services that feed it, the
 // windows, and quitting (however asked for) through the model's shutdown. A launch on a
@@ -36,6 +37,8 @@ class Application : public QObject {
   // Null after a hand-over.
   MonitorModel* model() const;
   Shell* shell() const;
+  // What answers other launches and the desktop on the session bus.
+  SingleInstance* instance() const;
 
  private:
   struct Parts;

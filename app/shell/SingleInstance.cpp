@@ -22,7 +22,7 @@ class SingleInstanceAdaptor : public QDBusAbstractAdaptor {
   explicit SingleInstanceAdaptor(SingleInstance* owner) : QDBusAbstractAdaptor(owner), owner_(owner) {}
 
  public slots:
-  void Activate(const QVariantMap& platformData) { emit owner_->activationRequested(platformData); }
+  void Activate(const QVariantMap& platformData) { owner_->request({}, platformData); }
   // An action this instance does not know still brings the window forward.
   void ActivateAction(const QString& name, const QVariantList& parameter, const QVariantMap& platformData) {
     QString section;
@@ -31,10 +31,7 @@ class SingleInstanceAdaptor : public QDBusAbstractAdaptor {
       section = value.canConvert<QDBusVariant>() ? value.value<QDBusVariant>().variant().toString()
                                                  : value.toString();
     }
-    if (section.isEmpty())
-      emit owner_->activationRequested(platformData);
-    else
-      emit owner_->sectionRequested(section, platformData);
+    owner_->request(section, platformData);
   }
 
  private:
@@ -90,6 +87,27 @@ SingleInstance::~SingleInstance() {
     bus_.unregisterObject(kObjectPath);
     bus_.unregisterService(name_);
   }
+}
+
+void SingleInstance::request(const QString& section, const QVariantMap& platformData) {
+  if (pending_) {
+    // A plain activation after a section keeps the section: the window comes forward on it.
+    if (!section.isEmpty()) pending_->section = section;
+    pending_->platformData = platformData;
+    return;
+  }
+  pending_ = Pending{section, platformData};
+  QMetaObject::invokeMethod(this, &SingleInstance::deliver, Qt::QueuedConnection);
+}
+
+void SingleInstance::deliver() {
+  if (!pending_) return;
+  const Pending asked = std::move(*pending_);
+  pending_.reset();
+  if (asked.section.isEmpty())
+    emit activationRequested(asked.platformData);
+  else
+    emit sectionRequested(asked.section, asked.platformData);
 }
 
 SingleInstance::Outcome SingleInstance::claim(const QString& section) {

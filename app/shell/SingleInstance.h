@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <optional>
+
 namespace kivo {
 
 // One running instance per history database. The first launch on a database owns a session-bus
@@ -41,6 +43,12 @@ class SingleInstance : public QObject {
   // action was only asked to come forward).
   bool sectionPassed() const { return sectionPassed_; }
 
+  // What the bus asks for (section empty: only the window), taken on the next turn of the event
+  // loop. Requests coalesce: however many arrive meanwhile, one activation follows, on the
+  // latest section asked for and with the latest platform data, so a flood of calls costs a
+  // few bytes and no queued events.
+  void request(const QString& section, const QVariantMap& platformData);
+
  signals:
   // Another launch asked for the main window; platformData carries its activation token.
   void activationRequested(const QVariantMap& platformData);
@@ -49,7 +57,13 @@ class SingleInstance : public QObject {
 
  private:
   friend class SingleInstanceAdaptor;
+  struct Pending {
+    QString section;
+    QVariantMap platformData;
+  };
+  void deliver();
   QDBusConnection bus_;
+  std::optional<Pending> pending_;
   QString name_;
   bool owned_ = false;
   bool sectionPassed_ = false;

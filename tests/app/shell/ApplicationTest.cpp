@@ -2,6 +2,7 @@
 
 #include "model/MonitorModel.h"
 #include "settings/MemoryPreferences.h"
+#include "shell/AppSection.h"
 #include "shell/Application.h"
 #include "shell/CommandLine.h"
 #include "shell/MainWindow.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -226,6 +228,83 @@ TEST_F(PrivateBus, TheRunningWindowOpensTheSectionASecondLaunchAsksFor) {
   // A word that names no section brings the window forward and changes nothing.
   launchOnThread(database, QStringLiteral("nowhere"));
   EXPECT_EQ(running.shell()->mainWindow()->root()->section(), AppSection::processes);
+  running.model()->shutdown();
+}
+
+// Counts every event the application delivers while it is installed.
+class EventCount : public QObject {
+ public:
+  int delivered = 0;
+  bool eventFilter(QObject*, QEvent*) override {
+    ++delivered;
+    return false;
+  }
+};
+
+// The bus delivers each call on its own; a flood of them must cost neither a queue of events
+// nor window work per call.
+TEST(SingleInstance, AFloodOfRequestsIsOneActivationOnTheLatestSectionAsked) {
+  struct Case {
+    const char* name;
+    std::function<QString(int)> section;  // of request i; empty: a plain activation
+    QString asked;                        // the section of the one activation; empty: plain
+  };
+  const int kRequests = 10'000;
+  const Case cases[] = {
+      {"sections in turn, the last one wins",
+       [](int i) { return i % 2 ? QStringLiteral("memory") : QStringLiteral("processes"); },
+       QStringLiteral("memory")},
+      {"plain activations after a section keep it",
+       [](int i) { return i == 0 ? QStringLiteral("disk") : QString(); }, QStringLiteral("disk")},
+      {"plain activations only", [](int) { return QString(); }, QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SingleInstance instance(QDBusConnection(QStringLiteral("kivo-no-bus")),
+                            QStringLiteral("/tmp/kivo-flood/t.sqlite"));
+    QStringList activations;
+    QString token;
+    QObject::connect(&instance, &SingleInstance::activationRequested, [&](const QVariantMap& data) {
+      activations << QString();
+      token = data.value(QStringLiteral("activation-token")).toString();
+    });
+    QObject::connect(&instance, &SingleInstance::sectionRequested,
+                     [&](const QString& section, const QVariantMap& data) {
+                       activations << section;
+                       token = data.value(QStringLiteral("activation-token")).toString();
+                     });
+    for (int i = 0; i < kRequests; ++i)
+      instance.request(c.section(i), {{QStringLiteral("activation-token"), QString::number(i)}});
+    EXPECT_TRUE(activations.isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(activations, QStringList{c.asked});
+    EXPECT_EQ(token, QString::number(kRequests - 1));
+    // What the flood left queued is a handful of events at most, not one per request.
+    EventCount left;
+    qApp->installEventFilter(&left);
+    QCoreApplication::processEvents();
+    qApp->removeEventFilter(&left);
+    EXPECT_LT(left.delivered, 10);
+    EXPECT_EQ(activations.size(), 1);
+  }
+}
+
+TEST(Application, AFloodOfActivationsShowsTheLastSectionAskedOnce) {
+  QTemporaryDir dir;
+  Application running(*qApp, launch(dir.path()));
+  ASSERT_FALSE(running.handedOver());
+  running.shell()->showMainWindow();
+  int activations = 0;
+  QObject::connect(running.instance(), &SingleInstance::sectionRequested, [&activations] { ++activations; });
+  const auto all = AppSections::allCases();
+  const int kRequests = 10'000;
+  for (int i = 0; i < kRequests; ++i)
+    running.instance()->request(AppSections::rawValue(all[static_cast<std::size_t>(i) % all.size()]), {});
+  QCoreApplication::processEvents();
+  EXPECT_EQ(activations, 1);
+  ASSERT_TRUE(running.shell()->mainWindow());
+  EXPECT_TRUE(running.shell()->mainWindow()->isVisible());
+  EXPECT_EQ(running.shell()->mainWindow()->root()->section(), all[(kRequests - 1) % all.size()]);
   running.model()->shutdown();
 }
 
