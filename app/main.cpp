@@ -2,6 +2,7 @@
 #include "shell/CommandLine.h"
 #include "shell/UnixSignals.h"
 
+#include "desktop/DisplayProbe.h"
 #include "platform/UserFolders.h"
 
 #include <QApplication>
@@ -29,6 +30,12 @@ void openClosedStandardStreams() {
       ::close(opened);
     }
   }
+}
+
+// The value given to one of Qt's own options ("-display :1"), or empty.
+QString qtOption(const QStringList& qtArguments, QLatin1String name) {
+  const qsizetype at = qtArguments.indexOf(name);
+  return at > 0 && at + 1 < qtArguments.size() ? qtArguments.at(at + 1) : QString();
 }
 
 void print(std::FILE* stream, const QString& text) {
@@ -73,6 +80,21 @@ int main(int argc, char** argv) {
           qEnvironmentVariable("QT_QPA_PLATFORM"), qEnvironmentVariable("DISPLAY"),
           qEnvironmentVariable("WAYLAND_DISPLAY"), line.platformGiven)) {
     print(stderr, *advice + QLatin1Char('\n'));
+    return 1;
+  }
+  // A display that is named but does not answer (no server at DISPLAY, a Wayland socket left
+  // behind) is one line, not Qt's abort.
+  kivo::DisplayProbe::Setting display;
+  display.qpaPlatform = qEnvironmentVariable("QT_QPA_PLATFORM");
+  display.platformGiven = qtOption(line.qtArguments, QLatin1String("-platform"));
+  display.display = qtOption(line.qtArguments, QLatin1String("-display"));
+  if (display.display.isEmpty()) display.display = qEnvironmentVariable("DISPLAY");
+  display.wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
+  display.sessionType = qEnvironmentVariable("XDG_SESSION_TYPE");
+  display.runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  display.waylandSocketFd = qEnvironmentVariableIsSet("WAYLAND_SOCKET");
+  if (const auto unreachable = kivo::DisplayProbe::unreachable(display, kivo::DisplayProbe::system())) {
+    print(stderr, *unreachable + QLatin1Char('\n'));
     return 1;
   }
 
