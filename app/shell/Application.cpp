@@ -21,16 +21,24 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDateTime>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
+#include <utility>
 
 namespace kivo {
 
 namespace {
 
 constexpr int kSettingsSaveDelay = 400;  // milliseconds after the last change
+
+// The run whose event loop has not returned. Qt's X platform ends the process with exit(1) when
+// its connection to the display breaks (the server died), from within the event loop: run()
+// never gets to write what is queued, so an exit handler does.
+Application* unfinished = nullptr;
 
 void applyTestOptions(AppSettings& settings, const Preferences& standard) {
   if (const auto text = LaunchOptions::appearance(standard)) {
@@ -139,7 +147,9 @@ Application::Application(QApplication& app, const QStringList& arguments) : app_
       &app_, &QGuiApplication::commitDataRequest, &app_, [] { QApplication::quit(); }, Qt::QueuedConnection);
 }
 
-Application::~Application() = default;
+Application::~Application() {
+  if (unfinished == this) unfinished = nullptr;
+}
 
 bool Application::handedOver() const {
   return !parts_->running;
@@ -175,10 +185,28 @@ int Application::run() {
     r.foreground.start();
     r.network.start();
   });
+  unfinished = this;
+  static const bool hooked = std::atexit(&Application::finishAtExit) == 0;
+  Q_UNUSED(hooked);
   const int status = QApplication::exec();
-  r.model.shutdown();
-  parts_->domains.settings().saveBeforeQuit();
+  unfinished = nullptr;
+  finish();
   return status;
+}
+
+void Application::finish() {
+  if (finished_ || !parts_->running) return;
+  finished_ = true;
+  parts_->running->model.shutdown();
+  parts_->domains.settings().saveBeforeQuit();
+}
+
+void Application::finishAtExit() {
+  Application* application = std::exchange(unfinished, nullptr);
+  // The model is the GUI thread's: from any other thread the engine is left as it is.
+  const QCoreApplication* app = QCoreApplication::instance();
+  if (!application || !app || QThread::currentThread() != app->thread()) return;
+  application->finish();
 }
 
 }  // namespace kivo

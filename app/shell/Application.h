@@ -42,9 +42,13 @@ class Application : public QObject {
 
  private:
   struct Parts;
+  // Stops the engine, writes what is queued for the history and the settings; once.
+  void finish();
+  static void finishAtExit();
   QApplication& app_;
   std::unique_ptr<Parts> parts_;
   bool openFailureReported_ = false;
+  bool finished_ = false;
 };
 
 }  // namespace kivo
