@@ -113,6 +113,8 @@ Application::Application(QApplication& app, const QStringList& arguments) : app_
   QApplication::setWindowIcon(Icons::applicationIcon());
   Running& r = p.running.emplace(p.domains.settings(), standard);
   if (LaunchOptions::testMode(standard)) applyTestOptions(r.settings, standard);
+  // A hand edit of the settings file is taken, or its fault said, when it is saved.
+  r.settings.followOutsideEdits();
   MonitorModel& model = r.model;
   model.setNotifier(&r.notifier);
   // The history opens on the model's worker; a refusal is said once.
