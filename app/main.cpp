@@ -97,6 +97,10 @@ int main(int argc, char** argv) {
     print(stderr, *unreachable + QLatin1Char('\n'));
     return 1;
   }
+  // Qt's -display option is where the windows go: the variable says so too, to the programs
+  // started from here and to another launch asking where this one runs.
+  if (const QString named = qtOption(line.qtArguments, QLatin1String("-display")); !named.isEmpty())
+    qputenv("DISPLAY", named.toLocal8Bit());
 
   // Qt reads HOME alone: without it the file dialogs would keep their state under "/".
   if (qEnvironmentVariableIsEmpty("HOME")) qputenv("HOME", QFile::encodeName(kivo::UserFolders::home()));

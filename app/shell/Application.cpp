@@ -17,6 +17,7 @@
 #include "storage/StoreLog.h"
 #include "storage/TimeSeriesStore.h"
 #include "texts/BuildInfo.h"
+#include "texts/Localized.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -76,6 +77,8 @@ struct Application::Parts {
   // from the defaults.
   PreferenceDomains domains;
   std::unique_ptr<SingleInstance> instance;
+  SingleInstance::Outcome outcome = SingleInstance::Outcome::alone;
+  QString handOverNote;
   QString notPassedOn;
   // Absent after a hand-over.
   std::optional<Running> running;
@@ -102,10 +105,26 @@ Application::Application(QApplication& app, const QStringList& arguments) : app_
   const QString databasePath = MonitorModel::databasePath(standard);
   TimeSeriesStore::makeFolder(databasePath);
   p.instance = std::make_unique<SingleInstance>(QDBusConnection::sessionBus(), databasePath);
+  // The display Qt connected to: main puts Qt's -display option into DISPLAY.
+  p.instance->setPlace(SingleInstance::placeOf(
+      QGuiApplication::platformName(), qEnvironmentVariable("DISPLAY"),
+      qEnvironmentVariable("WAYLAND_DISPLAY"), qEnvironmentVariable("XDG_RUNTIME_DIR")));
   const QString section = standard.string(AppSections::kLaunchOption).value_or(QString());
-  if (p.instance->claim(section) == SingleInstance::Outcome::handedOver) {
+  p.outcome = p.instance->claim(section);
+  if (p.outcome == SingleInstance::Outcome::handedOver) {
     p.notPassedOn =
         CommandLine::notPassedOn(p.domains.standard->arguments().keys(), p.instance->sectionPassed());
+    // Wayland lets a window take the focus only with a token from the launcher.
+    const bool waylandWithoutToken = QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
+                                     qEnvironmentVariableIsEmpty("XDG_ACTIVATION_TOKEN");
+    const auto passed = p.instance->sectionPassed() ? AppSections::fromRawValue(section) : std::nullopt;
+    p.handOverNote = CommandLine::handOverNote(waylandWithoutToken,
+                                               passed ? kivo::tr(AppSections::titleKey(*passed)) : QString());
+    return;
+  }
+  if (p.outcome == SingleInstance::Outcome::elsewhere) {
+    p.handOverNote =
+        CommandLine::elsewhereNote(p.instance->ownerPlace(), SingleInstance::describe(p.instance->place()));
     return;
   }
 
@@ -157,8 +176,7 @@ bool Application::handedOver() const {
   return !parts_->running;
 }
 QString Application::handOverNote() const {
-  return handedOver() ? QStringLiteral("KIVO Monitor is already running; brought its window forward.")
-                      : QString();
+  return parts_->handOverNote;
 }
 QString Application::notPassedOn() const {
   return parts_->notPassedOn;
@@ -175,6 +193,11 @@ SingleInstance* Application::instance() const {
 
 int Application::run() {
   if (!parts_->running) {
+    // Nothing came forward where this launch is: said as a failure.
+    if (parts_->outcome == SingleInstance::Outcome::elsewhere) {
+      std::fprintf(stderr, "%s\n", qUtf8Printable(handOverNote()));
+      return 1;
+    }
     std::fprintf(stdout, "%s\n", qUtf8Printable(handOverNote()));
     std::fflush(stdout);
     if (!parts_->notPassedOn.isEmpty()) std::fprintf(stderr, "%s\n", qUtf8Printable(parts_->notPassedOn));

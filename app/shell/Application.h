@@ -28,10 +28,13 @@ class Application : public QObject {
   // has been flushed. Returns 0 at once when another instance took over.
   int run();
 
-  // True when another instance runs this history and was asked to show itself.
+  // True when another instance runs this history (and was asked to show itself, unless its
+  // windows are on another display).
   bool handedOver() const;
   // After a hand-over, what run() says: on standard output that the running window came
-  // forward; on standard error the options it could not pass on (empty when none).
+  // forward (or, on Wayland without a token, was opened); on standard error, with status 1,
+  // where it runs when that is another display; on standard error the options it could not pass
+  // on (empty when none).
   QString handOverNote() const;
   QString notPassedOn() const;
   // Null after a hand-over.

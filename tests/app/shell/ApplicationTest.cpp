@@ -308,6 +308,59 @@ TEST(Application, AFloodOfActivationsShowsTheLastSectionAskedOnce) {
   running.model()->shutdown();
 }
 
+// The owner's windows are on another desktop served by the same bus: it is not brought forward,
+// and the launch learns where it runs.
+TEST_F(PrivateBus, AnOwnerOnAnotherDisplayIsNotBroughtForwardAndSaysWhereItRuns) {
+  const QString path = QStringLiteral("/tmp/kivo-display-test/telemetry.sqlite");
+  QDBusConnection firstBus = connect(QStringLiteral("kivo-display-first"));
+  ASSERT_TRUE(firstBus.isConnected());
+  {
+    SingleInstance first(firstBus, path);
+    first.setPlace(SingleInstance::placeOf(QStringLiteral("xcb"), QStringLiteral(":72"), {}, {}));
+    ASSERT_EQ(first.claim(), SingleInstance::Outcome::primary);
+    int activations = 0;
+    QObject::connect(&first, &SingleInstance::activationRequested, [&activations] { ++activations; });
+    QObject::connect(&first, &SingleInstance::sectionRequested, [&activations] { ++activations; });
+
+    for (const QString& section : {QString(), QStringLiteral("processes")}) {
+      SCOPED_TRACE(section.toStdString());
+      std::optional<std::pair<SingleInstance::Outcome, QString>> result;
+      std::thread launch([&] {
+        QDBusConnection bus =
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("kivo-display-second"));
+        SingleInstance second(bus, path);
+        second.setPlace(SingleInstance::placeOf(QStringLiteral("xcb"), QStringLiteral(":73"), {}, {}));
+        const auto outcome = second.claim(section);
+        result = {outcome, second.ownerPlace()};
+      });
+      while (!result) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      launch.join();
+      QDBusConnection::disconnectFromBus(QStringLiteral("kivo-display-second"));
+      EXPECT_EQ(result->first, SingleInstance::Outcome::elsewhere);
+      EXPECT_EQ(result->second, "on display :72");
+      QCoreApplication::processEvents();
+      EXPECT_EQ(activations, 0);
+    }
+    // From the owner's display it comes forward as ever.
+    const auto [outcome, passed] = launchOnThread(path, QStringLiteral("processes"));
+    EXPECT_EQ(outcome, SingleInstance::Outcome::handedOver);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(activations, 1);
+  }
+  QDBusConnection::disconnectFromBus(QStringLiteral("kivo-display-first"));
+}
+
+TEST(HandOver, TheLaunchSaysOnlyWhatItSawHappen) {
+  EXPECT_EQ(CommandLine::handOverNote(false, QStringLiteral("Processes")),
+            "KIVO Monitor is already running; brought its window forward.");
+  EXPECT_EQ(CommandLine::handOverNote(true, QStringLiteral("Processes")),
+            "KIVO Monitor is already running; opened Processes in its window.");
+  EXPECT_EQ(CommandLine::handOverNote(true, QString()),
+            "KIVO Monitor is already running; its window is open.");
+  EXPECT_EQ(CommandLine::elsewhereNote(QStringLiteral("on display :72"), QStringLiteral("on display :73")),
+            "KIVO Monitor is already running on display :72; its window cannot be shown on display :73.");
+}
+
 TEST(HandOver, TheLaunchSaysWhichOfItsOptionsDidNotReachTheRunningInstance) {
   struct Case {
     QStringList keys;
