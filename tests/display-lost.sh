@@ -45,6 +45,8 @@ killed=$(date +%s%3N)
 kill -KILL "$server"
 wait "$server" 2>/dev/null
 server=
+# Killed, the server leaves its lock and socket behind.
+rm -f "/tmp/.X${display#:}-lock" "/tmp/.X11-unix/X${display#:}"
 wait_until_quit "$pid" || {
   echo "kivo-monitor did not end in $quit_limit s after its display went"
   exit 1
