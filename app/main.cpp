@@ -116,6 +116,7 @@ int main(int argc, char** argv) {
   qtArgv.push_back(nullptr);
   int qtArgc = static_cast<int>(qtWords.size());
   QApplication app(qtArgc, qtArgv.data());
+  kivo::DisplayProbe::release();
   kivo::UnixSignals unixSignals;
   QObject::connect(&unixSignals, &kivo::UnixSignals::terminationRequested, &app,
                    [] { QApplication::quit(); });

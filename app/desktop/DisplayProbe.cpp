@@ -8,6 +8,7 @@
 #include <xcb/xcb.h>
 
 #include <cstring>
+#include <utility>
 
 namespace kivo::DisplayProbe {
 
@@ -37,7 +38,14 @@ Kind kindOf(const QString& plugin) {
   return Kind::other;
 }
 
+// The connection the X probe made, until Qt has its own.
+xcb_connection_t* kept = nullptr;
+
 }  // namespace
+
+void release() {
+  if (kept) xcb_disconnect(std::exchange(kept, nullptr));
+}
 
 Probes system() {
   return {[](const QString& display) {
@@ -45,8 +53,13 @@ Probes system() {
             const QByteArray name = display.toLocal8Bit();
             xcb_connection_t* connection = xcb_connect(name.isEmpty() ? nullptr : name.constData(), nullptr);
             const bool answers = xcb_connection_has_error(connection) == 0;
-            xcb_disconnect(connection);
-            return answers;
+            if (!answers) {
+              xcb_disconnect(connection);
+              return false;
+            }
+            release();
+            kept = connection;
+            return true;
           },
           [](const QString& socketPath) { return connectsTo(socketPath); }};
 }

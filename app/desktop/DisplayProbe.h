@@ -29,8 +29,12 @@ struct Probes {
   std::function<bool(const QString& socketPath)> wayland;
 };
 
-// The real probes: an X connection made and closed; a connection to the Wayland socket.
+// The real probes: an X connection made, a connection to the Wayland socket. An X connection
+// that answers stays open until release(): an X server whose last client leaves resets, and Qt
+// connecting in that moment would be refused.
 Probes system();
+// Closes what the probes kept open; call once Qt holds its own connection.
+void release();
 
 // Where the Wayland display name leads: an absolute name as it is, else under runtimeDir;
 // empty when it cannot be placed (no runtime folder).
