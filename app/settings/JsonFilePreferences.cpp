@@ -495,8 +495,18 @@ void JsonFilePreferences::watchOutsideEdits(std::function<void()> changed) {
 
 void JsonFilePreferences::watch() {
   // Only stat and inotify: nothing here opens the file, so a named pipe in its place is no wait.
-  const QString folder = QFileInfo(path_).absolutePath();
-  if (!watcher_->directories().contains(folder) && QFileInfo(folder).isDir()) watcher_->addPath(folder);
+  // A folder not made yet is watched for through the nearest one that exists.
+  QString folder = QFileInfo(path_).absolutePath();
+  while (!QFileInfo(folder).isDir()) {
+    const QString parent = QFileInfo(folder).absolutePath();
+    if (parent == folder) break;
+    folder = parent;
+  }
+  const QStringList watched = watcher_->directories();
+  for (const QString& other : watched) {
+    if (other != folder) watcher_->removePath(other);
+  }
+  if (!watched.contains(folder) && QFileInfo(folder).isDir()) watcher_->addPath(folder);
   if (watcher_->files().contains(path_)) watcher_->removePath(path_);
   if (QFileInfo::exists(path_)) watcher_->addPath(path_);
 }

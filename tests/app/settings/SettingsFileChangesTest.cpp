@@ -193,6 +193,20 @@ TEST_F(SettingsFile, AHandEditIsReadWhenItIsSaved) {
   EXPECT_EQ(settings.appearance(), AppearanceChoice::dark);
 }
 
+// Nothing written yet, the folder does not exist: a file written there by hand is still read.
+TEST_F(SettingsFile, AFileWrittenByHandBeforeTheFirstChangeIsReadToo) {
+  JsonFilePreferences domain(path());
+  AppSettings settings(domain);
+  settings.followOutsideEdits();
+  ASSERT_FALSE(QFileInfo::exists(QFileInfo(path()).absolutePath()));
+  Warnings said;
+  writeByHand(path(), R"({"appearance": )");
+  ASSERT_TRUE(test::waitUntil([&] { return !settings.readError().isEmpty(); }));
+  EXPECT_EQ(warnings.size(), 1);
+  writeByHand(path(), R"({"appearance": "dark"})");
+  ASSERT_TRUE(test::waitUntil([&] { return settings.appearance() == AppearanceChoice::dark; }));
+}
+
 TEST(SettingsDuplicateKeys, EveryKeyHeldTwiceInOneObjectIsNamedWithItsPath) {
   const struct {
     const char* json;
