@@ -87,6 +87,7 @@ TEST_F(PrivateBus, ASecondInstanceOnTheSameHistoryHandsOverAndAnotherHistoryRuns
       second = instance.claim();
     });
     while (!second) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();  // the owner takes the request on the next turn
     launch.join();
     QDBusConnection::disconnectFromBus(QStringLiteral("kivo-third"));
     EXPECT_EQ(*second, SingleInstance::Outcome::handedOver);
@@ -121,6 +122,7 @@ TEST_F(PrivateBus, ALaunchOnARunningHistoryBringsTheMainWindowForwardAndEnds) {
     handedOver = instance.claim() == SingleInstance::Outcome::handedOver;
   });
   while (!handedOver) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  QCoreApplication::processEvents();  // the owner takes the request on the next turn
   second.join();
   QDBusConnection::disconnectFromBus(QStringLiteral("kivo-launch"));
   EXPECT_TRUE(*handedOver);
@@ -141,6 +143,7 @@ std::pair<SingleInstance::Outcome, bool> launchOnThread(const QString& databaseP
     result = {outcome, instance.sectionPassed()};
   });
   while (!result) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  QCoreApplication::processEvents();  // the owner takes the request on the next turn
   launch.join();
   QDBusConnection::disconnectFromBus(QStringLiteral("kivo-section-launch"));
   return *result;
@@ -334,6 +337,7 @@ TEST_F(PrivateBus, AnOwnerOnAnotherDisplayIsNotBroughtForwardAndSaysWhereItRuns)
         result = {outcome, second.ownerPlace()};
       });
       while (!result) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      QCoreApplication::processEvents();  // the owner takes the request on the next turn
       launch.join();
       QDBusConnection::disconnectFromBus(QStringLiteral("kivo-display-second"));
       EXPECT_EQ(result->first, SingleInstance::Outcome::elsewhere);
