@@ -1,32 +1,47 @@
 #!/usr/bin/env bash
-# The X server under the monitor dies: Qt ends the process at once, and what the engine queued
-# for the history since its last write must be written first, as a quit writes it. The newest
-# stored sample is within a tick of the moment the server was killed. Runs its own Xvfb (on a
-# free display, or on KIVO_TEST_DISPLAY when given).
+# The display server under the monitor dies: Qt ends the process at once (an X server: exit(1);
+# a Wayland compositor: _exit(1) from its reading thread), and what the engine queued for the
+# history since its last write must be written first, as a quit writes it. The newest stored
+# sample is within a tick of the moment the server was killed. Runs its own server: the second
+# argument is Xvfb (on a free display, or on KIVO_TEST_DISPLAY when given) or weston (headless).
 set -u
 # shellcheck source=tests/monitor-process.sh
 . "$(dirname "$0")/monitor-process.sh"
-binary=$1 xvfb=$2
+binary=$1 server_program=$2
 work=$(mktemp -d)
 server=
 trap '[ -n "$server" ] && kill -KILL "$server" 2>/dev/null; rm -rf "$work"' EXIT
-export QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work"
-unset WAYLAND_DISPLAY
-if [ -n "${KIVO_TEST_DISPLAY:-}" ]; then
-  "$xvfb" "$KIVO_TEST_DISPLAY" -screen 0 1280x860x24 -nolisten tcp 2>/dev/null &
-  server=$!
-  display=$KIVO_TEST_DISPLAY
-  until [ -e "/tmp/.X11-unix/X${display#:}" ] || ! kill -0 "$server" 2>/dev/null; do sleep 0.1; done
-else
-  exec 3>"$work/display"
-  "$xvfb" -displayfd 3 -screen 0 1280x860x24 -nolisten tcp 2>/dev/null &
-  server=$!
-  exec 3>&-
-  until [ -s "$work/display" ] || ! kill -0 "$server" 2>/dev/null; do sleep 0.1; done
-  display=:$(head -n 1 "$work/display")
-fi
-kill -0 "$server" 2>/dev/null || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=$display
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work"
+chmod 700 "$work"
+display=
+case "$(basename "$server_program")" in
+  weston)
+    export QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=wayland-kivo-test
+    unset DISPLAY
+    "$server_program" --backend=headless-backend.so --socket="$WAYLAND_DISPLAY" --idle-time=0 >/dev/null 2>&1 &
+    server=$!
+    until [ -S "$work/$WAYLAND_DISPLAY" ] || ! kill -0 "$server" 2>/dev/null; do sleep 0.1; done
+    ;;
+  *)
+    export QT_QPA_PLATFORM=xcb
+    unset WAYLAND_DISPLAY
+    if [ -n "${KIVO_TEST_DISPLAY:-}" ]; then
+      "$server_program" "$KIVO_TEST_DISPLAY" -screen 0 1280x860x24 -nolisten tcp 2>/dev/null &
+      server=$!
+      display=$KIVO_TEST_DISPLAY
+      until [ -e "/tmp/.X11-unix/X${display#:}" ] || ! kill -0 "$server" 2>/dev/null; do sleep 0.1; done
+    else
+      exec 3>"$work/display"
+      "$server_program" -displayfd 3 -screen 0 1280x860x24 -nolisten tcp 2>/dev/null &
+      server=$!
+      exec 3>&-
+      until [ -s "$work/display" ] || ! kill -0 "$server" 2>/dev/null; do sleep 0.1; done
+      display=:$(head -n 1 "$work/display")
+    fi
+    export DISPLAY=$display
+    ;;
+esac
+kill -0 "$server" 2>/dev/null || { echo "$server_program did not start"; exit 1; }
 database="$work/history/telemetry.sqlite"
 "$binary" -KIVOUITest YES -KIVOInterval 0.5 -KIVODataDir "$work/history" 2>"$work/err" &
 pid=$!
@@ -45,10 +60,10 @@ killed=$(date +%s%3N)
 kill -KILL "$server"
 wait "$server" 2>/dev/null
 server=
-# Killed, the server leaves its lock and socket behind.
-rm -f "/tmp/.X${display#:}-lock" "/tmp/.X11-unix/X${display#:}"
+# Killed, an X server leaves its lock and socket behind.
+[ -z "$display" ] || rm -f "/tmp/.X${display#:}-lock" "/tmp/.X11-unix/X${display#:}"
 wait_until_quit "$pid" || {
-  echo "kivo-monitor did not end in $quit_limit s after its display went"
+  echo "kivo-monitor did not end in $quit_limit s after its display server went"
   exit 1
 }
 wait "$pid"

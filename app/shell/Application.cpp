@@ -22,11 +22,13 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDateTime>
+#include <QSemaphore>
 #include <QThread>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -38,8 +40,12 @@ constexpr int kSettingsSaveDelay = 400;  // milliseconds after the last change
 
 // The run whose event loop has not returned. Qt's X platform ends the process with exit(1) when
 // its connection to the display breaks (the server died), from within the event loop: run()
-// never gets to write what is queued, so an exit handler does.
+// never gets to write what is queued, so an exit handler does. Its Wayland platform ends it
+// with _exit(1), which runs no handler; the warning it prints first is the last moment.
 Application* unfinished = nullptr;
+QtMessageHandler previousMessageHandler = nullptr;
+// How long Qt's Wayland thread is held before it ends the process.
+constexpr int kFinishBeforeExitMs = 5'000;
 
 void applyTestOptions(AppSettings& settings, const Preferences& standard) {
   if (const auto text = LaunchOptions::appearance(standard)) {
@@ -213,10 +219,34 @@ int Application::run() {
   unfinished = this;
   static const bool hooked = std::atexit(&Application::finishAtExit) == 0;
   Q_UNUSED(hooked);
+  previousMessageHandler = qInstallMessageHandler(&Application::noteMessage);
   const int status = QApplication::exec();
+  qInstallMessageHandler(std::exchange(previousMessageHandler, nullptr));
   unfinished = nullptr;
   finish();
   return status;
+}
+
+void Application::noteMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (previousMessageHandler) previousMessageHandler(type, context, message);
+  if (type != QtWarningMsg || !message.startsWith(QLatin1String("The Wayland connection"))) return;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() == app->thread()) {
+    finishAtExit();
+    return;
+  }
+  // Said on Qt's Wayland reading thread, which ends the process next: the GUI thread, whose
+  // loop still turns, writes what is queued while this one waits, for a bounded while in case
+  // that thread is itself waiting on this one.
+  auto done = std::make_shared<QSemaphore>();
+  QMetaObject::invokeMethod(
+      app,
+      [done] {
+        finishAtExit();
+        done->release();
+      },
+      Qt::QueuedConnection);
+  done->tryAcquire(1, kFinishBeforeExitMs);
 }
 
 void Application::finish() {

@@ -48,6 +48,7 @@ class Application : public QObject {
   // Stops the engine, writes what is queued for the history and the settings; once.
   void finish();
   static void finishAtExit();
+  static void noteMessage(QtMsgType type, const QMessageLogContext& context, const QString& message);
   QApplication& app_;
   std::unique_ptr<Parts> parts_;
   bool openFailureReported_ = false;
