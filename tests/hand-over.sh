@@ -11,7 +11,13 @@ set -u
 binary=$1 xvfb=${2:-}
 work=$(mktemp -d)
 servers=()
-trap 'for s in "${servers[@]}"; do { kill -TERM "$s" && wait "$s"; } 2>/dev/null; done; rm -rf "$work"' EXIT
+# shellcheck disable=SC2317  # run by the trap
+cleanup() {
+  local server
+  for server in "${servers[@]}"; do { kill -TERM "$server" && wait "$server"; } 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
 export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work"
 "$binary" -KIVODataDir "$work/history" 2>/dev/null &
 pid=$!
@@ -71,8 +77,10 @@ if command -v xwininfo >/dev/null && ! xwininfo -display "$second" -root -childr
 fi
 DISPLAY=$first "$binary" -KIVODataDir "$work/x-history" >"$work/out" 2>"$work/err"
 status=$?
-[ "$status" -eq 0 ] && [ "$(cat "$work/out")" = "$expected_out" ] ||
-  { echo "a launch on $first: status $status, said: $(cat "$work/out" "$work/err")"; failed=1; }
+if [ "$status" -ne 0 ] || [ "$(cat "$work/out")" != "$expected_out" ]; then
+  echo "a launch on $first: status $status, said: $(cat "$work/out" "$work/err")"
+  failed=1
+fi
 kill -0 "$pid" 2>/dev/null || { echo "the instance on $first ended"; failed=1; }
 kill -TERM "$pid"
 wait_until_quit "$pid" || failed=1
