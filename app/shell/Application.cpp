@@ -257,11 +257,10 @@ void Application::finish() {
 }
 
 void Application::finishAtExit() {
-  Application* application = std::exchange(unfinished, nullptr);
-  // The model is the GUI thread's: from any other thread the engine is left as it is.
+  // The model, and this pointer, are the GUI thread's: from any other thread nothing is touched.
   const QCoreApplication* app = QCoreApplication::instance();
-  if (!application || !app || QThread::currentThread() != app->thread()) return;
-  application->finish();
+  if (!app || QThread::currentThread() != app->thread()) return;
+  if (Application* application = std::exchange(unfinished, nullptr)) application->finish();
 }
 
 }  // namespace kivo
