@@ -2,6 +2,7 @@
 #include "shell/CommandLine.h"
 #include "shell/UnixSignals.h"
 
+#include "desktop/DisplayProbe.h"
 #include "platform/UserFolders.h"
 
 #include <QApplication>
@@ -29,6 +30,12 @@ void openClosedStandardStreams() {
       ::close(opened);
     }
   }
+}
+
+// The value given to one of Qt's own options ("-display :1"), or empty.
+QString qtOption(const QStringList& qtArguments, QLatin1String name) {
+  const qsizetype at = qtArguments.indexOf(name);
+  return at > 0 && at + 1 < qtArguments.size() ? qtArguments.at(at + 1) : QString();
 }
 
 void print(std::FILE* stream, const QString& text) {
@@ -75,6 +82,25 @@ int main(int argc, char** argv) {
     print(stderr, *advice + QLatin1Char('\n'));
     return 1;
   }
+  // A display that is named but does not answer (no server at DISPLAY, a Wayland socket left
+  // behind) is one line, not Qt's abort.
+  kivo::DisplayProbe::Setting display;
+  display.qpaPlatform = qEnvironmentVariable("QT_QPA_PLATFORM");
+  display.platformGiven = qtOption(line.qtArguments, QLatin1String("-platform"));
+  display.display = qtOption(line.qtArguments, QLatin1String("-display"));
+  if (display.display.isEmpty()) display.display = qEnvironmentVariable("DISPLAY");
+  display.wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
+  display.sessionType = qEnvironmentVariable("XDG_SESSION_TYPE");
+  display.runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  display.waylandSocketFd = qEnvironmentVariableIsSet("WAYLAND_SOCKET");
+  if (const auto unreachable = kivo::DisplayProbe::unreachable(display, kivo::DisplayProbe::system())) {
+    print(stderr, *unreachable + QLatin1Char('\n'));
+    return 1;
+  }
+  // Qt's -display option is where the windows go: the variable says so too, to the programs
+  // started from here and to another launch asking where this one runs.
+  if (const QString named = qtOption(line.qtArguments, QLatin1String("-display")); !named.isEmpty())
+    qputenv("DISPLAY", named.toLocal8Bit());
 
   // Qt reads HOME alone: without it the file dialogs would keep their state under "/".
   if (qEnvironmentVariableIsEmpty("HOME")) qputenv("HOME", QFile::encodeName(kivo::UserFolders::home()));
@@ -90,6 +116,7 @@ int main(int argc, char** argv) {
   qtArgv.push_back(nullptr);
   int qtArgc = static_cast<int>(qtWords.size());
   QApplication app(qtArgc, qtArgv.data());
+  kivo::DisplayProbe::release();
   kivo::UnixSignals unixSignals;
   QObject::connect(&unixSignals, &kivo::UnixSignals::terminationRequested, &app,
                    [] { QApplication::quit(); });

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The monitor's command line as a user meets it, without a display: help and version answer on
 # standard output, a wrong option is one line on standard error with status 2, a start without
-# a display says how to run headless, and none of them starts the monitor (no settings or
-# history folder appears). Then the open-file limit: one too low to run is said at start; a
+# a display says how to run headless, a display named but without a server is one line with
+# status 1, and none of them starts the monitor (no settings or history folder appears). Then the open-file limit: one too low to run is said at start; a
 # soft limit below what the hard limit allows is raised. Last, Qt's own option written with "=".
 set -u
 # shellcheck source=tests/monitor-process.sh
@@ -45,6 +45,17 @@ expect 2 '' "^kivo-monitor: Missing value after '-KIVODataDir'" -KIVODataDir
 expect 2 '' "^kivo-monitor: Unexpected argument 'stray'" stray
 expect 2 '' "^kivo-monitor: Empty value after '-KIVODataDir'" -KIVODataDir ""
 expect 1 '' 'QT_QPA_PLATFORM=offscreen kivo-monitor' -KIVODataDir "$work/history"
+# A display that is named but has no server behind it: one line and status 1, not Qt's abort.
+free=200
+while [ -e "/tmp/.X$free-lock" ] || [ -e "/tmp/.X11-unix/X$free" ]; do free=$((free + 1)); done
+DISPLAY=":$free" expect 1 '' "^kivo-monitor: cannot connect to display :$free;" -KIVODataDir "$work/history"
+# A Wayland socket left behind by a session that ended (a stale variable after ssh or sudo).
+mkdir -p "$work/runtime"
+python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$work/runtime/wayland-gone"
+XDG_RUNTIME_DIR="$work/runtime" WAYLAND_DISPLAY=wayland-gone \
+  expect 1 '' "^kivo-monitor: cannot connect to the Wayland display wayland-gone nor to an X display" \
+  -KIVODataDir "$work/history"
+rm -rf "$work/runtime"
 if [ -e "$work/config" ] || [ -e "$work/data" ] || [ -e "$work/history" ]; then
   echo "FAIL: a run that should not start made $(ls -d "$work"/config "$work"/data "$work"/history 2>/dev/null)"
   failed=1

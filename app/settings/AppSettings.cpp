@@ -160,6 +160,7 @@ AppSettings::AppSettings(Preferences& defaults, QObject* parent) : QObject(paren
 
 AppSettings::~AppSettings() {
   defaults_.setSaveObserver({});
+  defaults_.watchOutsideEdits({});
 }
 
 void AppSettings::takeErrors() {
@@ -434,6 +435,10 @@ std::vector<AlertRule> ownRules(const std::vector<AlertRule>& before, const std:
 }
 
 }  // namespace
+
+void AppSettings::followOutsideEdits() {
+  defaults_.watchOutsideEdits([this] { rereadStored(); });
+}
 
 bool AppSettings::rereadStored() {
   const QList<Signal> changed = takeStored();

@@ -54,6 +54,9 @@ class AppSettings : public QObject {
   // Takes the values stored by another program since they were last read or written here; each
   // setting that changed signals. True when any did.
   bool rereadStored();
+  // From now on the stored values are read again (rereadStored) as soon as another program
+  // changes them, so a hand edit is taken, or its fault said, when it is saved. Needs an event loop.
+  void followOutsideEdits();
 
   Preferences& defaults() const { return defaults_; }
 

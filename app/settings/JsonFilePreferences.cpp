@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -29,6 +30,8 @@ namespace {
 const QString kJson = QStringLiteral("json");
 const QString kData = QStringLiteral("data");
 const QString kBase64 = QStringLiteral("base64");
+// An editor may write a file in more than one step: it is read once they have settled.
+constexpr int kOutsideEditSettleMs = 200;
 
 QString configDirectory() {
   return UserFolders::configHome() + QStringLiteral("/kivo-monitor");
@@ -470,6 +473,50 @@ bool JsonFilePreferences::takeWrite() {
   return saved;
 }
 
+void JsonFilePreferences::watchOutsideEdits(std::function<void()> changed) {
+  outsideEdit_ = std::move(changed);
+  if (!outsideEdit_) {
+    watcher_.reset();
+    settle_.reset();
+    return;
+  }
+  if (!watcher_) {
+    watcher_ = std::make_unique<QFileSystemWatcher>();
+    settle_ = std::make_unique<QTimer>();
+    settle_->setSingleShot(true);
+    settle_->setInterval(kOutsideEditSettleMs);
+    QObject::connect(settle_.get(), &QTimer::timeout, [this] { outsideEditSettled(); });
+    auto touched = [this] { settle_->start(); };
+    QObject::connect(watcher_.get(), &QFileSystemWatcher::fileChanged, settle_.get(), touched);
+    QObject::connect(watcher_.get(), &QFileSystemWatcher::directoryChanged, settle_.get(), touched);
+  }
+  watch();
+}
+
+void JsonFilePreferences::watch() {
+  // Only stat and inotify: nothing here opens the file, so a named pipe in its place is no wait.
+  // A folder not made yet is watched for through the nearest one that exists.
+  QString folder = QFileInfo(path_).absolutePath();
+  while (!QFileInfo(folder).isDir()) {
+    const QString parent = QFileInfo(folder).absolutePath();
+    if (parent == folder) break;
+    folder = parent;
+  }
+  const QStringList watched = watcher_->directories();
+  for (const QString& other : watched) {
+    if (other != folder) watcher_->removePath(other);
+  }
+  if (!watched.contains(folder) && QFileInfo(folder).isDir()) watcher_->addPath(folder);
+  if (watcher_->files().contains(path_)) watcher_->removePath(path_);
+  if (QFileInfo::exists(path_)) watcher_->addPath(path_);
+}
+
+void JsonFilePreferences::outsideEditSettled() {
+  watch();
+  // This program's own writes, and a folder whose other files changed, leave the file as seen.
+  if (outsideEdit_ && identify() != seen_) outsideEdit_();
+}
+
 JsonFilePreferences::~JsonFilePreferences() {
   // What is still waiting is written, and said if it cannot be.
   if (pending_ || writer_.valid()) saveBeforeQuit();
@@ -522,6 +569,8 @@ bool JsonFilePreferences::take(const Outcome& outcome, const QSet<QString>& writ
   if (!outcome.preservedCopy.isEmpty()) preservedCopy_ = outcome.preservedCopy;
   if (!outcome.error.isEmpty()) return refuse(outcome.error);
   seen_ = outcome.identity;
+  // The first write may have made the folder.
+  if (watcher_) watch();
   // A key changed again while its earlier value was being written still waits.
   for (const QString& key : written) {
     if (!changedWhileWriting_.contains(key)) unsaved_.remove(key);

@@ -12,6 +12,7 @@
 
 #include <sys/types.h>
 
+class QFileSystemWatcher;
 class QTimer;
 
 namespace kivo {
@@ -29,8 +30,8 @@ namespace kivo {
 // aside, is never replaced. A key held twice in one object is said. A failed write leaves the file as it was;
 // the changes live in memory and the next change (and the quit) tries again. Each failure is written once to
 // standard error and stays in lastError() until a write succeeds. A file edited by hand while the program
-// runs is read again before the next write: its valid values are kept, with the changes made here since the
-// last write on top.
+// runs is read again before the next write, and a moment after it is saved once watchOutsideEdits() is
+// on: its valid values are kept, with the changes made here since the last write on top.
 class JsonFilePreferences : public Preferences {
  public:
   // A larger file is unreadable: it is not read, and kept aside like any other.
@@ -51,6 +52,10 @@ class JsonFilePreferences : public Preferences {
   // Whether a change is still to be written, or being written.
   bool hasPendingSave() const { return pending_ || writer_.valid(); }
   void setSaveObserver(std::function<void()> observer) override { saveObserver_ = std::move(observer); }
+  // Watches the file and its folder (an editor, and this class, save by renaming a new file over
+  // the old one); changed() runs once a burst of changes has settled and the file on disk is no
+  // longer the one last read or written here.
+  void watchOutsideEdits(std::function<void()> changed) override;
 
   QVariant object(const QString& key) const override;
   void apply(const QList<Change>& changes) override;
@@ -147,6 +152,13 @@ class JsonFilePreferences : public Preferences {
   QSet<QString> changedWhileWriting_;
   QStringList readBeforeWrite_;  // keys a hand edit changed, read before a write and not yet told
   std::function<void()> saveObserver_;
+  // Puts the watches on the folder and on the file as they are now (a rename leaves the old
+  // file's watch behind).
+  void watch();
+  void outsideEditSettled();
+  std::function<void()> outsideEdit_;
+  std::unique_ptr<QFileSystemWatcher> watcher_;
+  std::unique_ptr<QTimer> settle_;
 };
 
 }  // namespace kivo

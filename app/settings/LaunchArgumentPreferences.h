@@ -33,6 +33,9 @@ class LaunchArgumentPreferences : public Preferences {
   void setSaveObserver(std::function<void()> observer) override {
     if (base_) base_->setSaveObserver(std::move(observer));
   }
+  void watchOutsideEdits(std::function<void()> changed) override {
+    if (base_) base_->watchOutsideEdits(std::move(changed));
+  }
 
   Preferences* base() const { return base_.get(); }
   const QHash<QString, QString>& arguments() const { return arguments_; }

@@ -49,6 +49,10 @@ class Preferences {
   // Called after a write that waited (see JsonFilePreferences::setSaveDelay) was tried, so that
   // saveError() and readError() can be shown anew; a domain that writes at once never calls it.
   virtual void setSaveObserver(std::function<void()> observer) { Q_UNUSED(observer); }
+  // From now on changed() runs on the event loop soon after another program changed the stored
+  // settings (a hand edit of the file), so that they are read again then, not at the next
+  // change made here; an empty function stops it. A domain only in memory never calls it.
+  virtual void watchOutsideEdits(std::function<void()> changed) { Q_UNUSED(changed); }
   // Whether the value of key is a launch argument for this run (a text, whatever the setting's
   // type) rather than a stored value.
   virtual bool givenAtLaunch(const QString& key) const {

@@ -18,6 +18,7 @@
 #include "storage/StoreLog.h"
 #include "storage/TimeSeriesStore.h"
 #include "texts/BuildInfo.h"
+#include "texts/Localized.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -26,11 +27,16 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPixmap>
+#include <QSemaphore>
+#include <QThread>
 #include <QTimer>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <optional>
+#include <utility>
 
 namespace kivo {
 
@@ -38,6 +44,15 @@ namespace {
 
 constexpr int kSettingsSaveDelay = 400;                   // milliseconds after the last change
 constexpr std::chrono::milliseconds kFolderBudget{1000};  // the history folder's answer at launch
+
+// The run whose event loop has not returned. Qt's X platform ends the process with exit(1) when
+// its connection to the display breaks (the server died), from within the event loop: run()
+// never gets to write what is queued, so an exit handler does. Its Wayland platform ends it
+// with _exit(1), which runs no handler; the warning it prints first is the last moment.
+Application* unfinished = nullptr;
+QtMessageHandler previousMessageHandler = nullptr;
+// How long Qt's Wayland thread is held before it ends the process.
+constexpr int kFinishBeforeExitMs = 5'000;
 
 void applyTestOptions(AppSettings& settings, const Preferences& standard) {
   if (const auto text = LaunchOptions::appearance(standard)) {
@@ -75,6 +90,8 @@ struct Application::Parts {
   // from the defaults.
   PreferenceDomains domains;
   std::unique_ptr<SingleInstance> instance;
+  SingleInstance::Outcome outcome = SingleInstance::Outcome::alone;
+  QString handOverNote;
   QString notPassedOn;
   // Absent after a hand-over.
   std::optional<Running> running;
@@ -106,10 +123,26 @@ Application::Application(QApplication& app, const QStringList& arguments) : app_
       answersWithin(QFile::encodeName(QFileInfo(databasePath).absolutePath()).toStdString(), kFolderBudget);
   if (folderAnswers) TimeSeriesStore::makeFolder(databasePath);
   p.instance = std::make_unique<SingleInstance>(QDBusConnection::sessionBus(), databasePath, folderAnswers);
+  // The display Qt connected to: main puts Qt's -display option into DISPLAY.
+  p.instance->setPlace(SingleInstance::placeOf(
+      QGuiApplication::platformName(), qEnvironmentVariable("DISPLAY"),
+      qEnvironmentVariable("WAYLAND_DISPLAY"), qEnvironmentVariable("XDG_RUNTIME_DIR")));
   const QString section = standard.string(AppSections::kLaunchOption).value_or(QString());
-  if (p.instance->claim(section) == SingleInstance::Outcome::handedOver) {
+  p.outcome = p.instance->claim(section);
+  if (p.outcome == SingleInstance::Outcome::handedOver) {
     p.notPassedOn =
         CommandLine::notPassedOn(p.domains.standard->arguments().keys(), p.instance->sectionPassed());
+    // Wayland lets a window take the focus only with a token from the launcher.
+    const bool waylandWithoutToken = QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
+                                     qEnvironmentVariableIsEmpty("XDG_ACTIVATION_TOKEN");
+    const auto passed = p.instance->sectionPassed() ? AppSections::fromRawValue(section) : std::nullopt;
+    p.handOverNote = CommandLine::handOverNote(waylandWithoutToken,
+                                               passed ? kivo::tr(AppSections::titleKey(*passed)) : QString());
+    return;
+  }
+  if (p.outcome == SingleInstance::Outcome::elsewhere) {
+    p.handOverNote =
+        CommandLine::elsewhereNote(p.instance->ownerPlace(), SingleInstance::describe(p.instance->place()));
     return;
   }
 
@@ -117,6 +150,8 @@ Application::Application(QApplication& app, const QStringList& arguments) : app_
   QApplication::setWindowIcon(Icons::applicationIcon());
   Running& r = p.running.emplace(p.domains.settings(), standard);
   if (LaunchOptions::testMode(standard)) applyTestOptions(r.settings, standard);
+  // A hand edit of the settings file is taken, or its fault said, when it is saved.
+  r.settings.followOutsideEdits();
   MonitorModel& model = r.model;
   // Notifications carry the installed icon by name, or the drawn one where it is not installed.
   const QString id = BuildInfo::applicationId();
@@ -156,14 +191,15 @@ Application::Application(QApplication& app, const QStringList& arguments) : app_
       &app_, &QGuiApplication::commitDataRequest, &app_, [] { QApplication::quit(); }, Qt::QueuedConnection);
 }
 
-Application::~Application() = default;
+Application::~Application() {
+  if (unfinished == this) unfinished = nullptr;
+}
 
 bool Application::handedOver() const {
   return !parts_->running;
 }
 QString Application::handOverNote() const {
-  return handedOver() ? QStringLiteral("KIVO Monitor is already running; brought its window forward.")
-                      : QString();
+  return parts_->handOverNote;
 }
 QString Application::notPassedOn() const {
   return parts_->notPassedOn;
@@ -174,9 +210,17 @@ MonitorModel* Application::model() const {
 Shell* Application::shell() const {
   return parts_->running ? &parts_->running->shell : nullptr;
 }
+SingleInstance* Application::instance() const {
+  return parts_->instance.get();
+}
 
 int Application::run() {
   if (!parts_->running) {
+    // Nothing came forward where this launch is: said as a failure.
+    if (parts_->outcome == SingleInstance::Outcome::elsewhere) {
+      std::fprintf(stderr, "%s\n", qUtf8Printable(handOverNote()));
+      return 1;
+    }
     std::fprintf(stdout, "%s\n", qUtf8Printable(handOverNote()));
     std::fflush(stdout);
     if (!parts_->notPassedOn.isEmpty()) std::fprintf(stderr, "%s\n", qUtf8Printable(parts_->notPassedOn));
@@ -189,10 +233,51 @@ int Application::run() {
     r.foreground.start();
     r.network.start();
   });
+  unfinished = this;
+  static const bool hooked = std::atexit(&Application::finishAtExit) == 0;
+  Q_UNUSED(hooked);
+  previousMessageHandler = qInstallMessageHandler(&Application::noteMessage);
   const int status = QApplication::exec();
-  r.model.shutdown();
-  parts_->domains.settings().saveBeforeQuit();
+  qInstallMessageHandler(std::exchange(previousMessageHandler, nullptr));
+  unfinished = nullptr;
+  finish();
   return status;
+}
+
+void Application::noteMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (previousMessageHandler) previousMessageHandler(type, context, message);
+  if (type != QtWarningMsg || !message.startsWith(QLatin1String("The Wayland connection"))) return;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() == app->thread()) {
+    finishAtExit();
+    return;
+  }
+  // Said on Qt's Wayland reading thread, which ends the process next: the GUI thread, whose
+  // loop still turns, writes what is queued while this one waits, for a bounded while in case
+  // that thread is itself waiting on this one.
+  auto done = std::make_shared<QSemaphore>();
+  QMetaObject::invokeMethod(
+      app,
+      [done] {
+        finishAtExit();
+        done->release();
+      },
+      Qt::QueuedConnection);
+  done->tryAcquire(1, kFinishBeforeExitMs);
+}
+
+void Application::finish() {
+  if (finished_ || !parts_->running) return;
+  finished_ = true;
+  parts_->running->model.shutdown();
+  parts_->domains.settings().saveBeforeQuit();
+}
+
+void Application::finishAtExit() {
+  // The model, and this pointer, are the GUI thread's: from any other thread nothing is touched.
+  const QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() != app->thread()) return;
+  if (Application* application = std::exchange(unfinished, nullptr)) application->finish();
 }
 
 }  // namespace kivo

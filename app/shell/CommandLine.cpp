@@ -227,6 +227,18 @@ QString notPassedOn(const QStringList& keys, bool sectionPassed) {
       .arg(left.join(QStringLiteral(", ")));
 }
 
+QString handOverNote(bool waylandWithoutToken, const QString& sectionTitle) {
+  if (!waylandWithoutToken)
+    return QStringLiteral("KIVO Monitor is already running; brought its window forward.");
+  if (sectionTitle.isEmpty()) return QStringLiteral("KIVO Monitor is already running; its window is open.");
+  return QStringLiteral("KIVO Monitor is already running; opened %1 in its window.").arg(sectionTitle);
+}
+
+QString elsewhereNote(const QString& ownerPlace, const QString& ownPlace) {
+  return QStringLiteral("KIVO Monitor is already running %1; its window cannot be shown %2.")
+      .arg(ownerPlace, ownPlace);
+}
+
 unsigned long long openFilesToAsk(unsigned long long softLimit, unsigned long long hardLimit) {
   return std::max(softLimit, std::min(hardLimit, kWantedOpenFiles));
 }

@@ -45,6 +45,14 @@ std::optional<QString> displayAdvice(const QString& qpaPlatform, const QString& 
 // instance; the section reached it when it took it.
 QString notPassedOn(const QStringList& keys, bool sectionPassed);
 
+// What a launch that found the history running says. In the running window: that it came
+// forward, or on Wayland without an activation token (the compositor keeps it where it is)
+// that the section asked for (its title; empty when none was passed) was opened in it, or that
+// it is open. Running elsewhere (ownerPlace, from another desktop on the same session bus): where
+// it runs, and that its window cannot be shown where this launch is (ownPlace).
+QString handOverNote(bool waylandWithoutToken, const QString& sectionTitle);
+QString elsewhereNote(const QString& ownerPlace, const QString& ownPlace);
+
 // The fewest open files the monitor can run with.
 inline constexpr unsigned long long kFewestOpenFiles = 64;
 // The soft limit of open files the monitor asks for at start: up to kWantedOpenFiles within the

@@ -1,5 +1,7 @@
 #include "shell/SingleInstance.h"
 
+#include "desktop/DisplayProbe.h"
+
 #include <QCryptographicHash>
 #include <QDBusAbstractAdaptor>
 #include <QDBusArgument>
@@ -19,25 +21,35 @@ class SingleInstanceAdaptor : public QDBusAbstractAdaptor {
   Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
 
  public:
+  static inline const QString kElsewhere = QStringLiteral("io.kivo.Monitor.Error.OnAnotherDisplay");
+
   explicit SingleInstanceAdaptor(SingleInstance* owner) : QDBusAbstractAdaptor(owner), owner_(owner) {}
 
  public slots:
-  void Activate(const QVariantMap& platformData) { emit owner_->activationRequested(platformData); }
+  void Activate(const QVariantMap& platformData) {
+    if (!refusedElsewhere(platformData)) owner_->request({}, platformData);
+  }
   // An action this instance does not know still brings the window forward.
   void ActivateAction(const QString& name, const QVariantList& parameter, const QVariantMap& platformData) {
+    if (refusedElsewhere(platformData)) return;
     QString section;
     if (name == SingleInstance::kOpenSectionAction && parameter.size() == 1) {
       const QVariant& value = parameter.first();
       section = value.canConvert<QDBusVariant>() ? value.value<QDBusVariant>().variant().toString()
                                                  : value.toString();
     }
-    if (section.isEmpty())
-      emit owner_->activationRequested(platformData);
-    else
-      emit owner_->sectionRequested(section, platformData);
+    owner_->request(section, platformData);
   }
 
  private:
+  // A window the caller cannot see is not brought forward: the caller is told where it is.
+  bool refusedElsewhere(const QVariantMap& platformData) {
+    const auto elsewhere = owner_->elsewhereFor(platformData);
+    // The bus's context for a call to an adaptor is its object's.
+    if (elsewhere && owner_->calledFromDBus()) owner_->sendErrorReply(kElsewhere, *elsewhere);
+    return elsewhere.has_value();
+  }
+
   SingleInstance* owner_;
 };
 
@@ -45,6 +57,19 @@ namespace {
 
 constexpr int kCallTimeoutMs = 5'000;
 const QString kInterface = QStringLiteral("org.freedesktop.Application");
+const QString kPlatformKey = QStringLiteral("io.kivo.platform");
+const QString kXKey = QStringLiteral("io.kivo.x11-display");
+const QString kWaylandKey = QStringLiteral("io.kivo.wayland-display");
+
+// ":72.0", "unix:72" and ":72" are one display; "localhost:10" (a forwarded one) is another.
+QString xDisplay(const QString& display) {
+  QString name = display.trimmed();
+  const qsizetype colon = name.lastIndexOf(QLatin1Char(':'));
+  if (colon < 0) return name;
+  if (const qsizetype dot = name.indexOf(QLatin1Char('.'), colon); dot > 0) name.truncate(dot);
+  if (name.startsWith(QLatin1String("unix:"))) name.remove(0, 4);
+  return name;
+}
 
 // What the name is made from: the history folder's identity (device and inode) when it exists, so
 // every path to it (a link, a bind mount) leads to the same name; else the cleaned path.
@@ -77,6 +102,46 @@ QVariantMap ownPlatformData() {
 
 }  // namespace
 
+SingleInstance::Place SingleInstance::placeOf(const QString& platform, const QString& display,
+                                              const QString& waylandDisplay, const QString& runtimeDir) {
+  Place place;
+  place.platform = platform;
+  place.x = display.isEmpty() ? QString() : xDisplay(display);
+  if (!waylandDisplay.isEmpty()) place.wayland = DisplayProbe::waylandSocket(waylandDisplay, runtimeDir);
+  return place;
+}
+
+QString SingleInstance::describe(const Place& place) {
+  if (place.platform == QLatin1String("xcb") && !place.x.isEmpty())
+    return QStringLiteral("on display %1").arg(place.x);
+  if (place.platform.startsWith(QLatin1String("wayland")) && !place.wayland.isEmpty())
+    return QStringLiteral("on the Wayland display %1").arg(place.wayland.section(QLatin1Char('/'), -1));
+  if (place.platform == QLatin1String("offscreen") || place.platform == QLatin1String("minimal"))
+    return QStringLiteral("without a display (the %1 platform)").arg(place.platform);
+  return QStringLiteral("on the %1 platform").arg(place.platform);
+}
+
+QVariantMap SingleInstance::placeData(const Place& place) {
+  if (place.platform.isEmpty()) return {};
+  return {{kPlatformKey, place.platform}, {kXKey, place.x}, {kWaylandKey, place.wayland}};
+}
+
+bool SingleInstance::sameDesktop(const Place& ownerPlace, const QVariantMap& platformData) {
+  if (ownerPlace.platform.isEmpty() || !platformData.contains(kPlatformKey)) return true;
+  // The caller's variables name what it could see: an X window on its DISPLAY (Xwayland's too),
+  // a Wayland one on its WAYLAND_DISPLAY, whatever platform the caller itself picked.
+  if (ownerPlace.platform == QLatin1String("xcb"))
+    return !ownerPlace.x.isEmpty() && platformData.value(kXKey).toString() == ownerPlace.x;
+  if (ownerPlace.platform.startsWith(QLatin1String("wayland")))
+    return !ownerPlace.wayland.isEmpty() && platformData.value(kWaylandKey).toString() == ownerPlace.wayland;
+  return platformData.value(kPlatformKey).toString() == ownerPlace.platform;
+}
+
+std::optional<QString> SingleInstance::elsewhereFor(const QVariantMap& platformData) const {
+  if (sameDesktop(place_, platformData)) return std::nullopt;
+  return describe(place_);
+}
+
 QString SingleInstance::serviceName(const QString& databasePath, bool folderAnswers) {
   const QByteArray hash = QCryptographicHash::hash(historyIdentity(databasePath, folderAnswers).toUtf8(),
                                                    QCryptographicHash::Sha256)
@@ -95,6 +160,27 @@ SingleInstance::~SingleInstance() {
   }
 }
 
+void SingleInstance::request(const QString& section, const QVariantMap& platformData) {
+  if (pending_) {
+    // A plain activation after a section keeps the section: the window comes forward on it.
+    if (!section.isEmpty()) pending_->section = section;
+    pending_->platformData = platformData;
+    return;
+  }
+  pending_ = Pending{section, platformData};
+  QMetaObject::invokeMethod(this, &SingleInstance::deliver, Qt::QueuedConnection);
+}
+
+void SingleInstance::deliver() {
+  if (!pending_) return;
+  const Pending asked = std::move(*pending_);
+  pending_.reset();
+  if (asked.section.isEmpty())
+    emit activationRequested(asked.platformData);
+  else
+    emit sectionRequested(asked.section, asked.platformData);
+}
+
 SingleInstance::Outcome SingleInstance::claim(const QString& section) {
   if (!bus_.isConnected() || !bus_.interface()) return Outcome::alone;
   // Twice: an owner that quits between our attempt and our call leaves the name free.
@@ -111,7 +197,8 @@ SingleInstance::Outcome SingleInstance::claim(const QString& section) {
       return Outcome::primary;
     }
     if (!reply.isValid()) return Outcome::alone;
-    const QVariantMap platformData = ownPlatformData();
+    QVariantMap platformData = ownPlatformData();
+    platformData.insert(placeData(place_));
     if (!section.isEmpty()) {
       QDBusMessage call =
           QDBusMessage::createMethodCall(name_, kObjectPath, kInterface, QStringLiteral("ActivateAction"));
@@ -121,6 +208,10 @@ SingleInstance::Outcome SingleInstance::claim(const QString& section) {
         sectionPassed_ = true;
         return Outcome::handedOver;
       }
+      if (answer.errorName() == SingleInstanceAdaptor::kElsewhere) {
+        ownerPlace_ = answer.errorMessage();
+        return Outcome::elsewhere;
+      }
       // The owner is gone (the name is tried again), or does not know the action.
       if (answer.errorName() != QLatin1String("org.freedesktop.DBus.Error.UnknownMethod")) continue;
     }
@@ -129,6 +220,10 @@ SingleInstance::Outcome SingleInstance::claim(const QString& section) {
     call << platformData;
     const QDBusMessage answer = bus_.call(call, QDBus::Block, kCallTimeoutMs);
     if (answer.type() == QDBusMessage::ReplyMessage) return Outcome::handedOver;
+    if (answer.errorName() == SingleInstanceAdaptor::kElsewhere) {
+      ownerPlace_ = answer.errorMessage();
+      return Outcome::elsewhere;
+    }
   }
   return Outcome::alone;
 }

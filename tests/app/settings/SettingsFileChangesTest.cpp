@@ -21,7 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace kivo {
 namespace {
@@ -116,6 +119,93 @@ TEST_F(SettingsFile, AFileMendedByHandBeforeAnyChangeIsNoLongerSaid) {
   settings.rereadStored();
   EXPECT_TRUE(settings.readError().isEmpty());
   EXPECT_EQ(settings.appearance(), AppearanceChoice::light);
+}
+
+// Saved by hand while the monitor runs, the file is read when it is saved, not at the next change
+// made in the monitor: a fault is said then, a good value taken then, however the file was put
+// there. A named pipe in its place is refused as at start, and reading it never waits.
+TEST_F(SettingsFile, AHandEditIsReadWhenItIsSaved) {
+  struct Case {
+    const char* name;
+    std::function<void(const QString& path, const QByteArray& bytes)> save;
+  };
+  const Case cases[] = {
+      {"renamed over the old file, as an editor saves",
+       [](const QString& p, const QByteArray& b) { writeByHand(p, b); }},
+      {"written in place",
+       [](const QString& p, const QByteArray& b) {
+         QFile file(p);
+         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+         file.write(b);
+       }},
+      {"removed, then made again",
+       [](const QString& p, const QByteArray& b) {
+         ASSERT_TRUE(QFile::remove(p));
+         test::runEventsFor(300);
+         QFile file(p);
+         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         file.write(b);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir here;
+    const QString file = here.filePath(QStringLiteral("kivo-monitor/settings.json"));
+    JsonFilePreferences domain(file);
+    AppSettings settings(domain);
+    settings.followOutsideEdits();
+    settings.setAppearance(AppearanceChoice::dark);
+    int readErrors = 0;
+    QObject::connect(&settings, &AppSettings::readErrorChanged, [&] { ++readErrors; });
+    Warnings said;
+
+    c.save(file, R"({"appearance": "light", )");
+    ASSERT_TRUE(test::waitUntil([&] { return readErrors == 1; }));
+    EXPECT_TRUE(settings.readError().startsWith(file + QStringLiteral(" is not valid JSON: ")))
+        << settings.readError().toStdString();
+    ASSERT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();
+    EXPECT_EQ(settings.appearance(), AppearanceChoice::dark);  // the settings in use stay
+
+    c.save(file, R"({"appearance": "light", "density": "compact"})");
+    ASSERT_TRUE(test::waitUntil([&] { return settings.appearance() == AppearanceChoice::light; }));
+    EXPECT_EQ(settings.density(), DensityChoice::compact);
+    EXPECT_TRUE(settings.readError().isEmpty()) << settings.readError().toStdString();
+    EXPECT_EQ(readErrors, 2);
+    // Its own writes are not read back as edits: nothing more is said.
+    settings.setPrivacyMask(true);
+    test::runEventsFor(400);
+    EXPECT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();
+    EXPECT_EQ(readErrors, 2);
+    EXPECT_EQ(fileObject(file).value(QStringLiteral("density")).toString(), QStringLiteral("compact"));
+  }
+
+  QTemporaryDir here;
+  const QString file = here.filePath(QStringLiteral("kivo-monitor/settings.json"));
+  JsonFilePreferences domain(file);
+  AppSettings settings(domain);
+  settings.followOutsideEdits();
+  settings.setAppearance(AppearanceChoice::dark);
+  Warnings said;
+  ASSERT_TRUE(QFile::remove(file));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+  ASSERT_TRUE(test::waitUntil([&] { return !settings.readError().isEmpty(); }));
+  EXPECT_TRUE(settings.readError().contains(QStringLiteral("named pipe")))
+      << settings.readError().toStdString();
+  EXPECT_EQ(settings.appearance(), AppearanceChoice::dark);
+}
+
+// Nothing written yet, the folder does not exist: a file written there by hand is still read.
+TEST_F(SettingsFile, AFileWrittenByHandBeforeTheFirstChangeIsReadToo) {
+  JsonFilePreferences domain(path());
+  AppSettings settings(domain);
+  settings.followOutsideEdits();
+  ASSERT_FALSE(QFileInfo::exists(QFileInfo(path()).absolutePath()));
+  Warnings said;
+  writeByHand(path(), R"({"appearance": )");
+  ASSERT_TRUE(test::waitUntil([&] { return !settings.readError().isEmpty(); }));
+  EXPECT_EQ(warnings.size(), 1);
+  writeByHand(path(), R"({"appearance": "dark"})");
+  ASSERT_TRUE(test::waitUntil([&] { return settings.appearance() == AppearanceChoice::dark; }));
 }
 
 TEST(SettingsDuplicateKeys, EveryKeyHeldTwiceInOneObjectIsNamedWithItsPath) {

@@ -2,6 +2,7 @@
 
 #include "model/MonitorModel.h"
 #include "settings/MemoryPreferences.h"
+#include "shell/AppSection.h"
 #include "shell/Application.h"
 #include "shell/CommandLine.h"
 #include "shell/MainWindow.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -85,6 +87,7 @@ TEST_F(PrivateBus, ASecondInstanceOnTheSameHistoryHandsOverAndAnotherHistoryRuns
       second = instance.claim();
     });
     while (!second) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();  // the owner takes the request on the next turn
     launch.join();
     QDBusConnection::disconnectFromBus(QStringLiteral("kivo-third"));
     EXPECT_EQ(*second, SingleInstance::Outcome::handedOver);
@@ -119,6 +122,7 @@ TEST_F(PrivateBus, ALaunchOnARunningHistoryBringsTheMainWindowForwardAndEnds) {
     handedOver = instance.claim() == SingleInstance::Outcome::handedOver;
   });
   while (!handedOver) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  QCoreApplication::processEvents();  // the owner takes the request on the next turn
   second.join();
   QDBusConnection::disconnectFromBus(QStringLiteral("kivo-launch"));
   EXPECT_TRUE(*handedOver);
@@ -139,6 +143,7 @@ std::pair<SingleInstance::Outcome, bool> launchOnThread(const QString& databaseP
     result = {outcome, instance.sectionPassed()};
   });
   while (!result) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  QCoreApplication::processEvents();  // the owner takes the request on the next turn
   launch.join();
   QDBusConnection::disconnectFromBus(QStringLiteral("kivo-section-launch"));
   return *result;
@@ -227,6 +232,137 @@ TEST_F(PrivateBus, TheRunningWindowOpensTheSectionASecondLaunchAsksFor) {
   launchOnThread(database, QStringLiteral("nowhere"));
   EXPECT_EQ(running.shell()->mainWindow()->root()->section(), AppSection::processes);
   running.model()->shutdown();
+}
+
+// Counts every event the application delivers while it is installed.
+class EventCount : public QObject {
+ public:
+  int delivered = 0;
+  bool eventFilter(QObject*, QEvent*) override {
+    ++delivered;
+    return false;
+  }
+};
+
+// The bus delivers each call on its own; a flood of them must cost neither a queue of events
+// nor window work per call.
+TEST(SingleInstance, AFloodOfRequestsIsOneActivationOnTheLatestSectionAsked) {
+  struct Case {
+    const char* name;
+    std::function<QString(int)> section;  // of request i; empty: a plain activation
+    QString asked;                        // the section of the one activation; empty: plain
+  };
+  const int kRequests = 10'000;
+  const Case cases[] = {
+      {"sections in turn, the last one wins",
+       [](int i) { return i % 2 ? QStringLiteral("memory") : QStringLiteral("processes"); },
+       QStringLiteral("memory")},
+      {"plain activations after a section keep it",
+       [](int i) { return i == 0 ? QStringLiteral("disk") : QString(); }, QStringLiteral("disk")},
+      {"plain activations only", [](int) { return QString(); }, QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SingleInstance instance(QDBusConnection(QStringLiteral("kivo-no-bus")),
+                            QStringLiteral("/tmp/kivo-flood/t.sqlite"));
+    QStringList activations;
+    QString token;
+    QObject::connect(&instance, &SingleInstance::activationRequested, [&](const QVariantMap& data) {
+      activations << QString();
+      token = data.value(QStringLiteral("activation-token")).toString();
+    });
+    QObject::connect(&instance, &SingleInstance::sectionRequested,
+                     [&](const QString& section, const QVariantMap& data) {
+                       activations << section;
+                       token = data.value(QStringLiteral("activation-token")).toString();
+                     });
+    for (int i = 0; i < kRequests; ++i)
+      instance.request(c.section(i), {{QStringLiteral("activation-token"), QString::number(i)}});
+    EXPECT_TRUE(activations.isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(activations, QStringList{c.asked});
+    EXPECT_EQ(token, QString::number(kRequests - 1));
+    // What the flood left queued is a handful of events at most, not one per request.
+    EventCount left;
+    qApp->installEventFilter(&left);
+    QCoreApplication::processEvents();
+    qApp->removeEventFilter(&left);
+    EXPECT_LT(left.delivered, 10);
+    EXPECT_EQ(activations.size(), 1);
+  }
+}
+
+TEST(Application, AFloodOfActivationsShowsTheLastSectionAskedOnce) {
+  QTemporaryDir dir;
+  Application running(*qApp, launch(dir.path()));
+  ASSERT_FALSE(running.handedOver());
+  running.shell()->showMainWindow();
+  int activations = 0;
+  QObject::connect(running.instance(), &SingleInstance::sectionRequested, [&activations] { ++activations; });
+  const auto all = AppSections::allCases();
+  const int kRequests = 10'000;
+  for (int i = 0; i < kRequests; ++i)
+    running.instance()->request(AppSections::rawValue(all[static_cast<std::size_t>(i) % all.size()]), {});
+  QCoreApplication::processEvents();
+  EXPECT_EQ(activations, 1);
+  ASSERT_TRUE(running.shell()->mainWindow());
+  EXPECT_TRUE(running.shell()->mainWindow()->isVisible());
+  EXPECT_EQ(running.shell()->mainWindow()->root()->section(), all[(kRequests - 1) % all.size()]);
+  running.model()->shutdown();
+}
+
+// The owner's windows are on another desktop served by the same bus: it is not brought forward,
+// and the launch learns where it runs.
+TEST_F(PrivateBus, AnOwnerOnAnotherDisplayIsNotBroughtForwardAndSaysWhereItRuns) {
+  const QString path = QStringLiteral("/tmp/kivo-display-test/telemetry.sqlite");
+  QDBusConnection firstBus = connect(QStringLiteral("kivo-display-first"));
+  ASSERT_TRUE(firstBus.isConnected());
+  {
+    SingleInstance first(firstBus, path);
+    first.setPlace(SingleInstance::placeOf(QStringLiteral("xcb"), QStringLiteral(":72"), {}, {}));
+    ASSERT_EQ(first.claim(), SingleInstance::Outcome::primary);
+    int activations = 0;
+    QObject::connect(&first, &SingleInstance::activationRequested, [&activations] { ++activations; });
+    QObject::connect(&first, &SingleInstance::sectionRequested, [&activations] { ++activations; });
+
+    for (const QString& section : {QString(), QStringLiteral("processes")}) {
+      SCOPED_TRACE(section.toStdString());
+      std::optional<std::pair<SingleInstance::Outcome, QString>> result;
+      std::thread launch([&] {
+        QDBusConnection bus =
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("kivo-display-second"));
+        SingleInstance second(bus, path);
+        second.setPlace(SingleInstance::placeOf(QStringLiteral("xcb"), QStringLiteral(":73"), {}, {}));
+        const auto outcome = second.claim(section);
+        result = {outcome, second.ownerPlace()};
+      });
+      while (!result) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      QCoreApplication::processEvents();  // the owner takes the request on the next turn
+      launch.join();
+      QDBusConnection::disconnectFromBus(QStringLiteral("kivo-display-second"));
+      EXPECT_EQ(result->first, SingleInstance::Outcome::elsewhere);
+      EXPECT_EQ(result->second, "on display :72");
+      QCoreApplication::processEvents();
+      EXPECT_EQ(activations, 0);
+    }
+    // From the owner's display it comes forward as ever.
+    const auto [outcome, passed] = launchOnThread(path, QStringLiteral("processes"));
+    EXPECT_EQ(outcome, SingleInstance::Outcome::handedOver);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(activations, 1);
+  }
+  QDBusConnection::disconnectFromBus(QStringLiteral("kivo-display-first"));
+}
+
+TEST(HandOver, TheLaunchSaysOnlyWhatItSawHappen) {
+  EXPECT_EQ(CommandLine::handOverNote(false, QStringLiteral("Processes")),
+            "KIVO Monitor is already running; brought its window forward.");
+  EXPECT_EQ(CommandLine::handOverNote(true, QStringLiteral("Processes")),
+            "KIVO Monitor is already running; opened Processes in its window.");
+  EXPECT_EQ(CommandLine::handOverNote(true, QString()),
+            "KIVO Monitor is already running; its window is open.");
+  EXPECT_EQ(CommandLine::elsewhereNote(QStringLiteral("on display :72"), QStringLiteral("on display :73")),
+            "KIVO Monitor is already running on display :72; its window cannot be shown on display :73.");
 }
 
 TEST(HandOver, TheLaunchSaysWhichOfItsOptionsDidNotReachTheRunningInstance) {

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace kivo {
 namespace {
 
@@ -197,6 +199,52 @@ TEST(SingleInstance, TheNameFollowsTheHistoryFolderWhateverPathLeadsToIt) {
   }
   EXPECT_EQ(name, SingleInstance::serviceName(dir.path() + "/mounted/telemetry.sqlite"));
   ::umount2(mountPoint.constData(), MNT_DETACH);
+}
+
+// One session bus, two desktops: the owner comes forward only for a launch that can see its
+// windows, and otherwise says where they are.
+TEST(SingleInstance, TheOwnerComesForwardOnlyWhereTheLaunchCanSeeIt) {
+  using Place = SingleInstance::Place;
+  auto place = [](const char* platform, const char* display, const char* wayland) {
+    return SingleInstance::placeOf(QString::fromLatin1(platform), QString::fromLatin1(display),
+                                   QString::fromLatin1(wayland), QStringLiteral("/run/user/1000"));
+  };
+  struct Case {
+    const char* name;
+    Place owner;
+    std::optional<Place> caller;  // absent: a desktop's launcher, which sends no place
+    const char* elsewhere;        // empty: the same desktop
+  };
+  const Case cases[] = {
+      {"X on the same display", place("xcb", ":72", ""), place("xcb", ":72", ""), ""},
+      {"X, the screen and the unix form aside", place("xcb", ":72", ""), place("xcb", "unix:72.0", ""), ""},
+      {"X on another display", place("xcb", ":72", ""), place("xcb", ":73", ""), "on display :72"},
+      {"a forwarded display is another one", place("xcb", ":10", ""), place("xcb", "localhost:10.0", ""),
+       "on display :10"},
+      {"a Wayland launch sees an X owner through Xwayland", place("xcb", ":0", ""),
+       place("wayland", ":0", "wayland-0"), ""},
+      {"an X launch in a Wayland session sees a Wayland owner", place("wayland", ":0", "wayland-0"),
+       place("xcb", ":0", "/run/user/1000/wayland-0"), ""},
+      {"another Wayland display", place("wayland", "", "wayland-0"), place("wayland", "", "wayland-1"),
+       "on the Wayland display wayland-0"},
+      {"an owner without a display, a launch on X", place("offscreen", ":72", ""), place("xcb", ":72", ""),
+       "without a display (the offscreen platform)"},
+      {"both without a display", place("offscreen", "", ""), place("offscreen", "", ""), ""},
+      {"a launcher that says nothing of its place", place("xcb", ":72", ""), std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SingleInstance owner(QDBusConnection(QStringLiteral("kivo-no-bus")),
+                         QStringLiteral("/tmp/kivo-place/t.sqlite"));
+    owner.setPlace(c.owner);
+    const QVariantMap data = c.caller ? SingleInstance::placeData(*c.caller) : QVariantMap();
+    const auto elsewhere = owner.elsewhereFor(data);
+    if (!*c.elsewhere) {
+      EXPECT_FALSE(elsewhere) << elsewhere->toStdString();
+    } else {
+      EXPECT_EQ(elsewhere.value_or(QString()), QString::fromUtf8(c.elsewhere));
+    }
+  }
 }
 
 }  // namespace
