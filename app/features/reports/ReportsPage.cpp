@@ -431,10 +431,10 @@ void ReportsPage::compareReports() {
   const std::optional<QStringList> paths = dialogs->reportsToCompare(this, savedFolder_);
   if (!self || !paths) return;
   ComparisonOutcome outcome = ReportsPresenter::compare(*paths, model_.format(), ReportBuilding::localize());
-  if (outcome.comparison) {
-    comparison_ = std::move(outcome.comparison);
-    showComparison();
-  }
+  // A refused choice clears the comparison before it: the card never stands under a refusal as
+  // if it were of the files just chosen.
+  comparison_ = std::move(outcome.comparison);
+  showComparison();
   setMessage(std::move(outcome.message));
 }
 

@@ -411,19 +411,22 @@ TEST_F(ReportsPageTest, ComparesTwoExportedReportsAndKeepsTheComparisonOnLaterMe
   EXPECT_TRUE(onlyIn->text().contains(QStringLiteral("CPU usage"))) << onlyIn->text().toStdString();
   test::grabBoth(*card, QStringLiteral("reports"), QStringLiteral("comparison"), {860, 420});
 
-  dialogs->choices.push_back(QStringList{memory});
-  button(*page, QStringLiteral("reports.compare"))->click();
-  EXPECT_EQ(page->message(), QStringLiteral("Select exactly two reports."));
-  EXPECT_FALSE(card->isHidden());
-  // Cancelling keeps the message; a good export clears it and keeps the comparison.
-  button(*page, QStringLiteral("reports.compare"))->click();
-  EXPECT_EQ(page->message(), QStringLiteral("Select exactly two reports."));
+  // A good export clears the message and keeps the comparison.
   dialogs->saves.push_back(out.filePath(QStringLiteral("again.csv")));
   page->exportReport(ReportFormat::csv);
   finish();
   EXPECT_FALSE(page->message());
   EXPECT_TRUE(page->comparison());
   EXPECT_FALSE(card->isHidden());
+  // A refused choice clears the comparison: no card of other files stands under the refusal.
+  // Cancelling keeps the message.
+  dialogs->choices.push_back(QStringList{memory});
+  button(*page, QStringLiteral("reports.compare"))->click();
+  EXPECT_EQ(page->message(), QStringLiteral("Select exactly two reports."));
+  EXPECT_FALSE(page->comparison());
+  EXPECT_TRUE(card->isHidden());
+  button(*page, QStringLiteral("reports.compare"))->click();
+  EXPECT_EQ(page->message(), QStringLiteral("Select exactly two reports."));
 }
 
 TEST_F(ReportsPageTest, ReportsWithoutASharedMetricSaySoInsteadOfAnEmptyCard) {
@@ -518,16 +521,20 @@ TEST_F(ReportsPageTest, ScreenshotsInLightAndDark) {
   QTemporaryDir out;
   auto page = makePage();
   finish();
-  // A comparison and a message, so every card is on the screenshot.
+  // A comparison and a message (the reports are of two kinds), so every card is on the screenshot.
   dialogs->saves.push_back(out.filePath(QStringLiteral("a.json")));
   page->exportReport(ReportFormat::json);
   finish();
+  choose(*page, 2);
+  finish();
+  dialogs->saves.push_back(out.filePath(QStringLiteral("b.json")));
+  page->exportReport(ReportFormat::json);
+  finish();
   dialogs->choices.push_back(
-      QStringList{out.filePath(QStringLiteral("a.json")), out.filePath(QStringLiteral("a.json"))});
-  page->compareReports();
-  dialogs->choices.push_back(QStringList{});
+      QStringList{out.filePath(QStringLiteral("a.json")), out.filePath(QStringLiteral("b.json"))});
   page->compareReports();
   ASSERT_TRUE(page->comparison());
+  ASSERT_TRUE(page->message());
   for (const QSize size : {QSize(860, 1800), QSize(1400, 2000)}) {
     for (bool dark : {false, true}) {
       page->setPalette(Appearance::palette(dark));
