@@ -98,6 +98,16 @@ ReportInputs gather(const MonitorModel& model, const AppSettings& settings, Repo
   return inputs;
 }
 
+namespace {
+
+// Whether a series' rows begin more than a bucket after its history does.
+bool beginsLate(const Series& series) {
+  if (series.points.empty()) return !series.gaps.empty();
+  return series.start > 0 && series.points.front().time > series.start + series.step;
+}
+
+}  // namespace
+
 void queryHistory(TimeSeriesStore& store, ReportInputs& inputs, const QDateTime& now,
                   std::span<const SensorCapability> capabilities) {
   const auto metrics = ReportKinds::metrics(inputs.kind);
@@ -105,6 +115,16 @@ void queryHistory(TimeSeriesStore& store, ReportInputs& inputs, const QDateTime&
   inputs.series.reserve(metrics.size());
   for (MetricID metric : metrics) {
     Series series = store.series(metric, inputs.from, inputs.to, kMaxPoints, std::nullopt, now);
+    // The store picks the tier from the retention, and its rows may begin later than the history
+    // (a retention raised since): a coarser tier that holds the time before is read instead, so
+    // no stretch another tier holds is called a hole.
+    for (StoreTier coarser : {StoreTier::minute, StoreTier::hour}) {
+      if (coarser <= series.tier || !beginsLate(series)) continue;
+      Series other = store.series(metric, inputs.from, inputs.to, kMaxPoints, coarser, now);
+      if (!other.points.empty() &&
+          (series.points.empty() || other.points.front().time < series.points.front().time))
+        series = std::move(other);
+    }
     // The holes at the tier's own step: a report's few hundred buckets would hide hours.
     if (!series.points.empty() || !series.gaps.empty()) {
       const Series fine =

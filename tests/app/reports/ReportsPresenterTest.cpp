@@ -615,5 +615,43 @@ TEST(ReportBuilding, AReportSaysWhatItCovers) {
   EXPECT_NEAR(cpu.gaps[0].duration(), 22, 2);
 }
 
+// Minute rows kept three days, then the retention raised to fourteen: a week's report reads the
+// hour rows that hold the whole week, not the minute rows and a four-day hole before them.
+TEST(ReportBuilding, TheTierIsTheOneWhoseRowsHoldThePeriod) {
+  const QDateTime now = kNow;
+  RetentionPolicy kept;
+  kept.minute = 3 * 86400;
+  TimeSeriesStore store(std::nullopt, kept);
+  const std::vector<MetricValue> cpu = {{MetricID::cpuTotal, 30.0}};
+  for (qint64 t = -7 * 86400 - 3600; t <= 0; t += 60) {
+    store.append(cpu, now.addSecs(t));
+    if (t % 3600 == 0) {
+      ASSERT_TRUE(store.flush(now.addSecs(t)));  // the queue is bounded
+    }
+  }
+  ASSERT_TRUE(store.flush(now));
+  store.setRetention(RetentionPolicy{});
+  const struct {
+    const char* title;
+    qint64 seconds;
+    StoreTier tier;
+  } cases[] = {{"a day: the minute rows hold it", 86400, StoreTier::minute},
+               {"a week: only the hour rows hold it", 7 * 86400, StoreTier::hour}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    ReportInputs inputs = test::incidentInputs();
+    inputs.kind = ReportKind::cpu;
+    inputs.from = now.addSecs(-c.seconds);
+    inputs.to = now;
+    ReportBuilding::queryHistory(store, inputs, now, {});
+    const Series& series = inputs.series.front();
+    EXPECT_EQ(series.tier, c.tier);
+    double missing = 0;
+    for (const SeriesGap& gap : series.gaps) missing += gap.duration();
+    EXPECT_LE(missing, 3600) << "hole of " << missing / 3600 << " h";
+    EXPECT_NEAR(static_cast<double>(series.sampleCount()), static_cast<double>(c.seconds) / 60, 120);
+  }
+}
+
 }  // namespace
 }  // namespace kivo
