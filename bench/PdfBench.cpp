@@ -67,6 +67,7 @@ Report weekReport() {
                             {},
                             {},
                             0,
+                            {},
                             QStringLiteral("0.1.0")};
   const ValueFormatter f{QLocale(QLocale::English, QLocale::UnitedStates)};
   return ReportGenerator::build(

@@ -95,6 +95,7 @@ ReportInputs weekInputs(TimeSeriesStore& store) {
                       {},
                       std::move(events),
                       0,
+                      {},
                       QStringLiteral("0.1.0")};
 }
 

@@ -135,8 +135,9 @@ void PdfReportRenderer::draw(PdfCanvas& target) {
   const QStringList metricHeaders{tr("Metric"),  tr("Minimum"), tr("Average"),
                                   tr("Maximum"), tr("Samples"), tr("Quality")};
   const std::vector<double> metricWeights{2.2, 1.2, 1.2, 1.2, 0.9, 1};
-  heading(tr("Metrics"), tableStart(metricHeaders, metrics, metricWeights, 2));
-  table(metricHeaders, metrics, metricWeights);
+  // Catalogue names and figures of ours, shown with the marks their locale gives them.
+  heading(tr("Metrics"), tableStart(metricHeaders, metrics, metricWeights, 2, true));
+  table(metricHeaders, metrics, metricWeights, true);
 
   for (const ReportSeriesSummary& s : report.series)
     if (s.points.size() >= 2) chart(s);
@@ -144,8 +145,13 @@ void PdfReportRenderer::draw(PdfCanvas& target) {
   for (const ReportTable& t : report.tables) {
     std::vector<double> weights(static_cast<std::size_t>(t.headers.size()), 1.0);
     if (!weights.empty()) weights.front() = 2;
-    heading(OutsideText::visible(t.title), tableStart(t.headers, t.rows, weights, 2, t.composed));
-    table(t.headers, t.rows, weights, t.composed);
+    // Names in their visible form; our own figures with the marks their locale gives them.
+    const QList<QStringList> rows = ReportGenerator::shownRows(t);
+    const QString note = OutsideText::visible(t.note);
+    heading(OutsideText::visible(t.title), (note.isEmpty() ? 0 : blockSpace(note, kSmallFont)) +
+                                               tableStart(t.headers, rows, weights, 2, true));
+    if (!note.isEmpty()) textBlock(note, kSmallFont, kMuted);
+    table(t.headers, rows, weights, true);
   }
 
   if (!report.findings.empty()) {
@@ -210,15 +216,15 @@ void PdfReportRenderer::draw(PdfCanvas& target) {
     heading(tr("Data gaps"), blockSpace(tr("No gap in the selected period."), kSmallFont));
     textBlock(tr("No gap in the selected period."), kSmallFont, kMuted);
   } else {
-    heading(tr("Data gaps"), tableStart(gapHeaders, gaps, gapWeights, 2));
-    table(gapHeaders, gaps, gapWeights);
+    heading(tr("Data gaps"), tableStart(gapHeaders, gaps, gapWeights, 2, true));
+    table(gapHeaders, gaps, gapWeights, true);
     // Each hole once, with the metrics that have it.
     int more = 0;
     const QList<QStringList> holes = ReportGenerator::holeRows(report, f, localize, kHoleRows, more);
     const QStringList holeHeaders{tr("From"), tr("To"), tr("Length"), tr("Metrics")};
     const std::vector<double> holeWeights{1.6, 1.6, 1, 2.2};
     y -= 8;
-    table(holeHeaders, holes, holeWeights);
+    table(holeHeaders, holes, holeWeights, true);
     if (more > 0)
       textBlock(tr("Further gaps: %1, listed per metric in the JSON export.", QString::number(more)),
                 kSmallFont, kMuted);

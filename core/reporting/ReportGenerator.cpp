@@ -2,6 +2,7 @@
 
 #include "analysis/StoredEvents.h"
 #include "metrics/OutsideText.h"
+#include "reporting/ReportGaps.h"
 #include "storage/StoreTime.h"
 
 #include <QLocale>
@@ -68,6 +69,15 @@ QString powerSourceWord(PowerSourceKind kind) {
       break;
   }
   return QStringLiteral("Unknown");
+}
+
+ReportCellValue number(double value) {
+  return {value, std::nullopt};
+}
+
+ReportCellValue moment(const QDateTime& date) {
+  // Whole seconds, as the JSON writes them.
+  return {std::nullopt, std::floor(StoreTime::seconds(date))};
 }
 
 QStringList systemRow(const QString& label, const QString& value) {
@@ -138,6 +148,11 @@ ReportTable volumesTable(const ReportInputs& in, const ValueFormatter& f, const 
     }
     t.rows.append(
         {v.name, v.format, f.bytes(v.total, false), f.bytes(v.available, false), f.percent(used, 0)});
+    t.values.append({{},
+                     {},
+                     number(static_cast<double>(v.total)),
+                     number(static_cast<double>(v.available)),
+                     number(used)});
   }
   return t;
 }
@@ -151,11 +166,19 @@ ReportTable interfacesTable(const ReportInputs& in, const ValueFormatter& f, con
     const QString name = i.displayName ? *i.displayName + QStringLiteral(" (") + i.name + u')' : i.name;
     t.rows.append({name, L(interfaceKindWord(i.kind)), L(QStringLiteral("Active")),
                    f.bytes(i.totalBytesIn, false), f.bytes(i.totalBytesOut, false)});
+    t.values.append({{},
+                     {},
+                     {},
+                     number(static_cast<double>(i.totalBytesIn)),
+                     number(static_cast<double>(i.totalBytesOut))});
   }
   return t;
 }
 
-ReportTable processesTable(const ReportInputs& in, const ValueFormatter& f, const Localize& L) {
+// The process sample is the one taken as the report was made, not the busiest of the period: the
+// note under the title says so.
+ReportTable processesTable(const ReportInputs& in, const ValueFormatter& f, const Localize& L,
+                           const QDateTime& generated) {
   const bool byMemory = in.kind == ReportKind::memory;
   std::vector<const ProcessRecord*> records;
   records.reserve(in.processes.size());
@@ -175,6 +198,8 @@ ReportTable processesTable(const ReportInputs& in, const ValueFormatter& f, cons
       {L(QStringLiteral("Process")), QStringLiteral("PID"), L(QStringLiteral("CPU")),
        L(QStringLiteral("Memory")), L(QStringLiteral("CPU time"))},
       {}};
+  t.note = L(QStringLiteral("At %1, when this report was made"))
+               .arg(f.locale.toString(generated.toLocalTime().time(), QLocale::ShortFormat));
   const QString none = QStringLiteral("—");
   // A CPU share takes two process samples; with only one, no order by CPU means anything.
   const bool shares = std::any_of(records.begin(), records.end(),
@@ -187,8 +212,17 @@ ReportTable processesTable(const ReportInputs& in, const ValueFormatter& f, cons
     return t;
   }
   for (const ProcessRecord* p : records) {
+    // A running process always holds some memory: none read means it could not be read (the
+    // process was ending as it was sampled), not that it used none.
+    const std::optional<std::uint64_t> memory =
+        p->memory && *p->memory > 0 ? p->memory : std::optional<std::uint64_t>();
     t.rows.append({p->name, QString::number(p->pid), p->cpuPercent ? f.percent(*p->cpuPercent, 1) : none,
-                   p->memory ? f.bytes(*p->memory, true) : none, f.duration(p->cpuTime)});
+                   memory ? f.bytes(*memory, true) : none, f.duration(p->cpuTime)});
+    t.values.append({{},
+                     number(static_cast<double>(p->pid)),
+                     p->cpuPercent ? number(*p->cpuPercent) : ReportCellValue{},
+                     memory ? number(static_cast<double>(*memory)) : ReportCellValue{},
+                     number(p->cpuTime)});
   }
   return t;
 }
@@ -196,12 +230,17 @@ ReportTable processesTable(const ReportInputs& in, const ValueFormatter& f, cons
 ReportTable batteryTable(const PowerSample& p, const ValueFormatter& f, const Localize& L) {
   ReportTable t{L(QStringLiteral("Battery")), localized(L, {"Item", "Value"}), {}};
   t.rows.append({L(QStringLiteral("Charge")), p.charge ? f.percent(*p.charge, 0) : QStringLiteral("—")});
+  t.values.append({{}, p.charge ? number(*p.charge) : ReportCellValue{}});
   t.rows.append({L(QStringLiteral("Power source")), L(powerSourceWord(p.source))});
-  if (p.cycleCount)
+  t.values.append(QList<ReportCellValue>());
+  if (p.cycleCount) {
     t.rows.append({L(QStringLiteral("Cycle count (best effort)")), QString::number(*p.cycleCount)});
+    t.values.append({{}, number(static_cast<double>(*p.cycleCount))});
+  }
   if (p.designCapacity && p.maxCapacity && *p.designCapacity > 0) {
     const double ratio = static_cast<double>(*p.maxCapacity) / static_cast<double>(*p.designCapacity) * 100.0;
     t.rows.append({L(QStringLiteral("Capacity vs design (best effort)")), f.percent(ratio, 0)});
+    t.values.append({{}, number(ratio)});
   }
   return t;
 }
@@ -329,27 +368,25 @@ ReportTable eventsTable(const ReportInputs& in, const ValueFormatter& f, const L
     }
     unusable += StoredEvents::unusableFigures(e);
     const QString kind = L(eventKindTitle(e.kind));
-    if (const auto alert = alertCells(e, f, L)) {
-      t.rows.append({f.date(e.date), kind, alert->first, alert->second});
-      continue;
+    // Beside the text, the moment and the figure a reader of the JSON can use as they are.
+    ReportCellValue figure;
+    std::optional<std::pair<QString, QString>> cells = alertCells(e, f, L);
+    if (cells) {
+      figure.number = StoredEvents::alertValue(e);
+    } else if ((cells = spikeCells(e, f, L))) {
+      figure.number = StoredEvents::spikePeak(e);
+    } else if (!(cells = networkCells(e, L))) {
+      cells = systemCells(e, f, L);
     }
-    if (const auto spike = spikeCells(e, f, L)) {
-      t.rows.append({f.date(e.date), kind, spike->first, spike->second});
-      continue;
+    if (!cells) {
+      QStringList detail;
+      // QMap iterates in ascending key order.
+      for (auto it = e.payload.cbegin(); it != e.payload.cend(); ++it)
+        detail.append(OutsideText::visibleCell(it.key()) + u'=' + OutsideText::visibleCell(it.value()));
+      cells = std::pair{OutsideText::visibleCell(e.code), detail.join(u' ')};
     }
-    if (const auto network = networkCells(e, L)) {
-      t.rows.append({f.date(e.date), kind, network->first, network->second});
-      continue;
-    }
-    if (const auto system = systemCells(e, f, L)) {
-      t.rows.append({f.date(e.date), kind, system->first, system->second});
-      continue;
-    }
-    QStringList detail;
-    // QMap iterates in ascending key order.
-    for (auto it = e.payload.cbegin(); it != e.payload.cend(); ++it)
-      detail.append(OutsideText::visibleCell(it.key()) + u'=' + OutsideText::visibleCell(it.value()));
-    t.rows.append({f.date(e.date), kind, OutsideText::visibleCell(e.code), detail.join(u' ')});
+    t.rows.append({f.date(e.date), kind, cells->first, cells->second});
+    t.values.append({moment(e.date), {}, {}, figure});
   }
   return t;
 }
@@ -402,7 +439,7 @@ Report build(const ReportInputs& in, const ValueFormatter& f, const Localize& L,
   if ((k == ReportKind::system || k == ReportKind::network) && !in.interfaces.empty())
     r.tables.push_back(interfacesTable(in, f, L));
   if (k != ReportKind::storage && k != ReportKind::network && !in.processes.empty())
-    r.tables.push_back(processesTable(in, f, L));
+    r.tables.push_back(processesTable(in, f, L, generated));
   if (k == ReportKind::system && in.power && in.power->hasBattery)
     r.tables.push_back(batteryTable(*in.power, f, L));
   // Events not listed at all (dated before the history began) are told with the figures left out.
@@ -426,19 +463,72 @@ Report build(const ReportInputs& in, const ValueFormatter& f, const Localize& L,
     r.recordedFrom = StoreTime::date(began);
   r.samplingInterval = in.samplingInterval;
   r.findings = in.findings;
+  r.asleep = in.asleep;
+  // A finding is dated by its analysis window, which may open before the first sample: nothing
+  // was seen before recording began, so it is said to start there.
+  if (r.recordedFrom.isValid()) {
+    for (Finding& finding : r.findings) {
+      if (finding.start >= r.recordedFrom) continue;
+      finding.start = r.recordedFrom;
+      finding.end = std::max(finding.end, finding.start);
+    }
+  }
   r.appVersion = in.appVersion;
   return r;
 }
 
+namespace {
+
+// The holes of the period that every metric holding samples shares, from where recording began:
+// the time nothing was recorded. Absent when no metric holds a sample.
+std::optional<std::vector<SeriesGap>> unrecorded(const Report& report, double begin, double end) {
+  std::vector<std::vector<SeriesGap>> lists;
+  for (const ReportSeriesSummary& s : report.series)
+    if (!s.points.empty()) lists.push_back(s.gaps);
+  if (lists.empty()) return std::nullopt;
+  return ReportGaps::shared(lists, begin, end);
+}
+
+double total(const std::vector<SeriesGap>& stretches) {
+  double sum = 0;
+  for (const SeriesGap& s : stretches) sum += s.duration();
+  return sum;
+}
+
+}  // namespace
+
+std::optional<double> recordedSeconds(const Report& report) {
+  if (!report.from.isValid() || !report.to.isValid() || report.to <= report.from) return std::nullopt;
+  const double to = StoreTime::seconds(report.to);
+  double begin = StoreTime::seconds(report.from);
+  if (report.recordedFrom.isValid() && report.recordedFrom > report.from)
+    begin = std::min(StoreTime::seconds(report.recordedFrom), to);
+  const auto holes = unrecorded(report, begin, to);
+  if (!holes) return std::nullopt;
+  return std::max(to - begin - total(*holes), 0.0);
+}
+
 std::optional<QString> coverage(const Report& report, const ValueFormatter& f, const Localize& L) {
-  if (!report.recordedFrom.isValid() || !report.from.isValid() || !report.to.isValid() ||
-      report.recordedFrom <= report.from)
-    return std::nullopt;
-  const double recorded = static_cast<double>(report.recordedFrom.msecsTo(report.to)) / 1000.0;
+  const std::optional<double> recorded = recordedSeconds(report);
+  if (!recorded) return std::nullopt;
   const double period = static_cast<double>(report.from.msecsTo(report.to)) / 1000.0;
-  return L(QStringLiteral("Recorded from %1: %2 of this %3 period"))
-      .arg(f.period(report.recordedFrom, report.to).first, f.duration(std::max(recorded, 0.0)),
-           f.duration(period));
+  const bool lateStart = report.recordedFrom.isValid() && report.recordedFrom > report.from;
+  // Recorded throughout: nothing to say.
+  if (!lateStart && *recorded >= period) return std::nullopt;
+  QString line = lateStart ? L(QStringLiteral("Recorded from %1: %2 of this %3 period"))
+                                 .arg(f.period(report.recordedFrom, report.to).first, f.duration(*recorded),
+                                      f.duration(period))
+                           : L(QStringLiteral("Recorded: %1 of this %2 period"))
+                                 .arg(f.duration(*recorded), f.duration(period));
+  // Holes while the computer slept are said as sleep, not as time the monitor missed.
+  double slept = 0;
+  const double begin = lateStart ? StoreTime::seconds(report.recordedFrom) : StoreTime::seconds(report.from);
+  if (const auto holes = unrecorded(report, begin, StoreTime::seconds(report.to))) {
+    for (const SeriesGap& hole : *holes)
+      if (ReportGaps::isSleep(hole, report.asleep)) slept += hole.duration();
+  }
+  if (slept > 0) line = L(QStringLiteral("%1 · Asleep — %2")).arg(line, f.duration(slept));
+  return line;
 }
 
 QString alertCondition(MetricID metric, AlertComparison comparison, double threshold,

@@ -217,6 +217,7 @@ inline ReportInputs systemInputs() {
        event(kEnd - 2700, EventKind::system, QStringLiteral("system.gap"),
              {{QStringLiteral("seconds"), QStringLiteral("2700")}})},
       0,
+      {},
       QStringLiteral("0.1.0")};
 }
 
@@ -254,6 +255,7 @@ inline ReportInputs incidentInputs() {
              {{QStringLiteral("name"), QStringLiteral("cc1plus")},
               {QStringLiteral("peak"), QStringLiteral("99.5")}})},
       0,
+      {},
       QStringLiteral("0.1.0")};
 }
 
@@ -276,6 +278,7 @@ inline ReportInputs emptyInputs() {
                       {},
                       {},
                       0,
+                      {},
                       QStringLiteral("—")};
 }
 

@@ -93,6 +93,7 @@ ReportInputs gather(const MonitorModel& model, const AppSettings& settings, Repo
       .findings = findingsIn(model.findings(), period),
       .events = {},
       .eventsLeftOut = 0,
+      .asleep = {},
       .appVersion = version.isEmpty() ? QStringLiteral("—") : version,
   };
   return inputs;
@@ -134,6 +135,11 @@ void queryHistory(TimeSeriesStore& store, ReportInputs& inputs, const QDateTime&
     if (series.points.empty() && !producible(metric, capabilities)) series.gaps.clear();
     inputs.series.push_back(std::move(series));
   }
+  // Sleep and wake around the period, so a hole the computer slept through reads as sleep: from a
+  // day before, for a night's sleep that began before the period.
+  constexpr qint64 kSleepLookBackSeconds = 86400;
+  inputs.asleep = ReportGaps::asleep(store.events(
+      {EventKind::system}, inputs.from.addSecs(-kSleepLookBackSeconds), inputs.to, kMaxSleepEvents));
   inputs.events.clear();
   inputs.eventsLeftOut = 0;
   if (inputs.kind == ReportKind::system || inputs.kind == ReportKind::incident)

@@ -166,13 +166,14 @@ class ComparisonTest : public ::testing::Test {
     file.write(bytes);
     return path;
   }
-  QString saveReport(const QString& name, ReportKind kind, qint64 end) {
+  QString saveReport(const QString& name, ReportKind kind, qint64 end, std::vector<SeriesGap> gaps = {}) {
     ReportInputs inputs = test::systemInputs();
     inputs.kind = kind;
     inputs.from = utc(end - 3600);
     inputs.to = utc(end);
     std::vector<Series> series;
-    for (MetricID metric : ReportKinds::metrics(kind)) series.push_back(test::threePoints(metric, 40, 2));
+    for (MetricID metric : ReportKinds::metrics(kind))
+      series.push_back(test::threePoints(metric, 40, 2, gaps));
     inputs.series = series;
     return save(name, ReportGenerator::json(
                           ReportGenerator::build(inputs, englishFormatter(), identity(), utc(end))));
@@ -281,20 +282,22 @@ TEST_F(ComparisonTest, ImpossibleFiguresAreRefusedAndTextsFromTheFileShownVisibl
 }
 
 TEST_F(ComparisonTest, TheEarlierReportIsAWhicheverOrderTheyAreChosenIn) {
-  const QString early = saveReport("early.json", ReportKind::system, test::kEnd);
+  // The early report holds the last 15 minutes of its hour; the late one all of it.
+  const QString early = saveReport("early.json", ReportKind::system, test::kEnd,
+                                   {SeriesGap{double(test::kEnd - 3600), double(test::kEnd - 900)}});
   const QString late = saveReport("late.json", ReportKind::memory, test::kEnd + 86'400);
   const ComparisonOutcome outcome = compare({late, early});
   ASSERT_TRUE(outcome.comparison);
   EXPECT_EQ(outcome.message, QStringLiteral("The reports are of different kinds (A: System Overview Report, "
                                             "B: Memory Analysis Report); only the metrics both cover are "
                                             "compared."));
-  // Each report named by its computer and its period.
-  const auto named = [](qint64 end) {
+  // Each report named by its computer, its period and how much of it was recorded.
+  const auto named = [](qint64 end, const char* recorded) {
     const auto [from, to] = englishFormatter().period(utc(end - 3600), utc(end));
-    return QStringLiteral("workstation, %1 → %2").arg(from, to);
+    return QStringLiteral("workstation, %1 → %2 (%3)").arg(from, to, QLatin1String(recorded));
   };
-  EXPECT_EQ(outcome.comparison->nameA, named(test::kEnd));
-  EXPECT_EQ(outcome.comparison->nameB, named(test::kEnd + 86'400));
+  EXPECT_EQ(outcome.comparison->nameA, named(test::kEnd, "15 min recorded"));
+  EXPECT_EQ(outcome.comparison->nameB, named(test::kEnd + 86'400, "recorded throughout"));
   // The system report (A) decides the order; only the metrics both cover have rows.
   QStringList names;
   for (const QStringList& row : outcome.comparison->table.rows) names.append(row.front());
@@ -613,6 +616,47 @@ TEST(ReportBuilding, AReportSaysWhatItCovers) {
   ASSERT_EQ(cpu.gaps.size(), 1u);
   EXPECT_NEAR(cpu.gaps[0].start - StoreTime::seconds(now), -598, 2);
   EXPECT_NEAR(cpu.gaps[0].duration(), 22, 2);
+}
+
+// A history of ten minutes, a sleep of two hours and a few minutes since: the report counts only
+// the time with samples and says the hole was sleep, from the store's own events.
+TEST(ReportBuilding, ASleepInTheHistoryIsNoRecordedTimeAndReadsAsSleep) {
+  const QDateTime now = kNow;
+  TimeSeriesStore store(std::nullopt);
+  store.setRawInterval(2);
+  std::vector<MetricValue> cpu;
+  for (const MetricID metric : ReportKinds::metrics(ReportKind::cpu)) cpu.push_back({metric, 12.0});
+  for (qint64 t = -150 * 60; t <= 0; t += 2)
+    if (t <= -140 * 60 || t >= -19 * 60) store.append(cpu, now.addSecs(t));
+  for (const auto& [at, code] :
+       {std::pair{-140 * 60 + 1, "system.sleep"}, std::pair{-19 * 60 - 1, "system.wake"}}) {
+    StoredEvent e;
+    e.date = now.addSecs(at);
+    e.kind = EventKind::system;
+    e.code = QString::fromLatin1(code);
+    ASSERT_TRUE(store.record(e));
+  }
+  ASSERT_TRUE(store.flush(now));
+  ReportInputs inputs = test::incidentInputs();
+  inputs.kind = ReportKind::cpu;
+  inputs.from = now.addSecs(-6 * 3600);
+  inputs.to = now;
+  ReportBuilding::queryHistory(store, inputs, now, {});
+  ASSERT_EQ(inputs.asleep.size(), 1u);
+  const Report report = ReportGenerator::build(inputs, englishFormatter(), identity(), now);
+  EXPECT_EQ(report.recordedFrom, now.addSecs(-150 * 60));
+  const auto recorded = ReportGenerator::recordedSeconds(report);
+  ASSERT_TRUE(recorded);
+  EXPECT_NEAR(*recorded / 60, 30, 1);
+  const auto coverage = ReportGenerator::coverage(report, englishFormatter(), identity());
+  ASSERT_TRUE(coverage);
+  EXPECT_TRUE(coverage->contains(QStringLiteral(" of this 6 h period · Asleep — 2 h")))
+      << coverage->toStdString();
+  int more = 0;
+  const QList<QStringList> holes =
+      ReportGenerator::holeRows(report, englishFormatter(), identity(), 50, more);
+  ASSERT_EQ(holes.size(), 1);
+  EXPECT_TRUE(holes[0][2].startsWith(QStringLiteral("Asleep — 2 h"))) << holes[0][2].toStdString();
 }
 
 // Minute rows kept three days, then the retention raised to fourteen: a week's report reads the
