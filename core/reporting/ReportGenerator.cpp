@@ -1,6 +1,7 @@
 #include "reporting/ReportGenerator.h"
 
 #include "analysis/StoredEvents.h"
+#include "collectors/ThermalLevel.h"
 #include "metrics/OutsideText.h"
 #include "reporting/ReportGaps.h"
 #include "storage/StoreTime.h"
@@ -35,41 +36,6 @@ QString title(ReportKind kind) {
 }
 
 namespace {
-
-// Tables are read by people: a kind is shown in the words the pages use, never its stored key.
-QString interfaceKindWord(InterfaceKind kind) {
-  switch (kind) {
-    case InterfaceKind::wifi:
-      return QStringLiteral("Wi-Fi");
-    case InterfaceKind::ethernet:
-      return QStringLiteral("Ethernet");
-    case InterfaceKind::cellular:
-      return QStringLiteral("Cellular");
-    case InterfaceKind::tunnel:
-      return QStringLiteral("VPN / tunnel");
-    case InterfaceKind::bridge:
-      return QStringLiteral("Bridge");
-    case InterfaceKind::loopback:
-      return QStringLiteral("Loopback");
-    case InterfaceKind::other:
-      break;
-  }
-  return QStringLiteral("Other");
-}
-
-QString powerSourceWord(PowerSourceKind kind) {
-  switch (kind) {
-    case PowerSourceKind::ac:
-      return QStringLiteral("AC adapter");
-    case PowerSourceKind::battery:
-      return QStringLiteral("Battery");
-    case PowerSourceKind::ups:
-      return QStringLiteral("UPS");
-    case PowerSourceKind::unknown:
-      break;
-  }
-  return QStringLiteral("Unknown");
-}
 
 ReportCellValue number(double value) {
   return {value, std::nullopt};
@@ -164,7 +130,7 @@ ReportTable interfacesTable(const ReportInputs& in, const ValueFormatter& f, con
   for (const auto& i : in.interfaces) {
     if (!i.isUp || !i.isRunning || (i.ipv4.isEmpty() && i.ipv6.isEmpty())) continue;
     const QString name = i.displayName ? *i.displayName + QStringLiteral(" (") + i.name + u')' : i.name;
-    t.rows.append({name, L(interfaceKindWord(i.kind)), L(QStringLiteral("Active")),
+    t.rows.append({name, L(QString::fromLatin1(InterfaceKinds::word(i.kind))), L(QStringLiteral("Active")),
                    f.bytes(i.totalBytesIn, false), f.bytes(i.totalBytesOut, false)});
     t.values.append({{},
                      {},
@@ -231,7 +197,7 @@ ReportTable batteryTable(const PowerSample& p, const ValueFormatter& f, const Lo
   ReportTable t{L(QStringLiteral("Battery")), localized(L, {"Item", "Value"}), {}};
   t.rows.append({L(QStringLiteral("Charge")), p.charge ? f.percent(*p.charge, 0) : QStringLiteral("—")});
   t.values.append({{}, p.charge ? number(*p.charge) : ReportCellValue{}});
-  t.rows.append({L(QStringLiteral("Power source")), L(powerSourceWord(p.source))});
+  t.rows.append({L(QStringLiteral("Power source")), L(QString::fromLatin1(PowerSource::word(p.source)))});
   t.values.append(QList<ReportCellValue>());
   if (p.cycleCount) {
     t.rows.append({L(QStringLiteral("Cycle count (best effort)")), QString::number(*p.cycleCount)});
@@ -539,9 +505,9 @@ QString alertCondition(MetricID metric, AlertComparison comparison, double thres
   switch (metric) {
     case MetricID::thermalState:
       comparator = L(QStringLiteral("at or above"));
-      limit = L(threshold >= 2.5   ? QStringLiteral("Critical")
-                : threshold >= 1.5 ? QStringLiteral("Serious")
-                                   : QStringLiteral("Fair"));
+      limit = L(QString::fromLatin1(Thermal::word(threshold >= 2.5   ? ThermalLevel::critical
+                                                  : threshold >= 1.5 ? ThermalLevel::serious
+                                                                     : ThermalLevel::fair)));
       break;
     case MetricID::memPressure:
       comparator = L(QStringLiteral("at or above"));
@@ -572,9 +538,8 @@ QString display(double value, MetricID metric, MetricUnit unit, const ValueForma
   if (!std::isfinite(value)) return formatter.value(value, unit);
   switch (metric) {
     case MetricID::thermalState: {
-      static const char* const names[] = {"Nominal", "Fair", "Serious", "Critical"};
       const double level = std::clamp(std::round(value), 0.0, 3.0);
-      return localize(QString::fromLatin1(names[static_cast<int>(level)]));
+      return localize(QString::fromLatin1(Thermal::word(*Thermal::fromRawValue(static_cast<int>(level)))));
     }
     case MetricID::memPressure:
       if (value < 0.5) return localize(QStringLiteral("Normal"));
