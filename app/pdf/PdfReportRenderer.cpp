@@ -172,7 +172,7 @@ void PdfReportRenderer::drawTables() {
     if (!weights.empty()) weights.front() = 2;
     // Names in their visible form; our own figures with the marks their locale gives them.
     const QList<QStringList> rows = ReportGenerator::shownRows(t);
-    const QString note = OutsideText::visible(t.note);
+    const QString note = OutsideText::visibleCell(t.note);
     heading(OutsideText::visible(t.title), (note.isEmpty() ? 0 : blockSpace(note, kSmallFont)) +
                                                tableStart(t.headers, rows, weights, 2, true));
     if (!note.isEmpty()) textBlock(note, kSmallFont, kMuted);

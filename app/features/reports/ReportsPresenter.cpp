@@ -27,7 +27,7 @@ QString figure(const std::optional<double>& value, MetricID metric, const ValueF
 // Figures of ours keep the marks their locale gives them.
 ReportTable visibleTable(ReportTable table) {
   table.title = OutsideText::visible(table.title);
-  table.note = OutsideText::visible(table.note);
+  table.note = OutsideText::visibleCell(table.note);
   table.rows = ReportGenerator::shownRows(table);
   return table;
 }

@@ -128,6 +128,11 @@ TEST(ReportsPresenterTest, MetricTableShowsADashForAbsentFigures) {
   const QStringList& gpu = table.rows.back();
   EXPECT_EQ(gpu.mid(1, 3), (QStringList{"—", "—", "—"}));
   EXPECT_EQ(gpu[4], QStringLiteral("0"));
+  // Only the process table has a note under its title; the others none, not an empty quote.
+  const ReportPreview preview = ReportsPresenter::preview(report, englishFormatter(), identity());
+  QStringList notes;
+  for (const ReportTable& t : preview.tables) notes.append(t.note);
+  EXPECT_EQ(notes, (QStringList{"", "", "At 2:05 PM, when this report was made", "", ""}));
 }
 
 TEST(ReportsPresenterTest, ExportBytesAreTheWritersOutput) {
