@@ -62,6 +62,15 @@ bool isSleep(const SeriesGap& hole, const std::vector<SeriesGap>& asleep) {
   return within * 2 >= hole.duration();
 }
 
+double sleptThrough(const SeriesGap& hole, const std::vector<SeriesGap>& asleep, double from, double to) {
+  double slept = 0;
+  for (const SeriesGap& stretch : asleep) {
+    if (stretch.end <= hole.start || stretch.start >= hole.end) continue;
+    slept += std::max(0.0, std::min(stretch.end, to) - std::max(stretch.start, from));
+  }
+  return slept;
+}
+
 std::vector<SeriesGap> shared(const std::vector<std::vector<SeriesGap>>& lists, double from, double to) {
   if (lists.empty() || !(to > from)) return {};
   std::vector<SeriesGap> common{{from, to}};

@@ -21,6 +21,9 @@ std::vector<SeriesGap> asleep(const std::vector<StoredEvent>& events);
 
 // Whether a hole is the computer asleep: at least half of it lies within the stretches.
 bool isSleep(const SeriesGap& hole, const std::vector<SeriesGap>& asleep);
+// How long the computer slept by its events in the stretches that meet the hole, within
+// [from, to): a hole read at a tier's step starts and ends on its buckets, the sleep to the second.
+double sleptThrough(const SeriesGap& hole, const std::vector<SeriesGap>& asleep, double from, double to);
 
 // The stretches within [from, to) that every list holds: where each series was without a sample.
 // No list at all gives none.

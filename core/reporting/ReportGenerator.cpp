@@ -491,7 +491,8 @@ std::optional<QString> coverage(const Report& report, const ValueFormatter& f, c
   const double begin = lateStart ? StoreTime::seconds(report.recordedFrom) : StoreTime::seconds(report.from);
   if (const auto holes = unrecorded(report, begin, StoreTime::seconds(report.to))) {
     for (const SeriesGap& hole : *holes)
-      if (ReportGaps::isSleep(hole, report.asleep)) slept += hole.duration();
+      if (ReportGaps::isSleep(hole, report.asleep))
+        slept += ReportGaps::sleptThrough(hole, report.asleep, begin, StoreTime::seconds(report.to));
   }
   if (slept > 0) line = L(QStringLiteral("%1 · Asleep — %2")).arg(line, f.duration(slept));
   return line;

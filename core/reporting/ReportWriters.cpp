@@ -161,9 +161,12 @@ QList<QStringList> holeRows(const Report& report, const ValueFormatter& f, const
     }
     const auto [from, to] = f.period(StoreTime::date(gap.start), StoreTime::date(gap.end));
     const bool all = std::cmp_equal(names.size(), report.series.size()) && report.series.size() > 1;
-    const QString length = ReportGaps::isSleep(gap, report.asleep)
-                               ? L(QStringLiteral("Asleep — %1")).arg(f.duration(gap.duration()))
-                               : f.duration(gap.duration());
+    const QString length =
+        ReportGaps::isSleep(gap, report.asleep)
+            ? L(QStringLiteral("Asleep — %1"))
+                  .arg(f.duration(ReportGaps::sleptThrough(
+                      gap, report.asleep, StoreTime::seconds(report.from), StoreTime::seconds(report.to))))
+            : f.duration(gap.duration());
     rows.append(
         {from, to, length, all ? L(QStringLiteral("All metrics")) : names.join(QStringLiteral(", "))});
   }

@@ -632,9 +632,8 @@ TEST(ReportBuilding, ASleepInTheHistoryIsNoRecordedTimeAndReadsAsSleep) {
   std::vector<MetricValue> cpu;
   for (const MetricID metric : ReportKinds::metrics(ReportKind::cpu)) cpu.push_back({metric, 12.0});
   for (qint64 t = -150 * 60; t <= 0; t += 2)
-    if (t <= -140 * 60 || t >= -19 * 60) store.append(cpu, now.addSecs(t));
-  for (const auto& [at, code] :
-       {std::pair{-140 * 60 + 1, "system.sleep"}, std::pair{-19 * 60 - 1, "system.wake"}}) {
+    if (t <= -141 * 60 || t >= -20 * 60) store.append(cpu, now.addSecs(t));
+  for (const auto& [at, code] : {std::pair{-141 * 60, "system.sleep"}, std::pair{-20 * 60, "system.wake"}}) {
     StoredEvent e;
     e.date = now.addSecs(at);
     e.kind = EventKind::system;
@@ -652,16 +651,17 @@ TEST(ReportBuilding, ASleepInTheHistoryIsNoRecordedTimeAndReadsAsSleep) {
   EXPECT_EQ(report.recordedFrom, now.addSecs(-150 * 60));
   const auto recorded = ReportGenerator::recordedSeconds(report);
   ASSERT_TRUE(recorded);
-  EXPECT_NEAR(*recorded / 60, 30, 1);
+  EXPECT_NEAR(*recorded / 60, 29, 1);
   const auto coverage = ReportGenerator::coverage(report, englishFormatter(), identity());
   ASSERT_TRUE(coverage);
-  EXPECT_TRUE(coverage->contains(QStringLiteral(" of this 6 h period · Asleep — 2 h")))
+  // The sleep as its events tell it, to the second; the hole at the tier's step.
+  EXPECT_TRUE(coverage->endsWith(QStringLiteral(" of this 6 h period · Asleep — 2 h 1 min")))
       << coverage->toStdString();
   int more = 0;
   const QList<QStringList> holes =
       ReportGenerator::holeRows(report, englishFormatter(), identity(), 50, more);
   ASSERT_EQ(holes.size(), 1);
-  EXPECT_TRUE(holes[0][2].startsWith(QStringLiteral("Asleep — 2 h"))) << holes[0][2].toStdString();
+  EXPECT_EQ(holes[0][2], QStringLiteral("Asleep — 2 h 1 min"));
 }
 
 // Minute rows kept three days, then the retention raised to fourteen: a week's report reads the
