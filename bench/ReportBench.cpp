@@ -96,6 +96,7 @@ ReportInputs weekInputs(TimeSeriesStore& store) {
                       std::move(events),
                       0,
                       {},
+                      std::nullopt,
                       QStringLiteral("0.1.0")};
 }
 

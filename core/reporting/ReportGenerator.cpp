@@ -374,6 +374,16 @@ QStringList limitations(const ReportInputs& in, const ValueFormatter& f, const L
                                 "take. They are left out of every figure."))
                    .arg(f.locale.toString(static_cast<qlonglong>(unusable))));
   }
+  if (in.finerDetailFrom) {
+    const bool hourly = std::any_of(in.series.begin(), in.series.end(),
+                                    [](const Series& s) { return s.tier == StoreTier::hour; });
+    out.append((hourly
+                    ? L(QStringLiteral("Finer detail begins at %1; the time before it is kept only as hourly "
+                                       "summaries, so the whole period is read from those."))
+                    : L(QStringLiteral("Finer detail begins at %1; the time before it is kept only as minute "
+                                       "summaries, so the whole period is read from those.")))
+                   .arg(f.date(*in.finerDetailFrom)));
+  }
   static const char* const sentences[] = {
       "Values come from the interfaces listed for each metric. Nothing is simulated or interpolated across "
       "gaps.",

@@ -40,6 +40,9 @@ struct ReportInputs {
   // Stretches the computer slept (from a "Went to sleep" to the next "Woke up" event) that meet
   // the period, oldest first: a hole in them is sleep.
   std::vector<SeriesGap> asleep;
+  // Where the rows of the finer tier begin when the series were read from a coarser one because
+  // only it holds the time before; absent otherwise.
+  std::optional<QDateTime> finerDetailFrom;
   QString appVersion;
 };
 

@@ -218,6 +218,7 @@ inline ReportInputs systemInputs() {
              {{QStringLiteral("seconds"), QStringLiteral("2700")}})},
       0,
       {},
+      std::nullopt,
       QStringLiteral("0.1.0")};
 }
 
@@ -256,6 +257,7 @@ inline ReportInputs incidentInputs() {
               {QStringLiteral("peak"), QStringLiteral("99.5")}})},
       0,
       {},
+      std::nullopt,
       QStringLiteral("0.1.0")};
 }
 
@@ -279,6 +281,7 @@ inline ReportInputs emptyInputs() {
                       {},
                       0,
                       {},
+                      std::nullopt,
                       QStringLiteral("—")};
 }
 

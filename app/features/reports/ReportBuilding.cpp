@@ -94,6 +94,7 @@ ReportInputs gather(const MonitorModel& model, const AppSettings& settings, Repo
       .events = {},
       .eventsLeftOut = 0,
       .asleep = {},
+      .finerDetailFrom = std::nullopt,
       .appVersion = version.isEmpty() ? QStringLiteral("—") : version,
   };
   return inputs;
@@ -112,6 +113,7 @@ bool beginsLate(const Series& series) {
 void queryHistory(TimeSeriesStore& store, ReportInputs& inputs, const QDateTime& now,
                   std::span<const SensorCapability> capabilities) {
   const auto metrics = ReportKinds::metrics(inputs.kind);
+  inputs.finerDetailFrom.reset();
   inputs.series.clear();
   inputs.series.reserve(metrics.size());
   for (MetricID metric : metrics) {
@@ -123,8 +125,14 @@ void queryHistory(TimeSeriesStore& store, ReportInputs& inputs, const QDateTime&
       if (coarser <= series.tier || !beginsLate(series)) continue;
       Series other = store.series(metric, inputs.from, inputs.to, kMaxPoints, coarser, now);
       if (!other.points.empty() &&
-          (series.points.empty() || other.points.front().time < series.points.front().time))
+          (series.points.empty() || other.points.front().time < series.points.front().time)) {
+        // The report says where the finer detail it does not show begins.
+        if (!series.points.empty()) {
+          const QDateTime finer = StoreTime::date(series.points.front().time);
+          if (!inputs.finerDetailFrom || finer < *inputs.finerDetailFrom) inputs.finerDetailFrom = finer;
+        }
         series = std::move(other);
+      }
     }
     // The holes at the tier's own step: a report's few hundred buckets would hide hours.
     if (!series.points.empty() || !series.gaps.empty()) {

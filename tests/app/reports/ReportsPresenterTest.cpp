@@ -699,6 +699,17 @@ TEST(ReportBuilding, TheTierIsTheOneWhoseRowsHoldThePeriod) {
     for (const SeriesGap& gap : series.gaps) missing += gap.duration();
     EXPECT_LE(missing, 3600) << "hole of " << missing / 3600 << " h";
     EXPECT_NEAR(static_cast<double>(series.sampleCount()), static_cast<double>(c.seconds) / 60, 120);
+    // Read from the hour rows, the report says where the minute detail begins.
+    EXPECT_EQ(inputs.finerDetailFrom.has_value(), c.tier == StoreTier::hour);
+    if (inputs.finerDetailFrom) {
+      // Minute rows were pruned at each hourly flush; the series reads them in buckets of 28 min.
+      EXPECT_NEAR(static_cast<double>(inputs.finerDetailFrom->secsTo(now)) / 86400, 3, 0.1);
+      const Report report = ReportGenerator::build(inputs, englishFormatter(), identity(), now);
+      EXPECT_TRUE(report.limitations.contains(
+          QStringLiteral("Finer detail begins at %1; the time before it is kept only as hourly summaries, so "
+                         "the whole period is read from those.")
+              .arg(englishFormatter().date(*inputs.finerDetailFrom))));
+    }
   }
 }
 

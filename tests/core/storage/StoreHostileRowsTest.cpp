@@ -142,6 +142,7 @@ TEST(StoreHostileRows, AreLeftOutOfEveryFigureAndCounted) {
                         .events = {},
                         .eventsLeftOut = 0,
                         .asleep = {},
+                        .finerDetailFrom = std::nullopt,
                         .appVersion = "1"};
     const Report report = ReportGenerator::build(inputs, format, same);
     for (const ReportSeriesSummary& summary : report.series) {
@@ -249,6 +250,7 @@ TEST(StoreHostileRows, EventFiguresAreLeftOutAndCounted) {
       .events = store.events({EventKind::alert, EventKind::process}, at(t0), at(t0 + 3600), 300),
       .eventsLeftOut = 0,
       .asleep = {},
+      .finerDetailFrom = std::nullopt,
       .appVersion = "1"};
   ASSERT_EQ(inputs.events.size(), static_cast<std::size_t>(5 + 5 * hostile));
   const Report report = ReportGenerator::build(inputs, format, same);
@@ -373,6 +375,7 @@ TEST(StoreHostileRows, RowsFromBeforeTheHistoryBeganAreNoPartOfIt) {
                         .events = {},
                         .eventsLeftOut = 0,
                         .asleep = {},
+                        .finerDetailFrom = std::nullopt,
                         .appVersion = "1"};
     inputs.events = store.events({EventKind::alert}, inputs.from, inputs.to, 10, &inputs.eventsLeftOut);
     const Report report = ReportGenerator::build(inputs, ValueFormatter{QLocale(QLocale::English)},
