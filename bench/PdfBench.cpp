@@ -53,21 +53,9 @@ Report weekReport() {
   system.physicalMemory = 16ULL << 30;
   system.topology.physicalCores = 8;
   system.bootTime = at(kNow - 86400);
-  const ReportInputs inputs{ReportKind::system,
-                            at(from),
-                            at(kNow),
-                            2.0,
-                            system,
-                            false,
-                            std::move(series),
-                            {},
-                            {},
-                            {},
-                            std::nullopt,
-                            {},
-                            {},
-                            0,
-                            QStringLiteral("0.1.0")};
+  const ReportInputs inputs{
+      ReportKind::system, at(from), at(kNow), 2.0, system, false,        std::move(series),      {}, {}, {},
+      std::nullopt,       {},       {},       0,   {},     std::nullopt, QStringLiteral("0.1.0")};
   const ValueFormatter f{QLocale(QLocale::English, QLocale::UnitedStates)};
   return ReportGenerator::build(
       inputs, f, [](const QString& s) { return s; }, at(kNow));

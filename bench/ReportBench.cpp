@@ -95,6 +95,8 @@ ReportInputs weekInputs(TimeSeriesStore& store) {
                       {},
                       std::move(events),
                       0,
+                      {},
+                      std::nullopt,
                       QStringLiteral("0.1.0")};
 }
 

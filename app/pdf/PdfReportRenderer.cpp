@@ -105,7 +105,25 @@ void PdfReportRenderer::draw(PdfCanvas& target) {
   y = 0;
   pageNumber = 0;
   newPage();
+  drawHeader();
+  drawSystem();
+  drawMetrics();
+  drawCharts();
+  drawTables();
+  drawFindings();
+  drawMethods();
+  drawGaps();
+  drawLimitations();
+  footer();
+  canvas = nullptr;
+}
 
+const Localize& PdfReportRenderer::localize() {
+  static const Localize function = [](const QString& key) { return translated(key); };
+  return function;
+}
+
+void PdfReportRenderer::drawHeader() {
   textBlock(OutsideText::visible(report.title), kTitleFont, kInk);
   textBlock(QStringLiteral("KIVO Monitor ") + report.appVersion + QStringLiteral(" · ") + tr("Generated") +
                 u' ' + f.date(report.generated),
@@ -115,15 +133,18 @@ void PdfReportRenderer::draw(PdfCanvas& target) {
                 tr("Sampling interval") + QStringLiteral(": ") + f.number(report.samplingInterval, 1) +
                 QStringLiteral(" s"),
             kSmallFont, kMuted);
-  const Localize localize = [](const QString& key) { return translated(key); };
-  if (const auto recorded = ReportGenerator::coverage(report, f, localize))
+  if (const auto recorded = ReportGenerator::coverage(report, f, localize()))
     textBlock(*recorded, kSmallFont, kInk);
   y -= 10;
+}
 
+void PdfReportRenderer::drawSystem() {
   const QStringList systemHeaders{tr("Item"), tr("Value")};
   heading(tr("System"), tableStart(systemHeaders, report.system, {1, 2.4}, 2));
   table(systemHeaders, report.system, {1, 2.4});
+}
 
+void PdfReportRenderer::drawMetrics() {
   QList<QStringList> metrics;
   metrics.reserve(static_cast<qsizetype>(report.series.size()));
   for (const ReportSeriesSummary& s : report.series) {
@@ -135,19 +156,31 @@ void PdfReportRenderer::draw(PdfCanvas& target) {
   const QStringList metricHeaders{tr("Metric"),  tr("Minimum"), tr("Average"),
                                   tr("Maximum"), tr("Samples"), tr("Quality")};
   const std::vector<double> metricWeights{2.2, 1.2, 1.2, 1.2, 0.9, 1};
-  heading(tr("Metrics"), tableStart(metricHeaders, metrics, metricWeights, 2));
-  table(metricHeaders, metrics, metricWeights);
+  // Catalogue names and figures of ours, shown with the marks their locale gives them.
+  heading(tr("Metrics"), tableStart(metricHeaders, metrics, metricWeights, 2, true));
+  table(metricHeaders, metrics, metricWeights, true);
+}
 
+void PdfReportRenderer::drawCharts() {
   for (const ReportSeriesSummary& s : report.series)
     if (s.points.size() >= 2) chart(s);
+}
 
+void PdfReportRenderer::drawTables() {
   for (const ReportTable& t : report.tables) {
     std::vector<double> weights(static_cast<std::size_t>(t.headers.size()), 1.0);
     if (!weights.empty()) weights.front() = 2;
-    heading(OutsideText::visible(t.title), tableStart(t.headers, t.rows, weights, 2, t.composed));
-    table(t.headers, t.rows, weights, t.composed);
+    // Names in their visible form; our own figures with the marks their locale gives them.
+    const QList<QStringList> rows = ReportGenerator::shownRows(t);
+    const QString note = OutsideText::visibleCell(t.note);
+    heading(OutsideText::visible(t.title), (note.isEmpty() ? 0 : blockSpace(note, kSmallFont)) +
+                                               tableStart(t.headers, rows, weights, 2, true));
+    if (!note.isEmpty()) textBlock(note, kSmallFont, kMuted);
+    table(t.headers, rows, weights, true);
   }
+}
 
+void PdfReportRenderer::drawFindings() {
   if (!report.findings.empty()) {
     const auto findingTitle = [this](const Finding& finding) {
       return QStringLiteral("• ") + FindingText::title(finding) + QStringLiteral(" — ") +
@@ -155,8 +188,8 @@ void PdfReportRenderer::draw(PdfCanvas& target) {
     };
     // When, how long and how far, as the Markdown and JSON give them, so two findings of one kind
     // can be told apart; then the sentence.
-    const auto findingText = [this, &localize](const Finding& finding) {
-      const auto [peak, threshold] = ReportGenerator::findingFigures(finding, f, localize);
+    const auto findingText = [this](const Finding& finding) {
+      const auto [peak, threshold] = ReportGenerator::findingFigures(finding, f, localize());
       const double duration = static_cast<double>(finding.start.msecsTo(finding.end)) / 1000.0;
       // Spikes are counted as spikes and as occasions (those that overlapped, once), each named.
       const QString figures =
@@ -178,7 +211,9 @@ void PdfReportRenderer::draw(PdfCanvas& target) {
       textBlock(explanation, kSmallFont, kMuted, kIndent, kIndentWidth);
     }
   }
+}
 
+void PdfReportRenderer::drawMethods() {
   const auto methodTitle = [](const ReportSeriesSummary& s) {
     return s.name + QStringLiteral(" — ") + s.source;
   };
@@ -192,7 +227,9 @@ void PdfReportRenderer::draw(PdfCanvas& target) {
     titleBlock(methodTitle(s), kSmallStrongFont, method, kBodyCellFont);
     textBlock(method, kBodyCellFont, kMuted, kIndent, kIndentWidth);
   }
+}
 
+void PdfReportRenderer::drawGaps() {
   QList<QStringList> gaps;
   for (const ReportSeriesSummary& s : report.series) {
     if (s.gaps.empty()) continue;
@@ -210,29 +247,28 @@ void PdfReportRenderer::draw(PdfCanvas& target) {
     heading(tr("Data gaps"), blockSpace(tr("No gap in the selected period."), kSmallFont));
     textBlock(tr("No gap in the selected period."), kSmallFont, kMuted);
   } else {
-    heading(tr("Data gaps"), tableStart(gapHeaders, gaps, gapWeights, 2));
-    table(gapHeaders, gaps, gapWeights);
+    heading(tr("Data gaps"), tableStart(gapHeaders, gaps, gapWeights, 2, true));
+    table(gapHeaders, gaps, gapWeights, true);
     // Each hole once, with the metrics that have it.
     int more = 0;
-    const QList<QStringList> holes = ReportGenerator::holeRows(report, f, localize, kHoleRows, more);
+    const QList<QStringList> holes = ReportGenerator::holeRows(report, f, localize(), kHoleRows, more);
     const QStringList holeHeaders{tr("From"), tr("To"), tr("Length"), tr("Metrics")};
     const std::vector<double> holeWeights{1.6, 1.6, 1, 2.2};
     y -= 8;
-    table(holeHeaders, holes, holeWeights);
+    table(holeHeaders, holes, holeWeights, true);
     if (more > 0)
       textBlock(tr("Further gaps: %1, listed per metric in the JSON export.", QString::number(more)),
                 kSmallFont, kMuted);
   }
+}
 
+void PdfReportRenderer::drawLimitations() {
   double limitationsKeep = 0;
   for (qsizetype i = 0; i < std::min<qsizetype>(2, report.limitations.size()); ++i)
     limitationsKeep += blockSpace(QStringLiteral("• ") + report.limitations[i], kSmallFont);
   heading(tr("Limitations"), limitationsKeep);
   for (const QString& limitation : report.limitations)
     textBlock(QStringLiteral("• ") + limitation, kSmallFont, kMuted);
-
-  footer();
-  canvas = nullptr;
 }
 
 void PdfReportRenderer::newPage() {

@@ -3,6 +3,7 @@
 #include "metrics/ValueFormatter.h"
 #include "pdf/PdfCanvas.h"
 #include "reporting/Report.h"
+#include "reporting/ReportGenerator.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -42,6 +43,19 @@ class PdfReportRenderer {
   static constexpr double kFooterTop = 26;
 
  private:
+  // The document's parts, top to bottom.
+  void drawHeader();  // title, version, period and what was recorded of it
+  void drawSystem();
+  void drawMetrics();
+  void drawCharts();  // one per series with two points or more
+  void drawTables();  // the report's own, each with its note
+  void drawFindings();
+  void drawMethods();
+  void drawGaps();  // per metric, then each hole once
+  void drawLimitations();
+  // The translated text of a key, or the key itself: the words of the report's own sentences.
+  static const Localize& localize();
+
   void newPage();
   void textBlock(const QString& text, const PdfFont& font, const QColor& colour, double x = kMargin,
                  double width = kColumnWidth);

@@ -21,17 +21,7 @@ QString state(const PowerSample& sample) {
 }
 
 QString source(PowerSourceKind kind) {
-  switch (kind) {
-    case PowerSourceKind::ac:
-      return tr("AC adapter");
-    case PowerSourceKind::battery:
-      return tr("Battery");
-    case PowerSourceKind::ups:
-      return tr("UPS");
-    case PowerSourceKind::unknown:
-      break;
-  }
-  return tr("Unknown");
+  return tr(PowerSource::word(kind));
 }
 
 }  // namespace kivo::PowerText

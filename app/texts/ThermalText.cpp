@@ -5,17 +5,7 @@
 namespace kivo::ThermalText {
 
 QString name(ThermalLevel level) {
-  switch (level) {
-    case ThermalLevel::nominal:
-      return tr("Nominal");
-    case ThermalLevel::fair:
-      return tr("Fair");
-    case ThermalLevel::serious:
-      return tr("Serious");
-    case ThermalLevel::critical:
-      return tr("Critical");
-  }
-  return tr("Nominal");
+  return tr(Thermal::word(level));
 }
 
 QString explanation(ThermalLevel level) {

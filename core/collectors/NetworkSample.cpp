@@ -8,6 +8,26 @@
 
 namespace kivo {
 
+const char* InterfaceKinds::word(InterfaceKind kind) {
+  switch (kind) {
+    case InterfaceKind::wifi:
+      return QT_TRANSLATE_NOOP("KIVO", "Wi-Fi");
+    case InterfaceKind::ethernet:
+      return QT_TRANSLATE_NOOP("KIVO", "Ethernet");
+    case InterfaceKind::cellular:
+      return QT_TRANSLATE_NOOP("KIVO", "Cellular");
+    case InterfaceKind::tunnel:
+      return QT_TRANSLATE_NOOP("KIVO", "VPN / tunnel");
+    case InterfaceKind::bridge:
+      return QT_TRANSLATE_NOOP("KIVO", "Bridge");
+    case InterfaceKind::loopback:
+      return QT_TRANSLATE_NOOP("KIVO", "Loopback");
+    case InterfaceKind::other:
+      break;
+  }
+  return QT_TRANSLATE_NOOP("KIVO", "Other");
+}
+
 bool InterfaceKinds::countsTowardTotal(InterfaceKind kind) {
   return kind == InterfaceKind::wifi || kind == InterfaceKind::ethernet || kind == InterfaceKind::cellular;
 }

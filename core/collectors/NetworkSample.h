@@ -28,6 +28,9 @@ inline constexpr auto kInterfaceKindRawValues =
 struct InterfaceKinds : RawValueLookups<kInterfaceKindRawValues> {
   // Only Wi-Fi, Ethernet and cellular traffic is the machine's own; the rest would count it twice.
   static bool countsTowardTotal(InterfaceKind kind);
+  // The English word a person is shown for the kind ("Wi-Fi", "VPN / tunnel"), never its stored
+  // key; pages and reports show it through their translation lookup.
+  static const char* word(InterfaceKind kind);
 };
 
 // Cumulative 64-bit counters of one interface.

@@ -4,6 +4,20 @@
 
 namespace kivo {
 
+const char* PowerSource::word(PowerSourceKind kind) {
+  switch (kind) {
+    case PowerSourceKind::ac:
+      return QT_TRANSLATE_NOOP("KIVO", "AC adapter");
+    case PowerSourceKind::battery:
+      return QT_TRANSLATE_NOOP("KIVO", "Battery");
+    case PowerSourceKind::ups:
+      return QT_TRANSLATE_NOOP("KIVO", "UPS");
+    case PowerSourceKind::unknown:
+      break;
+  }
+  return QT_TRANSLATE_NOOP("KIVO", "Unknown");
+}
+
 std::optional<double> PowerSample::batteryWatts() const {
   if (!voltage || !amperage) return std::nullopt;
   return *voltage * *amperage;

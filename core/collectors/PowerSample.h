@@ -22,7 +22,11 @@ inline constexpr auto kPowerSourceKindRawValues =
                                     {PowerSourceKind::ups, "ups"},
                                     {PowerSourceKind::unknown, "unknown"}});
 
-struct PowerSource : RawValueLookups<kPowerSourceKindRawValues> {};
+struct PowerSource : RawValueLookups<kPowerSourceKindRawValues> {
+  // The English word a person is shown for the source ("AC adapter"); pages and reports show it
+  // through their translation lookup.
+  static const char* word(PowerSourceKind kind);
+};
 
 // One reading of the power supplies. Figures the kernel does not publish are absent;
 // the four flags read false (source: unknown) when nothing can be read.

@@ -26,6 +26,20 @@ std::string_view name(ThermalLevel level) {
   return kNames[static_cast<std::size_t>(rawValue(level))];
 }
 
+const char* word(ThermalLevel level) {
+  switch (level) {
+    case ThermalLevel::nominal:
+      break;
+    case ThermalLevel::fair:
+      return QT_TRANSLATE_NOOP("KIVO", "Fair");
+    case ThermalLevel::serious:
+      return QT_TRANSLATE_NOOP("KIVO", "Serious");
+    case ThermalLevel::critical:
+      return QT_TRANSLATE_NOOP("KIVO", "Critical");
+  }
+  return QT_TRANSLATE_NOOP("KIVO", "Nominal");
+}
+
 QJsonValue toJson(ThermalLevel level) {
   return QJsonValue(rawValue(level));
 }

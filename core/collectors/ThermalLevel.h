@@ -21,6 +21,9 @@ constexpr int rawValue(ThermalLevel level) {
 // 0..3 give the level; anything else gives none.
 std::optional<ThermalLevel> fromRawValue(std::int64_t raw);
 std::string_view name(ThermalLevel level);
+// The English word a person is shown for the level ("Serious"); pages and reports show it through
+// their translation lookup.
+const char* word(ThermalLevel level);
 
 QJsonValue toJson(ThermalLevel level);
 // Only a whole JSON number 0..3 decodes.

@@ -82,6 +82,14 @@ qsizetype ownIsolateEnd(const QString& text, qsizetype from, Isolates isolates) 
   return -1;
 }
 
+// The marks a locale puts into its own numbers (the Arabic letter mark after a percent sign or
+// before a minus, the left-to-right and right-to-left marks): in composed text they are ours, as
+// the names in it were shown before. They have no width and set the direction of the figure
+// around them only, so they can hide and reorder nothing.
+bool isOwnMark(char32_t c, Isolates isolates) {
+  return isolates == Isolates::kept && (c == 0x061C || c == 0x200E || c == 0x200F);
+}
+
 bool needsChange(const QString& text, Isolates isolates) {
   if (isBlank(text)) return true;
   for (qsizetype i = 0; i < text.size();) {
@@ -90,7 +98,7 @@ bool needsChange(const QString& text, Isolates isolates) {
       continue;
     }
     const char32_t c = nextCodePoint(text, i);
-    if (kindOf(c) != Kind::plain) return true;
+    if (kindOf(c) != Kind::plain && !isOwnMark(c, isolates)) return true;
   }
   return false;
 }
@@ -121,6 +129,10 @@ QString visible(const QString& text, Isolates isolates) {
         shown += QChar::ReplacementCharacter;
         break;
       case Kind::format:
+        if (isOwnMark(c, isolates)) {
+          shown += QStringView(text).sliced(start, i - start);
+          break;
+        }
         shown += QChar(0x2039);  // ‹
         shown += QStringLiteral("U+");
         shown += QString::number(static_cast<uint>(c), 16).toUpper().rightJustified(4, u'0');

@@ -8,6 +8,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 namespace kivo::ExportText {
 
@@ -53,6 +55,21 @@ QByteArray isoDateFromSeconds(double secondsSince1970) {
   std::string out;
   appendIsoDate(out, secondsSince1970);
   return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
+}
+
+QByteArray isoDateWithOffset(double secondsSince1970) {
+  if (!std::isfinite(secondsSince1970)) return {};
+  const double whole = std::floor(secondsSince1970);
+  if (std::fabs(whole) > 1e15) return {};
+  const int offset = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(whole)).offsetFromUtc();
+  // The local clock's figures are those of UTC moved by the offset; the Z then becomes the offset.
+  QByteArray text = isoDateFromSeconds(whole + offset);
+  if (!text.endsWith('Z')) return {};
+  text.chop(1);
+  const int minutes = std::abs(offset) / 60;
+  char zone[8];
+  std::snprintf(zone, sizeof zone, "%c%02d:%02d", offset < 0 ? '-' : '+', minutes / 60 % 100, minutes % 60);
+  return text + zone;
 }
 
 QByteArray isoDate(const QDateTime& date) {

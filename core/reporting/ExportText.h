@@ -27,6 +27,10 @@ QByteArray isoDate(const QDateTime& date);
 QByteArray isoDateFromSeconds(double secondsSince1970);
 void appendIsoDate(std::string& out, double secondsSince1970);
 
+// ISO 8601 on the local clock with its offset from UTC and whole seconds
+// ("2026-03-01T15:05:00+01:00"): the moment a reader also sees on the report's own clock.
+QByteArray isoDateWithOffset(double secondsSince1970);
+
 // Reads what isoDate writes; also takes a numeric offset (+02:00) in place of Z.
 // Anything else (fractions, missing zone, impossible dates) is absent.
 std::optional<QDateTime> parseIsoDate(const QString& text);

@@ -58,6 +58,8 @@ struct Report {
   std::vector<ReportTable> tables;
   std::vector<Finding> findings;
   QStringList limitations;
+  // When the computer slept, as the inputs gave it; older files have none.
+  std::vector<SeriesGap> asleep;
   QString appVersion;
 
   // The exported JSON form: sorted keys, two-space indentation, ISO 8601 UTC dates.

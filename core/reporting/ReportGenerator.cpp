@@ -1,7 +1,9 @@
 #include "reporting/ReportGenerator.h"
 
 #include "analysis/StoredEvents.h"
+#include "collectors/ThermalLevel.h"
 #include "metrics/OutsideText.h"
+#include "reporting/ReportGaps.h"
 #include "storage/StoreTime.h"
 
 #include <QLocale>
@@ -35,39 +37,13 @@ QString title(ReportKind kind) {
 
 namespace {
 
-// Tables are read by people: a kind is shown in the words the pages use, never its stored key.
-QString interfaceKindWord(InterfaceKind kind) {
-  switch (kind) {
-    case InterfaceKind::wifi:
-      return QStringLiteral("Wi-Fi");
-    case InterfaceKind::ethernet:
-      return QStringLiteral("Ethernet");
-    case InterfaceKind::cellular:
-      return QStringLiteral("Cellular");
-    case InterfaceKind::tunnel:
-      return QStringLiteral("VPN / tunnel");
-    case InterfaceKind::bridge:
-      return QStringLiteral("Bridge");
-    case InterfaceKind::loopback:
-      return QStringLiteral("Loopback");
-    case InterfaceKind::other:
-      break;
-  }
-  return QStringLiteral("Other");
+ReportCellValue number(double value) {
+  return {value, std::nullopt};
 }
 
-QString powerSourceWord(PowerSourceKind kind) {
-  switch (kind) {
-    case PowerSourceKind::ac:
-      return QStringLiteral("AC adapter");
-    case PowerSourceKind::battery:
-      return QStringLiteral("Battery");
-    case PowerSourceKind::ups:
-      return QStringLiteral("UPS");
-    case PowerSourceKind::unknown:
-      break;
-  }
-  return QStringLiteral("Unknown");
+ReportCellValue moment(const QDateTime& date) {
+  // Whole seconds, as the JSON writes them.
+  return {std::nullopt, std::floor(StoreTime::seconds(date))};
 }
 
 QStringList systemRow(const QString& label, const QString& value) {
@@ -138,6 +114,11 @@ ReportTable volumesTable(const ReportInputs& in, const ValueFormatter& f, const 
     }
     t.rows.append(
         {v.name, v.format, f.bytes(v.total, false), f.bytes(v.available, false), f.percent(used, 0)});
+    t.values.append({{},
+                     {},
+                     number(static_cast<double>(v.total)),
+                     number(static_cast<double>(v.available)),
+                     number(used)});
   }
   return t;
 }
@@ -149,13 +130,21 @@ ReportTable interfacesTable(const ReportInputs& in, const ValueFormatter& f, con
   for (const auto& i : in.interfaces) {
     if (!i.isUp || !i.isRunning || (i.ipv4.isEmpty() && i.ipv6.isEmpty())) continue;
     const QString name = i.displayName ? *i.displayName + QStringLiteral(" (") + i.name + u')' : i.name;
-    t.rows.append({name, L(interfaceKindWord(i.kind)), L(QStringLiteral("Active")),
+    t.rows.append({name, L(QString::fromLatin1(InterfaceKinds::word(i.kind))), L(QStringLiteral("Active")),
                    f.bytes(i.totalBytesIn, false), f.bytes(i.totalBytesOut, false)});
+    t.values.append({{},
+                     {},
+                     {},
+                     number(static_cast<double>(i.totalBytesIn)),
+                     number(static_cast<double>(i.totalBytesOut))});
   }
   return t;
 }
 
-ReportTable processesTable(const ReportInputs& in, const ValueFormatter& f, const Localize& L) {
+// The process sample is the one taken as the report was made, not the busiest of the period: the
+// note under the title says so.
+ReportTable processesTable(const ReportInputs& in, const ValueFormatter& f, const Localize& L,
+                           const QDateTime& generated) {
   const bool byMemory = in.kind == ReportKind::memory;
   std::vector<const ProcessRecord*> records;
   records.reserve(in.processes.size());
@@ -175,6 +164,8 @@ ReportTable processesTable(const ReportInputs& in, const ValueFormatter& f, cons
       {L(QStringLiteral("Process")), QStringLiteral("PID"), L(QStringLiteral("CPU")),
        L(QStringLiteral("Memory")), L(QStringLiteral("CPU time"))},
       {}};
+  t.note = L(QStringLiteral("At %1, when this report was made"))
+               .arg(f.locale.toString(generated.toLocalTime().time(), QLocale::ShortFormat));
   const QString none = QStringLiteral("—");
   // A CPU share takes two process samples; with only one, no order by CPU means anything.
   const bool shares = std::any_of(records.begin(), records.end(),
@@ -187,8 +178,17 @@ ReportTable processesTable(const ReportInputs& in, const ValueFormatter& f, cons
     return t;
   }
   for (const ProcessRecord* p : records) {
+    // A running process always holds some memory: none read means it could not be read (the
+    // process was ending as it was sampled), not that it used none.
+    const std::optional<std::uint64_t> memory =
+        p->memory && *p->memory > 0 ? p->memory : std::optional<std::uint64_t>();
     t.rows.append({p->name, QString::number(p->pid), p->cpuPercent ? f.percent(*p->cpuPercent, 1) : none,
-                   p->memory ? f.bytes(*p->memory, true) : none, f.duration(p->cpuTime)});
+                   memory ? f.bytes(*memory, true) : none, f.duration(p->cpuTime)});
+    t.values.append({{},
+                     number(static_cast<double>(p->pid)),
+                     p->cpuPercent ? number(*p->cpuPercent) : ReportCellValue{},
+                     memory ? number(static_cast<double>(*memory)) : ReportCellValue{},
+                     number(p->cpuTime)});
   }
   return t;
 }
@@ -196,12 +196,17 @@ ReportTable processesTable(const ReportInputs& in, const ValueFormatter& f, cons
 ReportTable batteryTable(const PowerSample& p, const ValueFormatter& f, const Localize& L) {
   ReportTable t{L(QStringLiteral("Battery")), localized(L, {"Item", "Value"}), {}};
   t.rows.append({L(QStringLiteral("Charge")), p.charge ? f.percent(*p.charge, 0) : QStringLiteral("—")});
-  t.rows.append({L(QStringLiteral("Power source")), L(powerSourceWord(p.source))});
-  if (p.cycleCount)
+  t.values.append({{}, p.charge ? number(*p.charge) : ReportCellValue{}});
+  t.rows.append({L(QStringLiteral("Power source")), L(QString::fromLatin1(PowerSource::word(p.source)))});
+  t.values.append(QList<ReportCellValue>());
+  if (p.cycleCount) {
     t.rows.append({L(QStringLiteral("Cycle count (best effort)")), QString::number(*p.cycleCount)});
+    t.values.append({{}, number(static_cast<double>(*p.cycleCount))});
+  }
   if (p.designCapacity && p.maxCapacity && *p.designCapacity > 0) {
     const double ratio = static_cast<double>(*p.maxCapacity) / static_cast<double>(*p.designCapacity) * 100.0;
     t.rows.append({L(QStringLiteral("Capacity vs design (best effort)")), f.percent(ratio, 0)});
+    t.values.append({{}, number(ratio)});
   }
   return t;
 }
@@ -336,27 +341,25 @@ ReportTable eventsTable(const ReportInputs& in, const ValueFormatter& f, const L
     }
     unusable += StoredEvents::unusableFigures(e);
     const QString kind = L(eventKindTitle(e.kind));
-    if (const auto alert = alertCells(e, f, L)) {
-      t.rows.append({f.date(e.date), kind, alert->first, alert->second});
-      continue;
+    // Beside the text, the moment and the figure a reader of the JSON can use as they are.
+    ReportCellValue figure;
+    std::optional<std::pair<QString, QString>> cells = alertCells(e, f, L);
+    if (cells) {
+      figure.number = StoredEvents::alertValue(e);
+    } else if ((cells = spikeCells(e, f, L))) {
+      figure.number = StoredEvents::spikePeak(e);
+    } else if (!(cells = networkCells(e, L))) {
+      cells = systemCells(e, f, L);
     }
-    if (const auto spike = spikeCells(e, f, L)) {
-      t.rows.append({f.date(e.date), kind, spike->first, spike->second});
-      continue;
+    if (!cells) {
+      QStringList detail;
+      // QMap iterates in ascending key order.
+      for (auto it = e.payload.cbegin(); it != e.payload.cend(); ++it)
+        detail.append(OutsideText::visibleCell(it.key()) + u'=' + OutsideText::visibleCell(it.value()));
+      cells = std::pair{OutsideText::visibleCell(e.code), detail.join(u' ')};
     }
-    if (const auto network = networkCells(e, L)) {
-      t.rows.append({f.date(e.date), kind, network->first, network->second});
-      continue;
-    }
-    if (const auto system = systemCells(e, f, L)) {
-      t.rows.append({f.date(e.date), kind, system->first, system->second});
-      continue;
-    }
-    QStringList detail;
-    // QMap iterates in ascending key order.
-    for (auto it = e.payload.cbegin(); it != e.payload.cend(); ++it)
-      detail.append(OutsideText::visibleCell(it.key()) + u'=' + OutsideText::visibleCell(it.value()));
-    t.rows.append({f.date(e.date), kind, OutsideText::visibleCell(e.code), detail.join(u' ')});
+    t.rows.append({f.date(e.date), kind, cells->first, cells->second});
+    t.values.append({moment(e.date), {}, {}, figure});
   }
   return t;
 }
@@ -377,6 +380,16 @@ QStringList limitations(const ReportInputs& in, const ValueFormatter& f, const L
     out.append(L(QStringLiteral("%1 stored values could not be used: they are no figures their metrics can "
                                 "take. They are left out of every figure."))
                    .arg(f.locale.toString(static_cast<qlonglong>(unusable))));
+  }
+  if (in.finerDetailFrom) {
+    const bool hourly = std::any_of(in.series.begin(), in.series.end(),
+                                    [](const Series& s) { return s.tier == StoreTier::hour; });
+    out.append((hourly
+                    ? L(QStringLiteral("Finer detail begins at %1; the time before it is kept only as hourly "
+                                       "summaries, so the whole period is read from those."))
+                    : L(QStringLiteral("Finer detail begins at %1; the time before it is kept only as minute "
+                                       "summaries, so the whole period is read from those.")))
+                   .arg(f.date(*in.finerDetailFrom)));
   }
   static const char* const sentences[] = {
       "Values come from the interfaces listed for each metric. Nothing is simulated or interpolated across "
@@ -409,7 +422,7 @@ Report build(const ReportInputs& in, const ValueFormatter& f, const Localize& L,
   if ((k == ReportKind::system || k == ReportKind::network) && !in.interfaces.empty())
     r.tables.push_back(interfacesTable(in, f, L));
   if (k != ReportKind::storage && k != ReportKind::network && !in.processes.empty())
-    r.tables.push_back(processesTable(in, f, L));
+    r.tables.push_back(processesTable(in, f, L, generated));
   if (k == ReportKind::system && in.power && in.power->hasBattery)
     r.tables.push_back(batteryTable(*in.power, f, L));
   // Events not listed at all (dated before the history began) are told with the figures left out.
@@ -433,19 +446,73 @@ Report build(const ReportInputs& in, const ValueFormatter& f, const Localize& L,
     r.recordedFrom = StoreTime::date(began);
   r.samplingInterval = in.samplingInterval;
   r.findings = in.findings;
+  r.asleep = in.asleep;
+  // A finding is dated by its analysis window, which may open before the first sample: nothing
+  // was seen before recording began, so it is said to start there.
+  if (r.recordedFrom.isValid()) {
+    for (Finding& finding : r.findings) {
+      if (finding.start >= r.recordedFrom) continue;
+      finding.start = r.recordedFrom;
+      finding.end = std::max(finding.end, finding.start);
+    }
+  }
   r.appVersion = in.appVersion;
   return r;
 }
 
+namespace {
+
+// The holes of the period that every metric holding samples shares, from where recording began:
+// the time nothing was recorded. Absent when no metric holds a sample.
+std::optional<std::vector<SeriesGap>> unrecorded(const Report& report, double begin, double end) {
+  std::vector<std::vector<SeriesGap>> lists;
+  for (const ReportSeriesSummary& s : report.series)
+    if (!s.points.empty()) lists.push_back(s.gaps);
+  if (lists.empty()) return std::nullopt;
+  return ReportGaps::shared(lists, begin, end);
+}
+
+double total(const std::vector<SeriesGap>& stretches) {
+  double sum = 0;
+  for (const SeriesGap& s : stretches) sum += s.duration();
+  return sum;
+}
+
+}  // namespace
+
+std::optional<double> recordedSeconds(const Report& report) {
+  if (!report.from.isValid() || !report.to.isValid() || report.to <= report.from) return std::nullopt;
+  const double to = StoreTime::seconds(report.to);
+  double begin = StoreTime::seconds(report.from);
+  if (report.recordedFrom.isValid() && report.recordedFrom > report.from)
+    begin = std::min(StoreTime::seconds(report.recordedFrom), to);
+  const auto holes = unrecorded(report, begin, to);
+  if (!holes) return std::nullopt;
+  return std::max(to - begin - total(*holes), 0.0);
+}
+
 std::optional<QString> coverage(const Report& report, const ValueFormatter& f, const Localize& L) {
-  if (!report.recordedFrom.isValid() || !report.from.isValid() || !report.to.isValid() ||
-      report.recordedFrom <= report.from)
-    return std::nullopt;
-  const double recorded = static_cast<double>(report.recordedFrom.msecsTo(report.to)) / 1000.0;
+  const std::optional<double> recorded = recordedSeconds(report);
+  if (!recorded) return std::nullopt;
   const double period = static_cast<double>(report.from.msecsTo(report.to)) / 1000.0;
-  return L(QStringLiteral("Recorded from %1: %2 of this %3 period"))
-      .arg(f.period(report.recordedFrom, report.to).first, f.duration(std::max(recorded, 0.0)),
-           f.duration(period));
+  const bool lateStart = report.recordedFrom.isValid() && report.recordedFrom > report.from;
+  // Recorded throughout: nothing to say.
+  if (!lateStart && *recorded >= period) return std::nullopt;
+  QString line = lateStart ? L(QStringLiteral("Recorded from %1: %2 of this %3 period"))
+                                 .arg(f.period(report.recordedFrom, report.to).first, f.duration(*recorded),
+                                      f.duration(period))
+                           : L(QStringLiteral("Recorded: %1 of this %2 period"))
+                                 .arg(f.duration(*recorded), f.duration(period));
+  // Holes while the computer slept are said as sleep, not as time the monitor missed.
+  double slept = 0;
+  const double begin = lateStart ? StoreTime::seconds(report.recordedFrom) : StoreTime::seconds(report.from);
+  if (const auto holes = unrecorded(report, begin, StoreTime::seconds(report.to))) {
+    for (const SeriesGap& hole : *holes)
+      if (ReportGaps::isSleep(hole, report.asleep))
+        slept += ReportGaps::sleptThrough(hole, report.asleep, begin, StoreTime::seconds(report.to));
+  }
+  if (slept > 0) line = L(QStringLiteral("%1 · Asleep — %2")).arg(line, f.duration(slept));
+  return line;
 }
 
 QString alertCondition(MetricID metric, AlertComparison comparison, double threshold,
@@ -456,9 +523,9 @@ QString alertCondition(MetricID metric, AlertComparison comparison, double thres
   switch (metric) {
     case MetricID::thermalState:
       comparator = L(QStringLiteral("at or above"));
-      limit = L(threshold >= 2.5   ? QStringLiteral("Critical")
-                : threshold >= 1.5 ? QStringLiteral("Serious")
-                                   : QStringLiteral("Fair"));
+      limit = L(QString::fromLatin1(Thermal::word(threshold >= 2.5   ? ThermalLevel::critical
+                                                  : threshold >= 1.5 ? ThermalLevel::serious
+                                                                     : ThermalLevel::fair)));
       break;
     case MetricID::memPressure:
       comparator = L(QStringLiteral("at or above"));
@@ -489,9 +556,8 @@ QString display(double value, MetricID metric, MetricUnit unit, const ValueForma
   if (!std::isfinite(value)) return formatter.value(value, unit);
   switch (metric) {
     case MetricID::thermalState: {
-      static const char* const names[] = {"Nominal", "Fair", "Serious", "Critical"};
       const double level = std::clamp(std::round(value), 0.0, 3.0);
-      return localize(QString::fromLatin1(names[static_cast<int>(level)]));
+      return localize(QString::fromLatin1(Thermal::word(*Thermal::fromRawValue(static_cast<int>(level)))));
     }
     case MetricID::memPressure:
       if (value < 0.5) return localize(QStringLiteral("Normal"));

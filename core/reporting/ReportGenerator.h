@@ -40,8 +40,12 @@ QString title(ReportKind kind);
 Report build(const ReportInputs& inputs, const ValueFormatter& formatter, const Localize& localize,
              const QDateTime& generated = QDateTime::currentDateTimeUtc());
 
+// The time of the period covered by samples: from where recording began, less the holes every
+// metric with samples shares. Absent when no metric holds a sample.
+std::optional<double> recordedSeconds(const Report& report);
 // "Recorded from 07:46:09: 3 min of this 1 h period" when recording began after the period's
-// start; absent otherwise.
+// start, "Recorded: 50 min of this 1 h period" when it has holes, with " · Asleep — 2 h 1 min" for
+// the holes the computer slept through; absent when recorded throughout (or not at all).
 std::optional<QString> coverage(const Report& report, const ValueFormatter& formatter,
                                 const Localize& localize);
 
@@ -65,6 +69,11 @@ std::optional<QString> alertCondition(const StoredEvent& event, const ValueForma
 QString line(const QStringList& cells);
 // Header line, a "---" line of as many cells as headers, then every row as it stands.
 QString table(const QStringList& headers, const QList<QStringList>& rows);
+
+// The rows of a table as writers show them: outside text (names, paths, labels) in its visible
+// form; composed sentences and the cells that carry a figure of ours keep what the locale put into
+// them (the marks after an Arabic percent sign). Shown again as composed, they stay as they are.
+QList<QStringList> shownRows(const ReportTable& table);
 
 // The human-readable document.
 QString markdown(const Report& report, const ValueFormatter& formatter, const Localize& localize,

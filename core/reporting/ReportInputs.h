@@ -37,6 +37,12 @@ struct ReportInputs {
   std::vector<StoredEvent> events;  // newest first
   std::int64_t eventsLeftOut;       // stored events of the period not listed: dated before the history
                                     // began (written by another program), told with unusable figures
+  // Stretches the computer slept (from a "Went to sleep" to the next "Woke up" event) that meet
+  // the period, oldest first: a hole in them is sleep.
+  std::vector<SeriesGap> asleep;
+  // Where the rows of the finer tier begin when the series were read from a coarser one because
+  // only it holds the time before; absent otherwise.
+  std::optional<QDateTime> finerDetailFrom;
   QString appVersion;
 };
 

@@ -25,6 +25,34 @@ void writeStrings(JsonWriter& w, const QStringList& texts) {
   w.endArray();
 }
 
+// Beside the display text of every cell, its figure as JSON numbers and dates read it, the same in
+// every locale: {"number": 270600000000} or {"time": "2026-03-01T15:05:00+01:00"}, {} for none.
+// Row for row and cell for cell with "rows"; a row may end early (its other cells have none).
+void writeValues(JsonWriter& w, const ReportTable& table) {
+  w.key("values");
+  w.beginArray();
+  for (const QList<ReportCellValue>& row : table.values) {
+    w.beginArray();
+    for (const ReportCellValue& value : row) {
+      w.beginObject();
+      if (value.number) {
+        w.key("number");
+        w.number(*value.number, "tables.values.number");
+      }
+      if (value.time) {
+        const QByteArray text = ExportText::isoDateWithOffset(*value.time);
+        if (text.isEmpty())
+          throw JsonEncodingError("Unable to encode the date at tables.values.time in JSON.");
+        w.key("time");
+        w.string(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+      }
+      w.endObject();
+    }
+    w.endArray();
+  }
+  w.endArray();
+}
+
 void writeFinding(JsonWriter& w, const Finding& f) {
   // Keys in sorted order.
   w.beginObject();
@@ -325,6 +353,31 @@ ReportTable readTable(const QJsonValue& value, const QString& path) {
     table.rows.append(J::strings(rows.at(i), J::index(rowsPath, i)));
   // Written only for a table of composed sentences; older reports never have it.
   table.composed = J::optionalBoolean(o, qs("composed"), path).value_or(false);
+  // Both written only where there is something to say; older reports have neither.
+  table.note = J::optionalString(o, qs("note"), path).value_or(QString());
+  if (o.contains(qs("values"))) {
+    const QString valuesPath = J::join(path, qs("values"));
+    const QJsonArray values = J::array(o, qs("values"), path);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+      const QString rowPath = J::index(valuesPath, i);
+      if (!values.at(i).isArray()) J::fail(rowPath, QStringLiteral("expected an array"));
+      const QJsonArray cells = values.at(i).toArray();
+      QList<ReportCellValue> row;
+      for (qsizetype c = 0; c < cells.size(); ++c) {
+        const QString at = J::index(rowPath, c);
+        const QJsonObject cell = J::object(cells.at(c), at);
+        ReportCellValue value;
+        value.number = J::optionalNumber(cell, qs("number"), at);
+        if (const auto time = J::optionalString(cell, qs("time"), at)) {
+          const auto date = ExportText::parseIsoDate(*time);
+          if (!date) J::fail(J::join(at, qs("time")), QStringLiteral("“%1” is no ISO 8601 date").arg(*time));
+          value.time = static_cast<double>(date->toSecsSinceEpoch());
+        }
+        row.append(value);
+      }
+      table.values.append(row);
+    }
+  }
   return table;
 }
 
@@ -412,6 +465,19 @@ QByteArray Report::toJson() const {
   w.beginObject();
   w.key("appVersion");
   w.string(appVersion);
+  if (!asleep.empty()) {
+    w.key("asleep");
+    w.beginArray();
+    for (const auto& stretch : asleep) {
+      w.beginObject();
+      w.key("end");
+      w.number(stretch.end, "asleep.end");
+      w.key("start");
+      w.number(stretch.start, "asleep.start");
+      w.endObject();
+    }
+    w.endArray();
+  }
   w.key("findings");
   w.beginArray();
   for (const auto& finding : findings) writeFinding(w, finding);
@@ -448,12 +514,17 @@ QByteArray Report::toJson() const {
     }
     w.key("headers");
     writeStrings(w, table.headers);
+    if (!table.note.isEmpty()) {
+      w.key("note");
+      w.string(table.note);
+    }
     w.key("rows");
     w.beginArray();
     for (const auto& row : table.rows) writeStrings(w, row);
     w.endArray();
     w.key("title");
     w.string(table.title);
+    if (!table.values.isEmpty()) writeValues(w, table);
     w.endObject();
   }
   w.endArray();
@@ -509,6 +580,16 @@ Report Report::fromJson(const QByteArray& json) {
 
   report.limitations = J::strings(J::required(o, qs("limitations"), root), qs("limitations"));
   report.appVersion = J::string(o, qs("appVersion"), root);
+  // Written only when the computer slept in the period; older files have none.
+  if (o.contains(qs("asleep"))) {
+    const QJsonArray asleep = J::array(o, qs("asleep"), root);
+    for (qsizetype i = 0; i < asleep.size(); ++i) {
+      const QString at = J::index(qs("asleep"), i);
+      const QJsonObject stretch = J::object(asleep.at(i), at);
+      report.asleep.push_back(
+          SeriesGap{J::number(stretch, qs("start"), at), J::number(stretch, qs("end"), at)});
+    }
+  }
   return report;
 }
 

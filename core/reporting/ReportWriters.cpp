@@ -2,6 +2,7 @@
 
 #include "metrics/OutsideText.h"
 #include "reporting/ExportText.h"
+#include "reporting/ReportGaps.h"
 #include "storage/StoreTime.h"
 
 #include <algorithm>
@@ -88,6 +89,12 @@ QString heading(const QString& text) {
   return out;
 }
 
+// A table's title, and the line under it that says what it is of.
+void appendTableHeading(QString& md, const ReportTable& t) {
+  md += QStringLiteral("\n## ") + heading(t.title) + QStringLiteral("\n\n");
+  if (!t.note.isEmpty()) md += heading(t.note) + QStringLiteral("\n\n");
+}
+
 QString optionalValue(const std::optional<double>& value, const ReportSeriesSummary& s,
                       const ValueFormatter& f, const Localize& L) {
   return value ? display(*value, s.metric, s.unit, f, L) : QStringLiteral("—");
@@ -154,8 +161,14 @@ QList<QStringList> holeRows(const Report& report, const ValueFormatter& f, const
     }
     const auto [from, to] = f.period(StoreTime::date(gap.start), StoreTime::date(gap.end));
     const bool all = std::cmp_equal(names.size(), report.series.size()) && report.series.size() > 1;
-    rows.append({from, to, f.duration(gap.duration()),
-                 all ? L(QStringLiteral("All metrics")) : names.join(QStringLiteral(", "))});
+    const QString length =
+        ReportGaps::isSleep(gap, report.asleep)
+            ? L(QStringLiteral("Asleep — %1"))
+                  .arg(f.duration(ReportGaps::sleptThrough(
+                      gap, report.asleep, StoreTime::seconds(report.from), StoreTime::seconds(report.to))))
+            : f.duration(gap.duration());
+    rows.append(
+        {from, to, length, all ? L(QStringLiteral("All metrics")) : names.join(QStringLiteral(", "))});
   }
   return rows;
 }
@@ -190,14 +203,16 @@ QString markdown(const Report& report, const ValueFormatter& f, const Localize& 
                     L(qualityTitle(s.quality))});
   }
   md += QStringLiteral("\n## ") + L(QStringLiteral("Metrics")) + QStringLiteral("\n\n");
-  md += table({L(QStringLiteral("Metric")), L(QStringLiteral("Minimum")), L(QStringLiteral("Average")),
-               L(QStringLiteral("Maximum")), L(QStringLiteral("Samples")), L(QStringLiteral("Resolution")),
-               L(QStringLiteral("Quality"))},
-              metrics);
+  // Names from the catalogue and figures of ours: written with the marks the locale gives them.
+  md +=
+      markdownTable({L(QStringLiteral("Metric")), L(QStringLiteral("Minimum")), L(QStringLiteral("Average")),
+                     L(QStringLiteral("Maximum")), L(QStringLiteral("Samples")),
+                     L(QStringLiteral("Resolution")), L(QStringLiteral("Quality"))},
+                    metrics, true);
 
   for (const auto& t : report.tables) {
-    md += QStringLiteral("\n## ") + heading(t.title) + QStringLiteral("\n\n");
-    md += markdownTable(t.headers, t.rows, t.composed);
+    appendTableHeading(md, t);
+    md += markdownTable(t.headers, shownRows(t), true);
   }
 
   if (!report.findings.empty()) {
@@ -241,14 +256,14 @@ QString markdown(const Report& report, const ValueFormatter& f, const Localize& 
   if (gaps.isEmpty()) {
     md += L(QStringLiteral("No gap in the selected period.")) + u'\n';
   } else {
-    md += table({L(QStringLiteral("Metric")), L(QStringLiteral("Gaps")), L(QStringLiteral("Total missing")),
-                 L(QStringLiteral("Longest"))},
-                gaps);
+    md += markdownTable({L(QStringLiteral("Metric")), L(QStringLiteral("Gaps")),
+                         L(QStringLiteral("Total missing")), L(QStringLiteral("Longest"))},
+                        gaps, true);
     int more = 0;
     const QList<QStringList> holes = holeRows(report, f, L, kHoleRows, more);
-    md += u'\n' + table({L(QStringLiteral("From")), L(QStringLiteral("To")), L(QStringLiteral("Length")),
-                         L(QStringLiteral("Metrics"))},
-                        holes);
+    md += u'\n' + markdownTable({L(QStringLiteral("From")), L(QStringLiteral("To")),
+                                 L(QStringLiteral("Length")), L(QStringLiteral("Metrics"))},
+                                holes, true);
     if (more > 0)
       md += u'\n' + L(QStringLiteral("Further gaps: %1, listed per metric in the JSON export.")).arg(more) +
             u'\n';
@@ -318,6 +333,22 @@ QByteArray json(const Report& report) {
 
 Report decode(const QByteArray& json) {
   return Report::fromJson(json);
+}
+
+QList<QStringList> shownRows(const ReportTable& table) {
+  QList<QStringList> rows;
+  rows.reserve(table.rows.size());
+  for (qsizetype r = 0; r < table.rows.size(); ++r) {
+    QStringList row;
+    row.reserve(table.rows[r].size());
+    for (qsizetype c = 0; c < table.rows[r].size(); ++c) {
+      const QString& cell = table.rows[r][c];
+      row.append(table.composed || !table.value(r, c).empty() ? OutsideText::visibleComposedCell(cell)
+                                                              : OutsideText::visibleCell(cell));
+    }
+    rows.append(std::move(row));
+  }
+  return rows;
 }
 
 QString line(const QStringList& cells) {

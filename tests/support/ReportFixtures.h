@@ -217,6 +217,8 @@ inline ReportInputs systemInputs() {
        event(kEnd - 2700, EventKind::system, QStringLiteral("system.gap"),
              {{QStringLiteral("seconds"), QStringLiteral("2700")}})},
       0,
+      {},
+      std::nullopt,
       QStringLiteral("0.1.0")};
 }
 
@@ -254,6 +256,8 @@ inline ReportInputs incidentInputs() {
              {{QStringLiteral("name"), QStringLiteral("cc1plus")},
               {QStringLiteral("peak"), QStringLiteral("99.5")}})},
       0,
+      {},
+      std::nullopt,
       QStringLiteral("0.1.0")};
 }
 
@@ -276,6 +280,8 @@ inline ReportInputs emptyInputs() {
                       {},
                       {},
                       0,
+                      {},
+                      std::nullopt,
                       QStringLiteral("—")};
 }
 

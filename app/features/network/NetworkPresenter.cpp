@@ -45,23 +45,7 @@ QString NetworkPresenter::primarySubtitle(const TelemetrySnapshot* snapshot, con
 }
 
 QString NetworkPresenter::kindName(InterfaceKind kind) {
-  switch (kind) {
-    case InterfaceKind::wifi:
-      return tr("Wi-Fi");
-    case InterfaceKind::ethernet:
-      return tr("Ethernet");
-    case InterfaceKind::cellular:
-      return tr("Cellular");
-    case InterfaceKind::tunnel:
-      return tr("VPN / tunnel");
-    case InterfaceKind::bridge:
-      return tr("Bridge");
-    case InterfaceKind::loopback:
-      return tr("Loopback");
-    case InterfaceKind::other:
-      break;
-  }
-  return tr("Other");
+  return tr(InterfaceKinds::word(kind));
 }
 
 NetworkPresenter::WiFiCard NetworkPresenter::wifiCard(const std::optional<WiFiLink>& wifi, bool looked,

@@ -93,18 +93,47 @@ ReportInputs gather(const MonitorModel& model, const AppSettings& settings, Repo
       .findings = findingsIn(model.findings(), period),
       .events = {},
       .eventsLeftOut = 0,
+      .asleep = {},
+      .finerDetailFrom = std::nullopt,
       .appVersion = version.isEmpty() ? QStringLiteral("—") : version,
   };
   return inputs;
 }
 
+namespace {
+
+// Whether a series' rows begin more than a bucket after its history does.
+bool beginsLate(const Series& series) {
+  if (series.points.empty()) return !series.gaps.empty();
+  return series.start > 0 && series.points.front().time > series.start + series.step;
+}
+
+}  // namespace
+
 void queryHistory(TimeSeriesStore& store, ReportInputs& inputs, const QDateTime& now,
                   std::span<const SensorCapability> capabilities) {
   const auto metrics = ReportKinds::metrics(inputs.kind);
+  inputs.finerDetailFrom.reset();
   inputs.series.clear();
   inputs.series.reserve(metrics.size());
   for (MetricID metric : metrics) {
     Series series = store.series(metric, inputs.from, inputs.to, kMaxPoints, std::nullopt, now);
+    // The store picks the tier from the retention, and its rows may begin later than the history
+    // (a retention raised since): a coarser tier that holds the time before is read instead, so
+    // no stretch another tier holds is called a hole.
+    for (StoreTier coarser : {StoreTier::minute, StoreTier::hour}) {
+      if (coarser <= series.tier || !beginsLate(series)) continue;
+      Series other = store.series(metric, inputs.from, inputs.to, kMaxPoints, coarser, now);
+      if (!other.points.empty() &&
+          (series.points.empty() || other.points.front().time < series.points.front().time)) {
+        // The report says where the finer detail it does not show begins.
+        if (!series.points.empty()) {
+          const QDateTime finer = StoreTime::date(series.points.front().time);
+          if (!inputs.finerDetailFrom || finer < *inputs.finerDetailFrom) inputs.finerDetailFrom = finer;
+        }
+        series = std::move(other);
+      }
+    }
     // The holes at the tier's own step: a report's few hundred buckets would hide hours.
     if (!series.points.empty() || !series.gaps.empty()) {
       const Series fine =
@@ -114,6 +143,11 @@ void queryHistory(TimeSeriesStore& store, ReportInputs& inputs, const QDateTime&
     if (series.points.empty() && !producible(metric, capabilities)) series.gaps.clear();
     inputs.series.push_back(std::move(series));
   }
+  // Sleep and wake around the period, so a hole the computer slept through reads as sleep: from a
+  // day before, for a night's sleep that began before the period.
+  constexpr qint64 kSleepLookBackSeconds = 86400;
+  inputs.asleep = ReportGaps::asleep(store.events(
+      {EventKind::system}, inputs.from.addSecs(-kSleepLookBackSeconds), inputs.to, kMaxSleepEvents));
   inputs.events.clear();
   inputs.eventsLeftOut = 0;
   if (inputs.kind == ReportKind::system || inputs.kind == ReportKind::incident)

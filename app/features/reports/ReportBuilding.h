@@ -45,6 +45,8 @@ namespace ReportBuilding {
 inline constexpr double kIncidentHalfSpan = 1800;
 inline constexpr int kMaxPoints = 360;
 inline constexpr int kMaxEvents = 100;
+// System events read to find when the computer slept.
+inline constexpr int kMaxSleepEvents = 2000;
 
 // The period of a report built at `now`. An incident moment later than now (the clock was set
 // back since it was chosen) counts as now, so the period never ends before it starts.

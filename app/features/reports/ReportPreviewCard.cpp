@@ -205,13 +205,18 @@ void ReportPreviewCard::setPreview(const ReportPreview& preview) {
       auto* frame = new QWidget;
       auto* title = new ToneLabel(QString(), Typeface::label(), Palette::textSecondary);
       QVBoxLayout* column = titledColumn(frame, title);
+      auto* note = new ToneLabel(QString(), Typeface::caption(), Palette::textTertiary, frame);
+      note->setWordWrap(true);
+      column->addWidget(note);
       auto* view = new ReportTableView(frame);
       column->addWidget(view);
       tablesColumn_->addWidget(frame);
-      tableSections_.push_back({frame, title, view});
+      tableSections_.push_back({frame, title, note, view});
     }
     tableSections_[i].frame->setObjectName(QStringLiteral("reports.table.%1").arg(i));
     tableSections_[i].title->setText(table.title);
+    tableSections_[i].note->setText(table.note);
+    tableSections_[i].note->setVisible(!table.note.isEmpty());
     tableSections_[i].view->setTable(table);
   }
 

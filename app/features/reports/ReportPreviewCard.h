@@ -32,6 +32,7 @@ class ReportPreviewCard : public Card {
   struct TableSection {
     QWidget* frame;
     ToneLabel* title;
+    ToneLabel* note;  // what the table is of, when it says
     ReportTableView* view;
   };
   std::vector<TableSection> tableSections_;

@@ -117,6 +117,10 @@ void ReportsPage::setFileDialogs(std::shared_ptr<ReportFileDialogs> dialogs) {
   dialogs_ = std::move(dialogs);
 }
 
+void ReportsPage::setClock(std::function<QDateTime()> clock) {
+  clock_ = std::move(clock);
+}
+
 QWidget* ReportsPage::buildReportCard() {
   auto* card = new Card(QStringLiteral("Report"));
   auto* formFrame = new QWidget(card);
@@ -307,7 +311,7 @@ void ReportsPage::build() {
   builtIdentity_ = choices_.identity();
   builtWithoutSnapshot_ = !model_.snapshot();
   builtWithoutProcesses_ = !model_.processes();
-  const QDateTime now = QDateTime::currentDateTimeUtc();
+  const QDateTime now = clock_();
   const ReportPeriod period =
       ReportBuilding::period(choices_.kind, choices_.range, choices_.incidentDate, now);
   ReportInputs inputs = ReportBuilding::gather(model_, settings_, choices_.kind, period);
@@ -383,9 +387,17 @@ void ReportsPage::setMessage(std::optional<QString> message) {
 
 void ReportsPage::exportReport(ReportFormat format) {
   if (!report_) return;
-  // The file holds the period as of the press, not as of when the preview was built: the report
-  // is built again first (and shown), then written. Without a history nothing newer can be read.
-  if (!model_.hasHistory()) {
+  // A build of the current choices is under way: the export waits for it.
+  if (building_ && builtIdentity_ == choices_.identity()) {
+    pendingExport_ = format;
+    return;
+  }
+  // Exports made from one preview share its period, so the PDF, Markdown, CSV and JSON saved one
+  // after another tell of the same samples. A preview older than a few minutes is built again at
+  // the press (and shown), then written. Without a history nothing newer can be read.
+  const qint64 age = report_->generated.secsTo(clock_());
+  const bool fresh = age >= 0 && age < kFreshPreviewSeconds && builtIdentity_ == choices_.identity();
+  if (!model_.hasHistory() || fresh) {
     writeExport(format);
     return;
   }
@@ -419,10 +431,10 @@ void ReportsPage::compareReports() {
   const std::optional<QStringList> paths = dialogs->reportsToCompare(this, savedFolder_);
   if (!self || !paths) return;
   ComparisonOutcome outcome = ReportsPresenter::compare(*paths, model_.format(), ReportBuilding::localize());
-  if (outcome.comparison) {
-    comparison_ = std::move(outcome.comparison);
-    showComparison();
-  }
+  // A refused choice clears the comparison before it: the card never stands under a refusal as
+  // if it were of the files just chosen.
+  comparison_ = std::move(outcome.comparison);
+  showComparison();
   setMessage(std::move(outcome.message));
 }
 

@@ -5,9 +5,11 @@
 #include "features/reports/ReportFormat.h"
 #include "features/reports/ReportsPresenter.h"
 
+#include <QDateTime>
 #include <QList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -44,6 +46,11 @@ class ReportsPage : public Page {
 
   // Replaces the desktop's file dialogs (tests script the chosen paths).
   void setFileDialogs(std::shared_ptr<ReportFileDialogs> dialogs);
+  // Replaces the wall clock that periods are anchored to and previews aged by.
+  void setClock(std::function<QDateTime()> clock);
+
+  // A preview younger than this is exported as it stands; an older one is built again first.
+  static constexpr qint64 kFreshPreviewSeconds = 180;
 
   const ReportChoices& choices() const { return choices_; }
   const std::optional<Report>& report() const { return report_; }
@@ -51,8 +58,9 @@ class ReportsPage : public Page {
   const std::optional<QString>& message() const { return message_; }
   const std::optional<ReportComparison>& comparison() const { return comparison_; }
 
-  // The export buttons and "Compare Two Saved Reports…". An export builds the report again for
-  // the period as of now and writes it once built (on the model's worker, so after this returns).
+  // The export buttons and "Compare Two Saved Reports…". An export writes the previewed report; one
+  // older than kFreshPreviewSeconds is built again for the period as of now first (on the model's
+  // worker, so written after this returns).
   void exportReport(ReportFormat format);
   void compareReports();
 
@@ -87,6 +95,7 @@ class ReportsPage : public Page {
   MonitorModel& model_;
   AppSettings& settings_;
   std::shared_ptr<ReportFileDialogs> dialogs_;
+  std::function<QDateTime()> clock_ = [] { return QDateTime::currentDateTimeUtc(); };
   QString savedFolder_;  // of the last export written; empty before one
 
   ReportChoices choices_;

@@ -24,12 +24,11 @@ QString figure(const std::optional<double>& value, MetricID metric, const ValueF
 
 // A report's texts may come from a file, and its tables hold host, volume and process names:
 // every cell in its visible form (a composed table's sentences keep the isolates of their names).
+// Figures of ours keep the marks their locale gives them.
 ReportTable visibleTable(ReportTable table) {
   table.title = OutsideText::visible(table.title);
-  for (QStringList& row : table.rows) {
-    for (QString& cell : row)
-      cell = table.composed ? OutsideText::visibleComposedCell(cell) : OutsideText::visibleCell(cell);
-  }
+  table.note = OutsideText::visibleCell(table.note);
+  table.rows = ReportGenerator::shownRows(table);
   return table;
 }
 
@@ -161,9 +160,18 @@ QString computerName(const Report& report) {
   return tr("a computer it does not name");
 }
 
+QString recordedCoverage(const Report& report, const ValueFormatter& formatter) {
+  const std::optional<double> recorded = ReportGenerator::recordedSeconds(report);
+  if (!recorded || *recorded <= 0) return tr("nothing recorded");
+  const double period = static_cast<double>(report.from.msecsTo(report.to)) / 1000.0;
+  if (*recorded >= period) return tr("recorded throughout");
+  return tr("%1 recorded", formatter.duration(*recorded));
+}
+
 QString reportName(const Report& report, const ValueFormatter& formatter) {
   const auto [from, to] = formatter.period(report.from, report.to);
-  return tr("%1, %2 → %3", computerName(report), from, to);
+  // Two periods of one length may hold very different amounts of history: each says its own.
+  return tr("%1, %2 → %3 (%4)", computerName(report), from, to, recordedCoverage(report, formatter));
 }
 
 namespace {

@@ -47,7 +47,8 @@ struct ExportData {
 
 struct ReportComparison {
   ReportTable table;
-  QString nameA;  // the report's computer and period: "host-a, Mar 1, 2026, 2:00 PM → 3:00 PM"
+  // the report's computer, period and coverage: "host-a, Mar 1, 2026, 2:00 PM → 3:00 PM (50 min recorded)"
+  QString nameA;
   QString nameB;
   // What only one report has: "Only in A: …", "Only in B: …"; empty when both have the same.
   QStringList onlyIn;
@@ -97,7 +98,10 @@ QString comparisonNames(const ReportComparison& comparison);
 // The computer a report was made on, as its system rows name it: the host name where the report
 // carries it, else the model, else the chip; in its visible form.
 QString computerName(const Report& report);
-// "<computer>, <from> → <to>".
+// How much of its period a report holds: "recorded throughout", "29 min recorded" or "nothing
+// recorded".
+QString recordedCoverage(const Report& report, const ValueFormatter& formatter);
+// "<computer>, <from> → <to> (<recorded coverage>)".
 QString reportName(const Report& report, const ValueFormatter& formatter);
 // What one report has and the other has not, each item in its visible form: its metrics, its
 // tables, the volumes and interfaces of a table both have, its findings. "Only in A: …" and

@@ -97,6 +97,9 @@ TEST(PdfDocument, SystemReportReadsBackPageByPage) {
     EXPECT_GT(found, at) << heading.toStdString();
     at = found;
   }
+  // The process table says when its sample was taken; a table without a note gets no line.
+  EXPECT_EQ(all.count(QStringLiteral("At 2:05 PM, when this report was made")), 1);
+  EXPECT_FALSE(all.contains(QStringLiteral("\u201C\u201D")));
   // The marks of the text come through as themselves.
   EXPECT_TRUE(all.contains(QStringLiteral(" → ")));
   EXPECT_TRUE(all.contains(QStringLiteral("• ")));

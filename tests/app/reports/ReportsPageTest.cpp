@@ -271,9 +271,9 @@ TEST_F(ReportsPageTest, EachFormatIsWrittenWhereTheDialogSaysWithTheWritersBytes
     button(*page, QStringLiteral("reports.export.") + QLatin1String(c.name))->click();
     EXPECT_TRUE(dialogs->proposed.isEmpty() || dialogs->proposed.back() != path);
     finish();
-    // The report written is the one built at the press, and the preview shows it.
+    // The four exports of one fresh preview share its period: the report written is the one shown.
     const Report& report = *page->report();
-    EXPECT_GE(report.generated, before);
+    EXPECT_EQ(report.generated, before);
     const QString day = report.generated.toUTC().date().toString(QStringLiteral("yyyy-MM-dd"));
     EXPECT_EQ(dialogs->proposed.back(),
               QStringLiteral("KIVO-Monitor-system-%1.%2").arg(day, ReportFormats::fileExtension(c.format)));
@@ -287,29 +287,40 @@ TEST_F(ReportsPageTest, EachFormatIsWrittenWhereTheDialogSaysWithTheWritersBytes
   }
 }
 
-// Opened long before, the page exports the period as of the press: samples stored since the
-// preview was built are in the file.
-TEST_F(ReportsPageTest, AnExportHoldsThePeriodAsOfThePress) {
-  QTemporaryDir out;
-  auto page = makePage();
-  finish();
-  ASSERT_TRUE(page->report());
-  const QDateTime built = page->report()->to;
-  // Stored after the preview was built (at a time inside both periods): only a new build sees it.
-  test::store(*rig.model)
-      ->append(std::vector<MetricValue>{{MetricID::cpuTotal, 99.5}},
-               QDateTime::currentDateTimeUtc().addSecs(-1));
-  const QString path = out.filePath(QStringLiteral("now.json"));
-  dialogs->saves.push_back(path);
-  page->exportReport(ReportFormat::json);
-  finish();
-  const Report written = Report::fromJson(test::readAll(path));
-  // The file keeps whole seconds.
-  EXPECT_GE(written.to.toSecsSinceEpoch(), built.toSecsSinceEpoch());
-  EXPECT_EQ(written.to.toSecsSinceEpoch(), page->report()->to.toSecsSinceEpoch());
-  bool seen = false;
-  for (const auto& point : written.series.front().points) seen = seen || point.max == 99.5;
-  EXPECT_TRUE(seen);
+// Exports of a fresh preview share its period, whatever was stored since; a preview older than a
+// few minutes is built again at the press and shown, so the samples stored since are in the file.
+TEST_F(ReportsPageTest, AnExportHoldsThePreviewsPeriodUntilItIsAFewMinutesOld) {
+  const struct {
+    const char* title;
+    qint64 age;  // seconds the page's clock moves on after the preview was built
+    bool rebuilt;
+  } cases[] = {{"fresh", 5, false}, {"a few minutes old", ReportsPage::kFreshPreviewSeconds + 60, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    QTemporaryDir out;
+    auto page = makePage();
+    finish();
+    ASSERT_TRUE(page->report());
+    const QDateTime built = page->report()->to;
+    const QDateTime generated = page->report()->generated;
+    page->setClock([age = c.age] { return QDateTime::currentDateTimeUtc().addSecs(age); });
+    // Stored after the preview was built (at a time inside both periods): only a new build sees it.
+    test::store(*rig.model)
+        ->append(std::vector<MetricValue>{{MetricID::cpuTotal, 99.5}},
+                 QDateTime::currentDateTimeUtc().addSecs(-1));
+    const QString path = out.filePath(QStringLiteral("now.json"));
+    dialogs->saves.push_back(path);
+    page->exportReport(ReportFormat::json);
+    finish();
+    const Report written = Report::fromJson(test::readAll(path));
+    // The file keeps whole seconds; the preview shows what was written.
+    EXPECT_EQ(written.to.toSecsSinceEpoch(), page->report()->to.toSecsSinceEpoch());
+    EXPECT_EQ(page->report()->generated != generated, c.rebuilt);
+    EXPECT_EQ(written.to.toSecsSinceEpoch() >= built.toSecsSinceEpoch() + c.age, c.rebuilt);
+    bool seen = false;
+    for (const auto& point : written.series.front().points) seen = seen || point.max == 99.5;
+    EXPECT_EQ(seen, c.rebuilt);
+  }
 }
 
 TEST_F(ReportsPageTest, AFailedWriteLeavesTheOldFileAndShowsTheError) {
@@ -400,19 +411,22 @@ TEST_F(ReportsPageTest, ComparesTwoExportedReportsAndKeepsTheComparisonOnLaterMe
   EXPECT_TRUE(onlyIn->text().contains(QStringLiteral("CPU usage"))) << onlyIn->text().toStdString();
   test::grabBoth(*card, QStringLiteral("reports"), QStringLiteral("comparison"), {860, 420});
 
-  dialogs->choices.push_back(QStringList{memory});
-  button(*page, QStringLiteral("reports.compare"))->click();
-  EXPECT_EQ(page->message(), QStringLiteral("Select exactly two reports."));
-  EXPECT_FALSE(card->isHidden());
-  // Cancelling keeps the message; a good export clears it and keeps the comparison.
-  button(*page, QStringLiteral("reports.compare"))->click();
-  EXPECT_EQ(page->message(), QStringLiteral("Select exactly two reports."));
+  // A good export clears the message and keeps the comparison.
   dialogs->saves.push_back(out.filePath(QStringLiteral("again.csv")));
   page->exportReport(ReportFormat::csv);
   finish();
   EXPECT_FALSE(page->message());
   EXPECT_TRUE(page->comparison());
   EXPECT_FALSE(card->isHidden());
+  // A refused choice clears the comparison: no card of other files stands under the refusal.
+  // Cancelling keeps the message.
+  dialogs->choices.push_back(QStringList{memory});
+  button(*page, QStringLiteral("reports.compare"))->click();
+  EXPECT_EQ(page->message(), QStringLiteral("Select exactly two reports."));
+  EXPECT_FALSE(page->comparison());
+  EXPECT_TRUE(card->isHidden());
+  button(*page, QStringLiteral("reports.compare"))->click();
+  EXPECT_EQ(page->message(), QStringLiteral("Select exactly two reports."));
 }
 
 TEST_F(ReportsPageTest, ReportsWithoutASharedMetricSaySoInsteadOfAnEmptyCard) {
@@ -507,16 +521,20 @@ TEST_F(ReportsPageTest, ScreenshotsInLightAndDark) {
   QTemporaryDir out;
   auto page = makePage();
   finish();
-  // A comparison and a message, so every card is on the screenshot.
+  // A comparison and a message (the reports are of two kinds), so every card is on the screenshot.
   dialogs->saves.push_back(out.filePath(QStringLiteral("a.json")));
   page->exportReport(ReportFormat::json);
   finish();
+  choose(*page, 2);
+  finish();
+  dialogs->saves.push_back(out.filePath(QStringLiteral("b.json")));
+  page->exportReport(ReportFormat::json);
+  finish();
   dialogs->choices.push_back(
-      QStringList{out.filePath(QStringLiteral("a.json")), out.filePath(QStringLiteral("a.json"))});
-  page->compareReports();
-  dialogs->choices.push_back(QStringList{});
+      QStringList{out.filePath(QStringLiteral("a.json")), out.filePath(QStringLiteral("b.json"))});
   page->compareReports();
   ASSERT_TRUE(page->comparison());
+  ASSERT_TRUE(page->message());
   for (const QSize size : {QSize(860, 1800), QSize(1400, 2000)}) {
     for (bool dark : {false, true}) {
       page->setPalette(Appearance::palette(dark));

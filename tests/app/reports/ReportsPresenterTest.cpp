@@ -128,6 +128,11 @@ TEST(ReportsPresenterTest, MetricTableShowsADashForAbsentFigures) {
   const QStringList& gpu = table.rows.back();
   EXPECT_EQ(gpu.mid(1, 3), (QStringList{"—", "—", "—"}));
   EXPECT_EQ(gpu[4], QStringLiteral("0"));
+  // Only the process table has a note under its title; the others none, not an empty quote.
+  const ReportPreview preview = ReportsPresenter::preview(report, englishFormatter(), identity());
+  QStringList notes;
+  for (const ReportTable& t : preview.tables) notes.append(t.note);
+  EXPECT_EQ(notes, (QStringList{"", "", "At 2:05 PM, when this report was made", "", ""}));
 }
 
 TEST(ReportsPresenterTest, ExportBytesAreTheWritersOutput) {
@@ -166,13 +171,14 @@ class ComparisonTest : public ::testing::Test {
     file.write(bytes);
     return path;
   }
-  QString saveReport(const QString& name, ReportKind kind, qint64 end) {
+  QString saveReport(const QString& name, ReportKind kind, qint64 end, std::vector<SeriesGap> gaps = {}) {
     ReportInputs inputs = test::systemInputs();
     inputs.kind = kind;
     inputs.from = utc(end - 3600);
     inputs.to = utc(end);
     std::vector<Series> series;
-    for (MetricID metric : ReportKinds::metrics(kind)) series.push_back(test::threePoints(metric, 40, 2));
+    for (MetricID metric : ReportKinds::metrics(kind))
+      series.push_back(test::threePoints(metric, 40, 2, gaps));
     inputs.series = series;
     return save(name, ReportGenerator::json(
                           ReportGenerator::build(inputs, englishFormatter(), identity(), utc(end))));
@@ -281,20 +287,22 @@ TEST_F(ComparisonTest, ImpossibleFiguresAreRefusedAndTextsFromTheFileShownVisibl
 }
 
 TEST_F(ComparisonTest, TheEarlierReportIsAWhicheverOrderTheyAreChosenIn) {
-  const QString early = saveReport("early.json", ReportKind::system, test::kEnd);
+  // The early report holds the last 15 minutes of its hour; the late one all of it.
+  const QString early = saveReport("early.json", ReportKind::system, test::kEnd,
+                                   {SeriesGap{double(test::kEnd - 3600), double(test::kEnd - 900)}});
   const QString late = saveReport("late.json", ReportKind::memory, test::kEnd + 86'400);
   const ComparisonOutcome outcome = compare({late, early});
   ASSERT_TRUE(outcome.comparison);
   EXPECT_EQ(outcome.message, QStringLiteral("The reports are of different kinds (A: System Overview Report, "
                                             "B: Memory Analysis Report); only the metrics both cover are "
                                             "compared."));
-  // Each report named by its computer and its period.
-  const auto named = [](qint64 end) {
+  // Each report named by its computer, its period and how much of it was recorded.
+  const auto named = [](qint64 end, const char* recorded) {
     const auto [from, to] = englishFormatter().period(utc(end - 3600), utc(end));
-    return QStringLiteral("workstation, %1 → %2").arg(from, to);
+    return QStringLiteral("workstation, %1 → %2 (%3)").arg(from, to, QLatin1String(recorded));
   };
-  EXPECT_EQ(outcome.comparison->nameA, named(test::kEnd));
-  EXPECT_EQ(outcome.comparison->nameB, named(test::kEnd + 86'400));
+  EXPECT_EQ(outcome.comparison->nameA, named(test::kEnd, "15 min recorded"));
+  EXPECT_EQ(outcome.comparison->nameB, named(test::kEnd + 86'400, "recorded throughout"));
   // The system report (A) decides the order; only the metrics both cover have rows.
   QStringList names;
   for (const QStringList& row : outcome.comparison->table.rows) names.append(row.front());
@@ -613,6 +621,96 @@ TEST(ReportBuilding, AReportSaysWhatItCovers) {
   ASSERT_EQ(cpu.gaps.size(), 1u);
   EXPECT_NEAR(cpu.gaps[0].start - StoreTime::seconds(now), -598, 2);
   EXPECT_NEAR(cpu.gaps[0].duration(), 22, 2);
+}
+
+// A history of ten minutes, a sleep of two hours and a few minutes since: the report counts only
+// the time with samples and says the hole was sleep, from the store's own events.
+TEST(ReportBuilding, ASleepInTheHistoryIsNoRecordedTimeAndReadsAsSleep) {
+  const QDateTime now = kNow;
+  TimeSeriesStore store(std::nullopt);
+  store.setRawInterval(2);
+  std::vector<MetricValue> cpu;
+  for (const MetricID metric : ReportKinds::metrics(ReportKind::cpu)) cpu.push_back({metric, 12.0});
+  for (qint64 t = -150 * 60; t <= 0; t += 2)
+    if (t <= -141 * 60 || t >= -20 * 60) store.append(cpu, now.addSecs(t));
+  for (const auto& [at, code] : {std::pair{-141 * 60, "system.sleep"}, std::pair{-20 * 60, "system.wake"}}) {
+    StoredEvent e;
+    e.date = now.addSecs(at);
+    e.kind = EventKind::system;
+    e.code = QString::fromLatin1(code);
+    ASSERT_TRUE(store.record(e));
+  }
+  ASSERT_TRUE(store.flush(now));
+  ReportInputs inputs = test::incidentInputs();
+  inputs.kind = ReportKind::cpu;
+  inputs.from = now.addSecs(-6 * 3600);
+  inputs.to = now;
+  ReportBuilding::queryHistory(store, inputs, now, {});
+  ASSERT_EQ(inputs.asleep.size(), 1u);
+  const Report report = ReportGenerator::build(inputs, englishFormatter(), identity(), now);
+  EXPECT_EQ(report.recordedFrom, now.addSecs(-150 * 60));
+  const auto recorded = ReportGenerator::recordedSeconds(report);
+  ASSERT_TRUE(recorded);
+  EXPECT_NEAR(*recorded / 60, 29, 1);
+  const auto coverage = ReportGenerator::coverage(report, englishFormatter(), identity());
+  ASSERT_TRUE(coverage);
+  // The sleep as its events tell it, to the second; the hole at the tier's step.
+  EXPECT_TRUE(coverage->endsWith(QStringLiteral(" of this 6 h period · Asleep — 2 h 1 min")))
+      << coverage->toStdString();
+  int more = 0;
+  const QList<QStringList> holes =
+      ReportGenerator::holeRows(report, englishFormatter(), identity(), 50, more);
+  ASSERT_EQ(holes.size(), 1);
+  EXPECT_EQ(holes[0][2], QStringLiteral("Asleep — 2 h 1 min"));
+}
+
+// Minute rows kept three days, then the retention raised to fourteen: a week's report reads the
+// hour rows that hold the whole week, not the minute rows and a four-day hole before them.
+TEST(ReportBuilding, TheTierIsTheOneWhoseRowsHoldThePeriod) {
+  const QDateTime now = kNow;
+  RetentionPolicy kept;
+  kept.minute = 3 * 86400;
+  TimeSeriesStore store(std::nullopt, kept);
+  const std::vector<MetricValue> cpu = {{MetricID::cpuTotal, 30.0}};
+  for (qint64 t = -7 * 86400 - 3600; t <= 0; t += 60) {
+    store.append(cpu, now.addSecs(t));
+    if (t % 3600 == 0) {
+      ASSERT_TRUE(store.flush(now.addSecs(t)));  // the queue is bounded
+    }
+  }
+  ASSERT_TRUE(store.flush(now));
+  store.setRetention(RetentionPolicy{});
+  const struct {
+    const char* title;
+    qint64 seconds;
+    StoreTier tier;
+  } cases[] = {{"a day: the minute rows hold it", 86400, StoreTier::minute},
+               {"a week: only the hour rows hold it", 7 * 86400, StoreTier::hour}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    ReportInputs inputs = test::incidentInputs();
+    inputs.kind = ReportKind::cpu;
+    inputs.from = now.addSecs(-c.seconds);
+    inputs.to = now;
+    ReportBuilding::queryHistory(store, inputs, now, {});
+    const Series& series = inputs.series.front();
+    EXPECT_EQ(series.tier, c.tier);
+    double missing = 0;
+    for (const SeriesGap& gap : series.gaps) missing += gap.duration();
+    EXPECT_LE(missing, 3600) << "hole of " << missing / 3600 << " h";
+    EXPECT_NEAR(static_cast<double>(series.sampleCount()), static_cast<double>(c.seconds) / 60, 120);
+    // Read from the hour rows, the report says where the minute detail begins.
+    EXPECT_EQ(inputs.finerDetailFrom.has_value(), c.tier == StoreTier::hour);
+    if (inputs.finerDetailFrom) {
+      // Minute rows were pruned at each hourly flush; the series reads them in buckets of 28 min.
+      EXPECT_NEAR(static_cast<double>(inputs.finerDetailFrom->secsTo(now)) / 86400, 3, 0.1);
+      const Report report = ReportGenerator::build(inputs, englishFormatter(), identity(), now);
+      EXPECT_TRUE(report.limitations.contains(
+          QStringLiteral("Finer detail begins at %1; the time before it is kept only as hourly summaries, so "
+                         "the whole period is read from those.")
+              .arg(englishFormatter().date(*inputs.finerDetailFrom))));
+    }
+  }
 }
 
 }  // namespace

@@ -134,6 +134,8 @@ TEST(OutsideText, ComposedTextKeepsTheIsolatesOfTheNamesItQuotes) {
   EXPECT_EQ(OutsideText::visibleComposed(sentence(ownIsolate)), sentence(ownIsolate));
   EXPECT_NE(sentence(ownIsolate), sentence(arabic));
   EXPECT_EQ(OutsideText::visibleComposedCell(QString()), QString());
+  // Outside text shows every mark of its own.
+  EXPECT_EQ(OutsideText::visible(QStringLiteral("a\u061Cb")), QStringLiteral("a\u2039U+061C\u203Ab"));
   // visible() is for raw outside text: given the composed sentence, it shows the isolates.
   EXPECT_TRUE(OutsideText::visible(sentence(arabic)).contains(QStringLiteral("\u2039U+2068\u203A")));
 
@@ -152,6 +154,10 @@ TEST(OutsideText, ComposedTextKeepsTheIsolatesOfTheNamesItQuotes) {
       {isolateStart + QStringLiteral("abc") + isolateEnd,
        QStringLiteral("\u2039U+2068\u203Aabc\u2039U+2069\u203A")},
       {QStringLiteral("line\nbreak"), QStringLiteral("line\u21B5break")},
+      // The marks a locale puts into its own figures (an Arabic percent, a minus) are ours here.
+      {QStringLiteral("\u0668\u0667\u066B\u0664\u066A\u061C"),
+       isolateStart + QStringLiteral("\u0668\u0667\u066B\u0664\u066A\u061C") + isolateEnd},
+      {QStringLiteral("\u200E-5\u200F"), QStringLiteral("\u200E-5\u200F")},
   };
   for (const auto& c : others) {
     EXPECT_EQ(OutsideText::visibleComposed(c.composed), c.shown) << c.composed.toStdString();

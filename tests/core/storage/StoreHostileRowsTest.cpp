@@ -141,6 +141,8 @@ TEST(StoreHostileRows, AreLeftOutOfEveryFigureAndCounted) {
                         .findings = {},
                         .events = {},
                         .eventsLeftOut = 0,
+                        .asleep = {},
+                        .finerDetailFrom = std::nullopt,
                         .appVersion = "1"};
     const Report report = ReportGenerator::build(inputs, format, same);
     for (const ReportSeriesSummary& summary : report.series) {
@@ -247,6 +249,8 @@ TEST(StoreHostileRows, EventFiguresAreLeftOutAndCounted) {
       .findings = {},
       .events = store.events({EventKind::alert, EventKind::process}, at(t0), at(t0 + 3600), 300),
       .eventsLeftOut = 0,
+      .asleep = {},
+      .finerDetailFrom = std::nullopt,
       .appVersion = "1"};
   ASSERT_EQ(inputs.events.size(), static_cast<std::size_t>(5 + 5 * hostile));
   const Report report = ReportGenerator::build(inputs, format, same);
@@ -370,6 +374,8 @@ TEST(StoreHostileRows, RowsFromBeforeTheHistoryBeganAreNoPartOfIt) {
                         .findings = {},
                         .events = {},
                         .eventsLeftOut = 0,
+                        .asleep = {},
+                        .finerDetailFrom = std::nullopt,
                         .appVersion = "1"};
     inputs.events = store.events({EventKind::alert}, inputs.from, inputs.to, 10, &inputs.eventsLeftOut);
     const Report report = ReportGenerator::build(inputs, ValueFormatter{QLocale(QLocale::English)},
