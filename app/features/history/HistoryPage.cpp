@@ -340,6 +340,7 @@ void HistoryPage::syncCards() {
       connect(card, &HistoryChartCard::exportPNGRequested, this, [this, metric] { exportPNG(metric); });
     }
     card->setSeries(one, loaded_->from, loaded_->to, bookmarks);
+    card->setRangeTitle(HistoryRanges::title(loaded_->range));
     card->setHover(hover_);
     ordered.push_back(card);
   }
