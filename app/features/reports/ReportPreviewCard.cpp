@@ -169,6 +169,7 @@ ReportPreviewCard::ReportPreviewCard(QWidget* parent) : Card(QStringLiteral("Pre
 
   metricTable_ = new ReportTableView(this);
   metricTable_->setObjectName(QStringLiteral("reports.metrics"));
+  metricTable_->setListName(kivo::tr("Metrics"));
   addContent(metricTable_);
 
   auto* tables = new QWidget(this);

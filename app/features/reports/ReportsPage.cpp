@@ -1,5 +1,6 @@
 #include "features/reports/ReportsPage.h"
 
+#include "design/Announcer.h"
 #include "design/BareLayout.h"
 #include "design/Card.h"
 #include "design/CardRow.h"
@@ -90,6 +91,7 @@ ReportsPage::ReportsPage(MonitorModel& model, AppSettings& settings, QWidget* pa
   addWidget(progress_);
   previewCard_ = new ReportPreviewCard;
   addWidget(previewCard_);
+  announcer_ = new Announcer(this);
 
   connect(&settings_, &AppSettings::includeHostInReportsChanged, this, &ReportsPage::hostSettingChanged);
   // A history that opens after the page was shown gets its first report then.
@@ -181,6 +183,7 @@ QWidget* ReportsPage::buildExportCard() {
   refresh_->setToolTip(tr("Rebuild the report with the latest stored samples"));
   connect(refresh_, &QPushButton::clicked, this, [this] {
     ++choices_.refresh;
+    announceBuild_ = true;
     rebuildIfChanged();
   });
   row->addWidget(refresh_);
@@ -234,6 +237,7 @@ QWidget* ReportsPage::buildComparisonCard() {
   comparisonNames_->setObjectName(QStringLiteral("reports.comparisonNames"));
   comparisonTable_ = new ReportTableView(comparisonCard_);
   comparisonTable_->setObjectName(QStringLiteral("reports.comparisonTable"));
+  comparisonTable_->setListName(tr("Comparison"));
   // What only one report has, which the table of shared metrics cannot show.
   comparisonOnlyIn_ = caption(QString(), Palette::textSecondary, comparisonCard_);
   comparisonOnlyIn_->setObjectName(QStringLiteral("reports.comparisonOnlyIn"));
@@ -246,6 +250,7 @@ QWidget* ReportsPage::buildComparisonCard() {
 void ReportsPage::chooseKind(int index) {
   const auto kinds = ReportKinds::allCases();
   if (index < 0 || index >= static_cast<int>(kinds.size())) return;
+  announceBuild_ = true;
   choices_.kind = kinds[static_cast<std::size_t>(index)];
   if (choices_.kind == ReportKind::incident) limitIncidentDate();
   showChoices();
@@ -255,6 +260,7 @@ void ReportsPage::chooseKind(int index) {
 void ReportsPage::chooseRange(int index) {
   const auto ranges = HistoryRanges::allCases();
   if (index < 0 || index >= static_cast<int>(ranges.size())) return;
+  announceBuild_ = true;
   choices_.range = ranges[static_cast<std::size_t>(index)];
   rebuildIfChanged();
 }
@@ -276,6 +282,7 @@ void ReportsPage::chooseIncident(const QDateTime& written) {
   showIncidentProblem(QString());
   if (!moment.isValid()) return;
   choices_.incidentDate = moment;
+  announceBuild_ = true;
   rebuildIfChanged();
 }
 
@@ -336,6 +343,9 @@ void ReportsPage::apply(ReportBuild build) {
   if (build.report) {
     report_ = std::move(build.report);
     previewCard_->setPreview(build.preview);
+    // A preview the user's choice rebuilt is told once; one rebuilt as samples arrive is not.
+    if (std::exchange(announceBuild_, false))
+      announcer_->announce(ReportsPresenter::rebuiltText(build.preview));
   }
   showState();
   if (const auto format = std::exchange(pendingExport_, std::nullopt)) writeExport(*format);
@@ -373,6 +383,11 @@ void ReportsPage::showComparison() {
   comparisonTable_->setTable(comparison_->table);
   comparisonOnlyIn_->setText(comparison_->onlyIn.join(QLatin1Char('\n')));
   comparisonOnlyIn_->setVisible(!comparison_->onlyIn.isEmpty());
+}
+
+void ReportsPage::announceComparison() {
+  if (comparison_ && !comparison_->table.rows.isEmpty())
+    announcer_->announce(ReportsPresenter::comparedText(*comparison_));
 }
 
 void ReportsPage::setMessage(std::optional<QString> message) {
@@ -422,6 +437,7 @@ void ReportsPage::compareReports() {
   if (outcome.comparison) {
     comparison_ = std::move(outcome.comparison);
     showComparison();
+    announceComparison();
   }
   setMessage(std::move(outcome.message));
 }

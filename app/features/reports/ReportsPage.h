@@ -21,6 +21,7 @@ class QPushButton;
 
 namespace kivo {
 
+class Announcer;
 class AppSettings;
 class Card;
 class MonitorModel;
@@ -78,6 +79,7 @@ class ReportsPage : public Page {
   void showChoices();
   void showState();
   void showComparison();
+  void announceComparison();
   void setMessage(std::optional<QString> message);
   void limitIncidentDate();
   // The line under the incident field that says why a written time was not taken; empty hides it.
@@ -102,6 +104,8 @@ class ReportsPage : public Page {
   std::optional<ReportFormat> pendingExport_;
   std::optional<ReportComparison> comparison_;
   std::optional<QString> message_;
+  // The build under way was asked for by a choice of the user: its preview is announced.
+  bool announceBuild_ = false;
 
   // Report card.
   QFormLayout* form_ = nullptr;
@@ -126,6 +130,7 @@ class ReportsPage : public Page {
   // Progress and preview.
   QWidget* progress_ = nullptr;
   ReportPreviewCard* previewCard_ = nullptr;
+  Announcer* announcer_ = nullptr;
 };
 
 }  // namespace kivo
