@@ -7,10 +7,12 @@
 #include "design/Environment.h"
 #include "design/Icons.h"
 #include "design/PageHeader.h"
+#include "design/SavedNotice.h"
 #include "design/SegmentedControl.h"
 #include "design/SymbolView.h"
 #include "design/Tokens.h"
 #include "design/ToneLabel.h"
+#include "desktop/FileManager.h"
 #include "features/history/HistoryChart.h"
 #include "features/history/HistoryChartCard.h"
 #include "features/history/HistoryExport.h"
@@ -112,7 +114,11 @@ void selectData(QComboBox* combo, int raw) {
 }  // namespace
 
 HistoryPage::HistoryPage(MonitorModel& model, AppSettings& settings, QWidget* parent)
-    : Page(parent), model_(model), settings_(settings), dialogs_(HistoryFileDialogs::standard()) {
+    : Page(parent),
+      model_(model),
+      settings_(settings),
+      dialogs_(HistoryFileDialogs::standard()),
+      fileManager_(std::make_unique<FileManager>()) {
   header_ = new PageHeader(QStringLiteral("History"), std::nullopt, MetricFamily::system,
                            QStringLiteral("chart.xyaxis.line"));
   addWidget(header_);
@@ -123,6 +129,12 @@ HistoryPage::HistoryPage(MonitorModel& model, AppSettings& settings, QWidget* pa
   addWidget(writeFailure_);
   buildControls();
 
+  // Where the last export went, above the charts it came from.
+  saved_ = new SavedNotice;
+  saved_->setObjectName(QStringLiteral("history.saved"));
+  saved_->setOpener(
+      [this](const QString& path, const auto& failed) { fileManager_->showItem(path, this, failed); });
+  addWidget(saved_);
   cardsHost_ = new QWidget;
   cardsLayout_ = bareColumn(cardsHost_, static_cast<int>(kSpacing));
   cardsHost_->hide();
@@ -450,6 +462,10 @@ void HistoryPage::setFileDialogs(std::unique_ptr<HistoryFileDialogs> dialogs) {
   if (dialogs) dialogs_ = std::move(dialogs);
 }
 
+void HistoryPage::setFileManager(std::unique_ptr<FileManager> fileManager) {
+  if (fileManager) fileManager_ = std::move(fileManager);
+}
+
 void HistoryPage::exportCSV(MetricID metric) {
   const Series* series = loadedSeries(metric);
   if (!series) return;
@@ -459,7 +475,12 @@ void HistoryPage::exportCSV(MetricID metric) {
   const QPointer<HistoryPage> alive(this);
   const auto path = dialogs_->saveFileName(this, name, tr("CSV files (*.csv)"), QStringLiteral("csv"));
   if (!alive || !path) return;
-  if (const auto error = HistoryExport::write(*path, bytes)) dialogs_->showFailure(this, *error);
+  if (const auto error = HistoryExport::write(*path, bytes)) {
+    saved_->clear();
+    dialogs_->showFailure(this, *error);
+    return;
+  }
+  saved_->showSaved(*path);
 }
 
 void HistoryPage::exportPNG(MetricID metric) {
@@ -481,7 +502,12 @@ void HistoryPage::exportPNG(MetricID metric) {
   const QPointer<HistoryPage> alive(this);
   const auto path = dialogs_->saveFileName(this, name, tr("PNG images (*.png)"), QStringLiteral("png"));
   if (!alive || !path) return;
-  if (const auto error = HistoryExport::write(*path, bytes)) dialogs_->showFailure(this, *error);
+  if (const auto error = HistoryExport::write(*path, bytes)) {
+    saved_->clear();
+    dialogs_->showFailure(this, *error);
+    return;
+  }
+  saved_->showSaved(*path);
 }
 
 }  // namespace kivo

@@ -9,8 +9,10 @@
 #include "design/Icons.h"
 #include "design/MetricFamily.h"
 #include "design/PageHeader.h"
+#include "design/SavedNotice.h"
 #include "design/Tokens.h"
 #include "design/ToneLabel.h"
+#include "desktop/FileManager.h"
 #include "features/reports/ReportFileDialogs.h"
 #include "features/reports/ReportPreviewCard.h"
 #include "features/reports/ReportTableView.h"
@@ -66,7 +68,8 @@ ReportsPage::ReportsPage(MonitorModel& model, AppSettings& settings, QWidget* pa
     : Page(parent),
       model_(model),
       settings_(settings),
-      dialogs_(std::make_shared<DesktopReportFileDialogs>()) {
+      dialogs_(std::make_shared<DesktopReportFileDialogs>()),
+      fileManager_(std::make_unique<FileManager>()) {
   choices_.incidentDate = QDateTime::currentDateTimeUtc();
   choices_.includeHostName = settings_.includeHostInReports();
 
@@ -117,6 +120,10 @@ ReportsPage::~ReportsPage() = default;
 
 void ReportsPage::setFileDialogs(std::shared_ptr<ReportFileDialogs> dialogs) {
   dialogs_ = std::move(dialogs);
+}
+
+void ReportsPage::setFileManager(std::unique_ptr<FileManager> fileManager) {
+  if (fileManager) fileManager_ = std::move(fileManager);
 }
 
 QWidget* ReportsPage::buildReportCard() {
@@ -225,6 +232,11 @@ QWidget* ReportsPage::buildExportCard() {
   message->addWidget(messageIcon_, 0, Qt::AlignTop);
   message->addWidget(messageText_, 1);
   card->addContent(messageRow_);
+  saved_ = new SavedNotice(card);
+  saved_->setObjectName(QStringLiteral("reports.saved"));
+  saved_->setOpener(
+      [this](const QString& path, const auto& failed) { fileManager_->showItem(path, this, failed); });
+  card->addContent(saved_);
   card->body()->addStretch(1);
   refreshIcons();
   return card;
@@ -424,7 +436,12 @@ void ReportsPage::writeExport(ReportFormat format) {
   if (!self || !path) return;
   std::optional<QString> failure = ReportFile::write(*path, *data.bytes);
   // Reports to compare are most likely where the last one went.
-  if (!failure) savedFolder_ = QFileInfo(*path).absolutePath();
+  if (!failure) {
+    savedFolder_ = QFileInfo(*path).absolutePath();
+    saved_->showSaved(*path);
+  } else {
+    saved_->clear();
+  }
   setMessage(std::move(failure));
 }
 

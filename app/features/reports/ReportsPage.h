@@ -22,6 +22,8 @@ class QPushButton;
 namespace kivo {
 
 class Announcer;
+class FileManager;
+class SavedNotice;
 class AppSettings;
 class Card;
 class MonitorModel;
@@ -45,6 +47,8 @@ class ReportsPage : public Page {
 
   // Replaces the desktop's file dialogs (tests script the chosen paths).
   void setFileDialogs(std::shared_ptr<ReportFileDialogs> dialogs);
+  // Where "Show in Folder" asks; tests give one of their own.
+  void setFileManager(std::unique_ptr<FileManager> fileManager);
 
   const ReportChoices& choices() const { return choices_; }
   const std::optional<Report>& report() const { return report_; }
@@ -89,6 +93,7 @@ class ReportsPage : public Page {
   MonitorModel& model_;
   AppSettings& settings_;
   std::shared_ptr<ReportFileDialogs> dialogs_;
+  std::unique_ptr<FileManager> fileManager_;
   QString savedFolder_;  // of the last export written; empty before one
 
   ReportChoices choices_;
@@ -122,6 +127,7 @@ class ReportsPage : public Page {
   QWidget* messageRow_ = nullptr;
   QLabel* messageIcon_ = nullptr;
   ToneLabel* messageText_ = nullptr;
+  SavedNotice* saved_ = nullptr;
   // Comparison card.
   Card* comparisonCard_ = nullptr;
   ToneLabel* comparisonNames_ = nullptr;

@@ -1,5 +1,6 @@
 #include "design/Appearance.h"
 #include "design/Icons.h"
+#include "design/SavedNotice.h"
 #include "design/ToneLabel.h"
 #include "features/reports/ReportTableView.h"
 #include "features/reports/ReportsPage.h"
@@ -21,6 +22,7 @@
 #include <QDateTimeEdit>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -283,6 +285,13 @@ TEST_F(ReportsPageTest, EachFormatIsWrittenWhereTheDialogSaysWithTheWritersBytes
     else
       EXPECT_EQ(written, c.expected(report)) << c.name;
     EXPECT_FALSE(page->message());
+    // The page says where the file went.
+    auto* saved = page->findChild<SavedNotice*>(QStringLiteral("reports.saved"));
+    ASSERT_TRUE(saved);
+    EXPECT_FALSE(saved->isHidden()) << c.name;
+    EXPECT_EQ(saved->path(), path);
+    EXPECT_EQ(saved->findChild<QLabel*>(QStringLiteral("savedNotice.text"))->text(),
+              QStringLiteral("Saved to ") + path);
     QFile::copy(path, test::reportsOutput(ReportFormats::proposedFileName(report, c.format)));
   }
 }
@@ -334,6 +343,8 @@ TEST_F(ReportsPageTest, AFailedWriteLeavesTheOldFileAndShowsTheError) {
           << page->message()->toStdString();
       EXPECT_EQ(test::folderState(out.path()), before);
       EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("reports.messageRow"))->isHidden());
+      // Nothing says a file was saved.
+      EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("reports.saved"))->isHidden());
     }
   }
   // A cancelled dialog changes nothing, not even the message.
