@@ -106,6 +106,8 @@ void MainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (shown_) return;
   shown_ = true;
+  // The focus starts where the window opened (a section chosen at launch), not on the first row.
+  root_->focusSection();
   emit contentShown();
 }
 
