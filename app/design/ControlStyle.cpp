@@ -109,8 +109,25 @@ void ControlStyle::drawControl(ControlElement element, const QStyleOption* optio
 }
 
 int ControlStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const {
-  if (metric == PM_FocusFrameHMargin || metric == PM_FocusFrameVMargin) return kFocusRingWidth + 1;
-  return QProxyStyle::pixelMetric(metric, option, widget);
+  switch (metric) {
+    case PM_FocusFrameHMargin:
+    case PM_FocusFrameVMargin:
+      return kFocusRingWidth + 1;
+    // Check boxes, radio buttons and the icons of buttons, tool bars and tabs grow with the text
+    // beside them: at a large desktop font Fusion's fixed 13-pixel box is hard to see and hit.
+    case PM_IndicatorWidth:
+    case PM_IndicatorHeight:
+    case PM_ExclusiveIndicatorWidth:
+    case PM_ExclusiveIndicatorHeight:
+    case PM_SmallIconSize:
+    case PM_ButtonIconSize:
+    case PM_ToolBarIconSize:
+    case PM_TabBarIconSize:
+    case PM_ListViewIconSize:
+      return Typeface::pixels(QProxyStyle::pixelMetric(metric, option, widget));
+    default:
+      return QProxyStyle::pixelMetric(metric, option, widget);
+  }
 }
 
 int ControlStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,

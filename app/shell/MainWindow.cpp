@@ -55,7 +55,7 @@ void MainWindow::buildToolbar() {
   toolbar->setFloatable(false);
   toolbar->toggleViewAction()->setEnabled(false);
   toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  toolbar->setIconSize(QSize(16, 16));
+  toolbar->setIconSize(QSize(Typeface::pixels(16), Typeface::pixels(16)));
   auto* spacer = new QWidget(toolbar);
   spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   toolbar->addWidget(spacer);

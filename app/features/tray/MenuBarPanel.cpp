@@ -85,7 +85,7 @@ void setIcon(QLabel* label, const QString& symbol, int size, const QColor& tint)
 QToolButton* borderless(QWidget* parent) {
   auto* button = new QToolButton(parent);
   button->setAutoRaise(true);
-  button->setIconSize(QSize(16, 16));
+  button->setIconSize(QSize(Typeface::pixels(16), Typeface::pixels(16)));
   button->setFocusPolicy(Qt::TabFocus);
   return button;
 }
