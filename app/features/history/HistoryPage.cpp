@@ -5,6 +5,7 @@
 #include "design/BareLayout.h"
 #include "design/Card.h"
 #include "design/Environment.h"
+#include "design/FlowLayout.h"
 #include "design/Icons.h"
 #include "design/PageHeader.h"
 #include "design/SavedNotice.h"
@@ -197,11 +198,15 @@ void HistoryPage::buildControls() {
   auto* controls = new QWidget;
   controls->setObjectName(QStringLiteral("history.controls"));
   auto* rows = new AdaptiveRowLayout(12, Typeface::pixels(1000), false, controls);
+  // Each picker with its label, and the range with Reload, continue on the next line where the
+  // page is too narrow (a large desktop font), rather than making the page scroll sideways.
   auto* pickers = new QWidget(controls);
-  auto* row = bareRow(pickers, 12);
-  auto* metricLabel = new ToneLabel(tr("Metric"), Typeface::system(12), Palette::textSecondary, pickers);
+  auto* pickerFlow = new FlowLayout(12, 8, pickers);
+  auto* metricPair = new QWidget(pickers);
+  auto* row = bareRow(metricPair, 12);
+  auto* metricLabel = new ToneLabel(tr("Metric"), Typeface::system(12), Palette::textSecondary, metricPair);
   row->addWidget(metricLabel);
-  metric_ = new QComboBox(pickers);
+  metric_ = new QComboBox(metricPair);
   metric_->setObjectName(QStringLiteral("history.metric"));
   Accessibility::labelWith(metric_, metricLabel);
   metric_->setMaximumWidth(Typeface::pixels(260));
@@ -210,11 +215,14 @@ void HistoryPage::buildControls() {
   fillMetrics(metric_, false);
   selectData(metric_, Metric::rawValue(primary_));
   row->addWidget(metric_);
+  pickerFlow->addWidget(metricPair);
 
+  auto* comparePair = new QWidget(pickers);
+  row = bareRow(comparePair, 12);
   auto* compareLabel =
-      new ToneLabel(tr("Compare with"), Typeface::system(12), Palette::textSecondary, pickers);
+      new ToneLabel(tr("Compare with"), Typeface::system(12), Palette::textSecondary, comparePair);
   row->addWidget(compareLabel);
-  compare_ = new QComboBox(pickers);
+  compare_ = new QComboBox(comparePair);
   compare_->setObjectName(QStringLiteral("history.compare"));
   Accessibility::labelWith(compare_, compareLabel);
   compare_->setMaximumWidth(Typeface::pixels(280));
@@ -223,14 +231,18 @@ void HistoryPage::buildControls() {
   fillMetrics(compare_, true);
   selectData(compare_, kNothing);
   row->addWidget(compare_);
-  row->addStretch(1);
+  pickerFlow->addWidget(comparePair);
   rows->addWidget(pickers);
 
+  // At the right end while they fit on one line.
   auto* choices = new QWidget(controls);
   row = bareRow(choices, 12);
   row->addStretch(1);
+  auto* choiceHolder = new QWidget(choices);
+  auto* choiceFlow = new FlowLayout(12, 8, choiceHolder);
+  row->addWidget(choiceHolder);
 
-  ranges_ = new SegmentedControl(choices);
+  ranges_ = new SegmentedControl(choiceHolder);
   ranges_->setObjectName(QStringLiteral("history.range"));
   ranges_->setAccessibleName(tr("Range"));
   for (HistoryRange range : HistoryRanges::allCases()) {
@@ -238,12 +250,12 @@ void HistoryPage::buildControls() {
                         QStringLiteral("history.range.") + HistoryRanges::rawValue(range));
   }
   ranges_->setCurrent(static_cast<int>(range_));
-  row->addWidget(ranges_);
+  choiceFlow->addWidget(ranges_);
 
-  reload_ = new QPushButton(tr("Reload"), choices);
+  reload_ = new QPushButton(tr("Reload"), choiceHolder);
   reload_->setObjectName(QStringLiteral("history.reload"));
   reload_->setToolTip(tr("Reload from the store"));
-  row->addWidget(reload_);
+  choiceFlow->addWidget(reload_);
   rows->addWidget(choices);
   addWidget(controls);
 
