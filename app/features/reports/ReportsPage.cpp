@@ -10,6 +10,7 @@
 #include "design/MetricFamily.h"
 #include "design/PageHeader.h"
 #include "design/SavedNotice.h"
+#include "design/SidewaysScroll.h"
 #include "design/Tokens.h"
 #include "design/ToneLabel.h"
 #include "desktop/FileManager.h"
@@ -132,6 +133,8 @@ QWidget* ReportsPage::buildReportCard() {
   form_ = new QFormLayout(formFrame);
   form_->setContentsMargins(0, 0, 0, 0);
   form_->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+  // At a large font a label goes above its field rather than widening the card.
+  form_->setRowWrapPolicy(QFormLayout::WrapLongRows);
   form_->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
   kind_ = new QComboBox(formFrame);
@@ -254,7 +257,7 @@ QWidget* ReportsPage::buildComparisonCard() {
   comparisonOnlyIn_ = caption(QString(), Palette::textSecondary, comparisonCard_);
   comparisonOnlyIn_->setObjectName(QStringLiteral("reports.comparisonOnlyIn"));
   comparisonCard_->addContent(comparisonNames_);
-  comparisonCard_->addContent(comparisonTable_);
+  comparisonCard_->addContent(new SidewaysScroll(comparisonTable_, comparisonCard_));
   comparisonCard_->addContent(comparisonOnlyIn_);
   return comparisonCard_;
 }
