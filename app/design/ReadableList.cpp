@@ -52,12 +52,11 @@ void ReadableList::keepOneStop() {
 void ReadableList::focusItem(QWidget* item) {
   // Told as a Tab would be, so the ring shows as it does for other keys that move the focus.
   item->setFocus(Qt::TabFocusReason);
+  // Every area it lies in: a table that scrolls sideways inside a page that scrolls down.
   for (QWidget* w = item->parentWidget(); w != nullptr; w = w->parentWidget()) {
     if (auto* area = qobject_cast<QScrollArea*>(w);
-        area && area->widget() && area->widget()->isAncestorOf(item)) {
+        area && area->widget() && area->widget()->isAncestorOf(item))
       area->ensureWidgetVisible(item, 0, 0);
-      break;
-    }
   }
 }
 
