@@ -119,11 +119,11 @@ int ControlStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, co
     case PM_IndicatorHeight:
     case PM_ExclusiveIndicatorWidth:
     case PM_ExclusiveIndicatorHeight:
+    // Fusion takes the tab and list icon sizes from the small one: those are scaled through it.
     case PM_SmallIconSize:
+    case PM_LargeIconSize:
     case PM_ButtonIconSize:
     case PM_ToolBarIconSize:
-    case PM_TabBarIconSize:
-    case PM_ListViewIconSize:
       return Typeface::pixels(QProxyStyle::pixelMetric(metric, option, widget));
     default:
       return QProxyStyle::pixelMetric(metric, option, widget);

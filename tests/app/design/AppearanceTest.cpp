@@ -282,9 +282,13 @@ TEST(DesktopFont, ChecksSymbolsAndIconsGrowWithTheText) {
       {"symbol", symbol.height(), 16.0},
       {"button icon", style->pixelMetric(QStyle::PM_ButtonIconSize), 16.0},
       {"radio button", style->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight), 13.0},
+      {"tab icon", style->pixelMetric(QStyle::PM_TabBarIconSize), 16.0},
+      {"tool bar icon", style->pixelMetric(QStyle::PM_ToolBarIconSize), 24.0},
   };
   for (const auto& c : cases) {
+    // Grown with the text, but once: not by the scale twice over.
     EXPECT_GE(c.size, c.atDefault / 14.0 * text * 0.85) << c.name << " beside text " << text << " high";
+    EXPECT_LE(c.size, c.atDefault / 14.0 * text * 1.3) << c.name << " beside text " << text << " high";
   }
 }
 
