@@ -17,6 +17,11 @@ Announcer::Announcer(QWidget* parent) : QWidget(parent) {
   setFixedSize(0, 0);
   Accessibility::setRole(this, QAccessible::Notification);
   hide();
+  // Hidden again soon, so a page shown again later does not show it, and say it, once more.
+  hideLater_ = new QTimer(this);
+  hideLater_->setSingleShot(true);
+  hideLater_->setInterval(kShownMs);
+  connect(hideLater_, &QTimer::timeout, this, &QWidget::hide);
 }
 
 void Announcer::announce(const QString& text) {
@@ -26,8 +31,7 @@ void Announcer::announce(const QString& text) {
   hide();
   if (parentWidget() == nullptr || !parentWidget()->isVisible()) return;
   show();
-  // Hidden again soon, so a page shown again later does not show it, and say it, once more.
-  QTimer::singleShot(kShownMs, this, [this] { hide(); });
+  hideLater_->start();
 }
 
 }  // namespace kivo

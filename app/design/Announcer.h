@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+class QTimer;
+
 namespace kivo {
 
 // Tells a screen reader of news the focus does not reach (a rebuilt preview, a finished analysis,
@@ -18,6 +20,7 @@ class Announcer : public QWidget {
 
  private:
   QString said_;
+  QTimer* hideLater_ = nullptr;
 };
 
 }  // namespace kivo
