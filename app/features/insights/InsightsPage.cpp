@@ -231,6 +231,10 @@ InsightsPage::InsightsPage(MonitorModel& model, AppSettings& settings, QWidget* 
   emptyColumn->addStretch(1);
   empty_->addContent(emptyContent);
   addWidget(empty_);
+  // With no finding, Tab still reaches the findings' place and hears that there is none.
+  emptyContent->setObjectName(QStringLiteral("insights.nothing"));
+  emptyContent->setAccessibleName(emptyTitle->text() + QStringLiteral(". ") + emptyText->text());
+  (new ReadableList(empty_, tr("Findings")))->add(emptyContent);
 
   auto* holder = new insights_detail::CardColumn(nullptr);
   holder->setObjectName(QStringLiteral("insights.findings"));
