@@ -12,6 +12,8 @@ namespace kivo {
 // drops an alert; a notification that shows is what screen readers on Linux speak, so the news
 // is a notification named with it that shows anew. It takes no room and draws nothing.
 class Announcer : public QWidget {
+  Q_OBJECT
+
  public:
   explicit Announcer(QWidget* parent);
 

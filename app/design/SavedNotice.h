@@ -17,6 +17,8 @@ class ToneLabel;
 // a screen reader as it appears, with a button that shows the file in the file manager. Hidden
 // until the first file is saved.
 class SavedNotice : public QWidget {
+  Q_OBJECT
+
  public:
   // Shows `path` in the file manager; calls `failed` with the reason where nothing could.
   using Opener =

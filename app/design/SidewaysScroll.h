@@ -8,6 +8,8 @@ namespace kivo {
 // is narrower than it, so the page itself never does: as tall as the widget at the width it gets,
 // plus the scroll bar while one shows.
 class SidewaysScroll : public QScrollArea {
+  Q_OBJECT
+
  public:
   explicit SidewaysScroll(QWidget* content, QWidget* parent = nullptr);
 

@@ -604,7 +604,7 @@ TEST_F(ReportsPageTest, DesktopFontEveryKindFitsWithoutScrollingSideways) {
     for (const QLabel* label : content->findChildren<QLabel*>()) {
       bool sideways = false;
       for (const QWidget* w = label; w != nullptr && !sideways; w = w->parentWidget())
-        sideways = dynamic_cast<const SidewaysScroll*>(w) != nullptr;
+        sideways = qobject_cast<const SidewaysScroll*>(w) != nullptr;
       if (sideways || !label->isVisibleTo(content) || label->text().isEmpty()) continue;
       const QRect where(label->mapTo(content, QPoint(0, 0)), label->size());
       const bool whole = label->wordWrap() ? label->height() >= label->heightForWidth(label->width())
