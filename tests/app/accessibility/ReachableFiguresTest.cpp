@@ -5,6 +5,7 @@
 #include "../shell/ShellTestSupport.h"
 #include "TestSupport.h"
 
+#include "design/Announcer.h"
 #include "features/history/HistoryChart.h"
 #include "features/reports/ReportsPage.h"
 #include "features/tray/MenuBarPanel.h"
@@ -161,6 +162,11 @@ TEST(ReachableFigures, TabAndArrowsReachEachFigureReadWithItsHeaderOrUnit) {
          }
          dialogs->choices.push_back(QStringList{a, b});
          reportsPage->compareReports();
+         // The comparison that appears is told.
+         auto* announcer = reportsPage->findChild<Announcer*>(QString(), Qt::FindDirectChildrenOnly);
+         ASSERT_TRUE(announcer);
+         EXPECT_TRUE(announcer->said().startsWith(QStringLiteral("Comparison shown: ")))
+             << announcer->said().toStdString();
        },
        "reports.comparisonTable",
        Qt::Key_Down,
