@@ -110,8 +110,25 @@ void ControlStyle::drawControl(ControlElement element, const QStyleOption* optio
 }
 
 int ControlStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const {
-  if (metric == PM_FocusFrameHMargin || metric == PM_FocusFrameVMargin) return kFocusRingWidth + 1;
-  return QProxyStyle::pixelMetric(metric, option, widget);
+  switch (metric) {
+    case PM_FocusFrameHMargin:
+    case PM_FocusFrameVMargin:
+      return kFocusRingWidth + 1;
+    // Check boxes, radio buttons and the icons of buttons, tool bars and tabs grow with the text
+    // beside them: at a large desktop font Fusion's fixed 13-pixel box is hard to see and hit.
+    case PM_IndicatorWidth:
+    case PM_IndicatorHeight:
+    case PM_ExclusiveIndicatorWidth:
+    case PM_ExclusiveIndicatorHeight:
+    // Fusion takes the tab and list icon sizes from the small one: those are scaled through it.
+    case PM_SmallIconSize:
+    case PM_LargeIconSize:
+    case PM_ButtonIconSize:
+    case PM_ToolBarIconSize:
+      return Typeface::pixels(QProxyStyle::pixelMetric(metric, option, widget));
+    default:
+      return QProxyStyle::pixelMetric(metric, option, widget);
+  }
 }
 
 QIcon ControlStyle::standardIcon(StandardPixmap icon, const QStyleOption* option,

@@ -67,9 +67,11 @@ PageHeader::PageHeader(const QString& titleKey, std::optional<QString> subtitle,
   subtitle_ = new ToneLabel(QString(), Typeface::system(12), Palette::textSecondary, this);
   subtitle_->setObjectName(QStringLiteral("pageHeader.subtitle"));
   subtitle_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // A long subtitle at a large font takes a second line, rather than widening the page.
+  subtitle_->setWordWrap(true);
   texts->addWidget(subtitle_);
-  row->addLayout(texts);
-  row->addStretch(1);
+  // The texts take the rest of the row, so the subtitle breaks only where the row is too narrow.
+  row->addLayout(texts, 1);
 
   setAccessibleName(title);
   setSubtitle(std::move(subtitle));

@@ -1,5 +1,7 @@
 #include "design/SymbolLabel.h"
 
+#include "design/Tokens.h"
+
 #include "design/Accessibility.h"
 #include "design/Appearance.h"
 #include "design/Icons.h"
@@ -9,8 +11,9 @@
 namespace kivo {
 
 SymbolLabel::SymbolLabel(const QString& symbol, int size, DynamicColor tone, QWidget* parent)
-    : QLabel(parent), symbol_(symbol), size_(size), tone_(tone) {
-  setFixedSize(size, size);
+    : QLabel(parent), symbol_(symbol), size_(Typeface::pixels(size)), tone_(tone) {
+  // A symbol beside text grows with it.
+  setFixedSize(size_, size_);
   Accessibility::hideDecoration(this);
   refresh();
 }

@@ -1,5 +1,7 @@
 #include "design/SymbolView.h"
 
+#include "design/Tokens.h"
+
 #include "design/Accessibility.h"
 #include "design/Icons.h"
 
@@ -8,8 +10,9 @@
 namespace kivo {
 
 SymbolView::SymbolView(const QString& symbol, ChartColor tint, int size, QWidget* parent)
-    : QWidget(parent), symbol_(symbol), tint_(tint), size_(size) {
-  setFixedSize(size, size);
+    : QWidget(parent), symbol_(symbol), tint_(tint), size_(Typeface::pixels(size)) {
+  // A symbol beside text grows with it.
+  setFixedSize(size_, size_);
   Accessibility::hideDecoration(this);
 }
 

@@ -55,7 +55,7 @@ void MainWindow::buildToolbar() {
   toolbar->setFloatable(false);
   toolbar->toggleViewAction()->setEnabled(false);
   toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  toolbar->setIconSize(QSize(16, 16));
+  toolbar->setIconSize(QSize(Typeface::pixels(16), Typeface::pixels(16)));
   auto* spacer = new QWidget(toolbar);
   spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   toolbar->addWidget(spacer);
@@ -106,6 +106,8 @@ void MainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (shown_) return;
   shown_ = true;
+  // The focus starts where the window opened (a section chosen at launch), not on the first row.
+  root_->focusSection();
   emit contentShown();
 }
 

@@ -78,6 +78,10 @@ void RootView::select(AppSection section) {
   sidebar_->select(section);
 }
 
+void RootView::focusSection() {
+  sidebar_->focusSelected();
+}
+
 void RootView::showSection(AppSection section) {
   if (page_ && section == section_) return;
   section_ = section;

@@ -23,6 +23,8 @@ class RootView : public QWidget {
 
   AppSection section() const { return section_; }
   void select(AppSection section);
+  // The keyboard focus on the chosen section's sidebar row.
+  void focusSection();
   Sidebar* sidebar() const { return sidebar_; }
   // Null until the machine's readings are in.
   QWidget* page() const { return page_; }

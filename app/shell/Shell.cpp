@@ -203,7 +203,10 @@ void Shell::activate(const QVariantMap& platformData) {
 
 void Shell::activateSection(const QString& section, const QVariantMap& platformData) {
   activate(platformData);
-  if (const auto chosen = AppSections::fromRawValue(section); chosen && main_) main_->root()->select(*chosen);
+  if (const auto chosen = AppSections::fromRawValue(section); chosen && main_) {
+    main_->root()->select(*chosen);
+    main_->root()->focusSection();
+  }
 }
 
 void Shell::setTrayVisible(bool visible) {

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -75,6 +76,7 @@ Sidebar::Sidebar(const MonitorModel& model, QWidget* parent) : QWidget(parent), 
   rows->addStretch(1);
 
   auto* scroll = new QScrollArea(this);
+  scroll_ = scroll;
   scroll->setWidget(list);
   // The sidebar paints its own surface behind the list.
   list->setAutoFillBackground(false);
@@ -99,17 +101,41 @@ Sidebar::Sidebar(const MonitorModel& model, QWidget* parent) : QWidget(parent), 
 
 void Sidebar::select(AppSection section) {
   rows_.at(section)->setChecked(true);
+  keepInView(rows_.at(section));
+}
+
+void Sidebar::focusSelected() {
+  for (const auto& [section, row] : rows_) {
+    if (!row->isChecked()) continue;
+    row->setFocus(Qt::OtherFocusReason);
+    keepInView(row);
+  }
+}
+
+void Sidebar::keepInView(SidebarRow* row) {
+  // Laid out first: at launch, and at a large font, the list has no geometry yet.
+  QTimer::singleShot(0, row, [this, row] { scroll_->ensureWidgetVisible(row, 0, 0); });
+}
+
+void Sidebar::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // A window made smaller, or a larger font, keeps the chosen row in sight.
+  for (const auto& [section, row] : rows_) {
+    if (row->isChecked()) keepInView(row);
+  }
 }
 
 void Sidebar::selectNext(AppSection from, int step) {
   const auto at = std::find(order_.begin(), order_.end(), from);
-  const auto index = (at - order_.begin()) + step;
-  if (index < 0 || index >= std::ssize(order_)) return;
+  const auto here = at - order_.begin();
+  const auto index = std::clamp<std::ptrdiff_t>(here + step, 0, std::ssize(order_) - 1);
+  if (index == here) return;
   SidebarRow* next = rows_.at(order_[std::size_t(index)]);
   // Focus first: a screen reader then reads the new tab, and hears the old one's change as
   // about a tab it has left.
   next->setFocus(Qt::TabFocusReason);
   next->click();
+  keepInView(next);
 }
 
 void Sidebar::refresh() {

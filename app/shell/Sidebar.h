@@ -8,6 +8,7 @@
 #include <vector>
 
 class QButtonGroup;
+class QScrollArea;
 
 namespace kivo {
 
@@ -23,6 +24,8 @@ class Sidebar : public QWidget {
   explicit Sidebar(const MonitorModel& model, QWidget* parent = nullptr);
 
   void select(AppSection section);
+  // Gives the chosen section's row the keyboard focus, scrolled into view.
+  void focusSelected();
   SidebarRow* row(AppSection section) const { return rows_.at(section); }
   SamplingFooter* footer() const { return footer_; }
 
@@ -31,16 +34,21 @@ class Sidebar : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void refresh();
-  // Opens and focuses the row `step` rows away from `from`, if there is one.
+  // Opens and focuses the row `step` rows away from `from`, or the first or last row where
+  // that is beyond them; nothing when it is `from` itself.
   void selectNext(AppSection from, int step);
+  // Scrolls the list so the row shows whole, once the list is laid out.
+  void keepInView(SidebarRow* row);
 
   const MonitorModel& model_;
   std::map<AppSection, SidebarRow*> rows_;
   std::vector<AppSection> order_;  // as shown
   QButtonGroup* group_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
   SamplingFooter* footer_ = nullptr;
 };
 

@@ -53,6 +53,13 @@ void SidebarRow::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Right:
       emit stepRequested(1);
       break;
+    // The first and the last page, as in any list of tabs.
+    case Qt::Key_Home:
+      emit stepRequested(-kBeyondEnd);
+      break;
+    case Qt::Key_End:
+      emit stepRequested(kBeyondEnd);
+      break;
     default:
       QAbstractButton::keyPressEvent(event);
   }

@@ -17,6 +17,9 @@ class SidebarRow : public QAbstractButton {
  public:
   explicit SidebarRow(AppSection section, QWidget* parent = nullptr);
 
+  // More rows than the sidebar has.
+  static constexpr int kBeyondEnd = 1000;
+
   AppSection section() const { return section_; }
   // Absent values show nothing. Repaints only when something changed.
   void setFigures(std::optional<QString> badge, std::optional<int> capsule, std::optional<int> count);
@@ -29,6 +32,7 @@ class SidebarRow : public QAbstractButton {
 
  signals:
   // An arrow key asks for the row above (-1) or below (+1).
+  // Home and End ask for a step this long, past the first or last row.
   void stepRequested(int step);
 
  protected:

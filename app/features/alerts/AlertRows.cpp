@@ -141,7 +141,10 @@ void AlertHistoryRow::update(const HistoryRowState& state) {
   date_->setText(state.date);
   QStringList spoken{state.name};
   if (state.condition) spoken.append(*state.condition);
-  spoken << state.state << state.value.value_or(QString()) << state.date;
+  spoken << state.state;
+  if (!state.severity.isEmpty()) spoken << state.severity;
+  if (state.value) spoken << *state.value;
+  spoken << state.date;
   setAccessibleName(spoken.join(QStringLiteral(", ")));
 }
 

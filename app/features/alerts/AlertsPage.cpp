@@ -3,6 +3,7 @@
 #include "design/BareLayout.h"
 #include "design/Card.h"
 #include "design/PageHeader.h"
+#include "design/ReadableList.h"
 #include "design/SymbolButton.h"
 #include "design/SymbolLabel.h"
 #include "design/Tokens.h"
@@ -101,6 +102,10 @@ AlertsPage::AlertsPage(MonitorModel& model, AppSettings& settings, QWidget* pare
   }
   active->addContent(noActive_);
   firingRows_ = listLayout(active);
+  // Tab reaches what is firing, or that nothing is; the arrows go through the rows.
+  firingList_ = new ReadableList(active, tr("Active now"));
+  noActive_->setAccessibleName(tr("No active alert"));
+  firingList_->add(noActive_);
   addWidget(active);
 
   // Notifications
@@ -202,6 +207,7 @@ AlertsPage::AlertsPage(MonitorModel& model, AppSettings& settings, QWidget* pare
   historyEmpty_->setObjectName(QStringLiteral("alerts.historyEmpty"));
   history->addContent(historyEmpty_);
   historyRows_ = listLayout(history);
+  historyList_ = new ReadableList(historyRows_->parentWidget(), tr("Alert history"));
   addWidget(history);
   connect(clearHistory_, &QPushButton::clicked, this, [this] { model_.clearEvents({EventKind::alert}); });
 
@@ -255,7 +261,12 @@ void AlertsPage::refreshFiring() {
   noActive_->setVisible(rows.empty());
   syncRows(
       firingRows_, firing_, rows, [](const FiringRowState& row) { return uuidText(row.id); },
-      [this] { return new AlertFiringRow(firingRows_->parentWidget()); });
+      [this] {
+        auto* row = new AlertFiringRow(firingRows_->parentWidget());
+        row->setObjectName(QStringLiteral("alerts.firingRow"));
+        firingList_->add(row);
+        return row;
+      });
 }
 
 void AlertsPage::refreshNotifications() {
@@ -316,7 +327,12 @@ void AlertsPage::refreshHistory() {
   const auto rows = AlertsPresenter::historyRows(history_, model_.format());
   syncRows(
       historyRows_, historyWidgets_, rows, [](const HistoryRowState& row) { return row.id; },
-      [this] { return new AlertHistoryRow(historyRows_->parentWidget()); });
+      [this] {
+        auto* row = new AlertHistoryRow(historyRows_->parentWidget());
+        row->setObjectName(QStringLiteral("alerts.historyRow"));
+        historyList_->add(row);
+        return row;
+      });
 }
 
 void AlertsPage::loadHistory() {

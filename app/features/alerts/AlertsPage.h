@@ -22,6 +22,7 @@ class AppSettings;
 class Card;
 class MonitorModel;
 class PageHeader;
+class ReadableList;
 class ToneLabel;
 class SymbolLabel;
 
@@ -71,6 +72,7 @@ class AlertsPage : public Page {
 
   QWidget* noActive_ = nullptr;
   QVBoxLayout* firingRows_ = nullptr;
+  ReadableList* firingList_ = nullptr;
   std::map<QString, AlertFiringRow*> firing_;
 
   QCheckBox* notificationToggle_ = nullptr;
@@ -91,6 +93,7 @@ class AlertsPage : public Page {
   ToneLabel* historyUnusable_ = nullptr;
   ToneLabel* historyEmpty_ = nullptr;
   QVBoxLayout* historyRows_ = nullptr;
+  ReadableList* historyList_ = nullptr;
   std::map<std::int64_t, AlertHistoryRow*> historyWidgets_;
 };
 

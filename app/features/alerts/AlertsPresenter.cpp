@@ -105,12 +105,10 @@ std::vector<RuleRowState> ruleRows(const std::vector<AlertRule>& rules, const Va
     }
     row.severity = Severities::title(rule.severity);
     row.severityColor = SeverityLook::color(rule.severity);
-    const bool shared = std::count_if(rules.begin(), rules.end(), [&](const AlertRule& other) {
-                          return other.metric == rule.metric;
-                        }) > 1;
-    const QString subject =
-        shared ? row.name + QStringLiteral(", ") + AlertText::condition(rule, format) : row.name;
-    row.enableName = tr("Enable %1 rule", subject);
+    // Every rule is named with its condition, so two rules on one metric, and a rule alone on
+    // its metric, read alike; the switch says the severity it fires with.
+    const QString subject = row.name + QStringLiteral(", ") + AlertText::condition(rule, format);
+    row.enableName = tr("Enable %1 rule", subject) + QStringLiteral(", ") + row.severity;
     row.editName = tr("Edit %1 rule", subject);
     row.deleteName = tr("Delete %1 rule", subject);
     // The last row is the one that shares the last rule's id.
@@ -140,6 +138,7 @@ std::vector<HistoryRowState> historyRows(const std::vector<StoredEvent>& events,
     // Two rules may watch one metric: the condition tells whose event it is.
     row.condition = AlertText::condition(event, format);
     row.state = fired ? tr("Fired") : tr("Resolved");
+    if (fired) row.severity = Severities::title(event.severity);
     if (event.metric) {
       if (const auto value = payloadValue(event))
         row.value = AlertText::formatted(*value, *event.metric, format);

@@ -38,7 +38,7 @@ QToolButton* headerButton(QWidget* parent, const char* objectName, const char* t
   button->setObjectName(QString::fromLatin1(objectName));
   button->setText(kivo::tr(textKey));
   button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  button->setIconSize(QSize(15, 15));
+  button->setIconSize(QSize(Typeface::pixels(15), Typeface::pixels(15)));
   button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   return button;
 }

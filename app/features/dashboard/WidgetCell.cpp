@@ -149,8 +149,8 @@ void WidgetCell::buildControls() {
   const ChartColor tint = ChartColor::of(Palette::textSecondary);
   menuButton_->setIcon(Icons::icon(QStringLiteral("arrow.up.left.and.arrow.down.right"), tint, this));
   removeButton_->setIcon(Icons::icon(QStringLiteral("xmark.circle.fill"), tint, this));
-  menuButton_->setIconSize(QSize(13, 13));
-  removeButton_->setIconSize(QSize(13, 13));
+  menuButton_->setIconSize(QSize(Typeface::pixels(13), Typeface::pixels(13)));
+  removeButton_->setIconSize(QSize(Typeface::pixels(13), Typeface::pixels(13)));
   controls_->hide();
 }
 

@@ -6,12 +6,16 @@
 #include "design/Tokens.h"
 #include "features/history/HistoryChartGeometry.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QDateTime>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPolygonF>
 
 #include <algorithm>
@@ -251,9 +255,117 @@ void HistoryChart::paint(QPainter& painter, const QRectF& rect, const HistoryCha
   painter.restore();
 }
 
+namespace {
+
+// The point a screen reader is on: one child of the chart, read as the line under the chart
+// reads it. A new point is a new child, so each step is heard as the focus moving to it.
+class PointInterface : public QAccessibleInterface {
+ public:
+  PointInterface(HistoryChart* chart, std::size_t index) : chart_(chart), index_(index) {}
+
+  bool isValid() const override { return chart_ != nullptr; }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return chart_ ? chart_->window()->windowHandle() : nullptr; }
+  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(chart_); }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface* focusChild() const override { return nullptr; }
+  QString text(QAccessible::Text kind) const override {
+    return kind == QAccessible::Name && chart_ ? chart_->pointText() : QString();
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override {
+    if (!chart_) return {};
+    const QRectF plot = chart_->plotArea();
+    return QRect(chart_->mapToGlobal(plot.topLeft().toPoint()), plot.size().toSize());
+  }
+  QAccessible::Role role() const override { return QAccessible::ListItem; }
+  QAccessible::State state() const override {
+    QAccessible::State state;
+    state.focusable = true;
+    state.focused = chart_ && chart_->hasFocus();
+    state.selectable = true;
+    state.selected = true;
+    return state;
+  }
+  std::size_t index() const { return index_; }
+
+ private:
+  QPointer<HistoryChart> chart_;
+  std::size_t index_;
+};
+
+// The chart with its points as children: as many as the series holds, the one the keys are on
+// made when asked for.
+class ChartInterface : public QAccessibleWidget {
+ public:
+  explicit ChartInterface(HistoryChart* chart) : QAccessibleWidget(chart, QAccessible::Chart) {}
+  ~ChartInterface() override { drop(); }
+
+  int childCount() const override { return static_cast<int>(chart()->series().points.size()); }
+  QAccessibleInterface* child(int index) const override {
+    const auto current = chart()->currentPoint();
+    if (!current || index != static_cast<int>(*current)) return nullptr;
+    return point(*current);
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    if (child == nullptr || child != point_) return -1;
+    return static_cast<int>(point_->index());
+  }
+  QAccessibleInterface* focusChild() const override {
+    const auto current = chart()->currentPoint();
+    return current && chart()->hasFocus() ? point(*current) : nullptr;
+  }
+
+  // The point at `index`, made anew when the keys moved to another one.
+  PointInterface* point(std::size_t index) const {
+    if (point_ != nullptr && point_->index() == index) return point_;
+    drop();
+    point_ = new PointInterface(chart(), index);
+    QAccessible::registerAccessibleInterface(point_);
+    return point_;
+  }
+
+ private:
+  HistoryChart* chart() const { return static_cast<HistoryChart*>(widget()); }
+  void drop() const {
+    if (point_ == nullptr) return;
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(point_));
+    point_ = nullptr;
+  }
+  mutable PointInterface* point_ = nullptr;
+};
+
+QAccessibleInterface* chartFactory(const QString& className, QObject* object) {
+  if (className != QLatin1StringView(HistoryChart::staticMetaObject.className())) return nullptr;
+  if (auto* chart = qobject_cast<HistoryChart*>(object)) return new ChartInterface(chart);
+  return nullptr;
+}
+
+// Tells a screen reader the point the keys are on, as the focus of the chart.
+void announcePoint(HistoryChart* chart) {
+  if (!QAccessible::isActive() || !chart->hasFocus()) return;
+  const auto current = chart->currentPoint();
+  if (!current) return;
+  auto* iface = static_cast<ChartInterface*>(QAccessible::queryAccessibleInterface(chart));
+  if (iface == nullptr) return;
+  QAccessibleEvent event(iface->point(*current), QAccessible::Focus);
+  QAccessible::updateAccessibility(&event);
+}
+
+}  // namespace
+
 HistoryChart::HistoryChart(QWidget* parent) : QWidget(parent) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  static const bool installed = [] {
+    QAccessible::installFactory(chartFactory);
+    return true;
+  }();
+  (void)installed;
 }
 
 void HistoryChart::setSeries(Series series, double from, double to) {
@@ -303,6 +415,57 @@ double HistoryChart::labelWidth() const {
   for (const QString& label : valueLabels(data, valueAxis(data)))
     width = std::max(width, metrics.horizontalAdvance(label));
   return width;
+}
+
+void HistoryChart::setPointText(const QString& text) {
+  if (text == pointText_) return;
+  pointText_ = text;
+  announcePoint(this);
+}
+
+std::optional<std::size_t> HistoryChart::currentPoint() const {
+  if (!hover_) return std::nullopt;
+  return HistoryChartGeometry::nearestPoint(series_, *hover_);
+}
+
+void HistoryChart::keyPressEvent(QKeyEvent* event) {
+  const auto& points = series_.points;
+  if (points.empty() || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  const std::size_t last = points.size() - 1;
+  const std::size_t at = currentPoint().value_or(last);
+  std::size_t next = at;
+  switch (event->key()) {
+    case Qt::Key_Left:
+      next = at > 0 ? at - 1 : 0;
+      break;
+    case Qt::Key_Right:
+      next = std::min(at + 1, last);
+      break;
+    case Qt::Key_Home:
+      next = 0;
+      break;
+    case Qt::Key_End:
+      next = last;
+      break;
+    default:
+      QWidget::keyPressEvent(event);
+      return;
+  }
+  emit hoverMoved(points[next].time);
+}
+
+void HistoryChart::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  if (!hover_ && !series_.points.empty()) emit hoverMoved(series_.points.back().time);
+}
+
+void HistoryChart::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  // As the pointer leaving: the rule and the readout go, unless the pointer put them there.
+  if (!underMouse()) emit hoverMoved(std::nullopt);
 }
 
 void HistoryChart::setSummary(const QString& summary) {

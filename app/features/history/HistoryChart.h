@@ -69,6 +69,12 @@ class HistoryChart : public QWidget {
   // Where the plot sits in the widget as it is now.
   QRectF plotArea() const;
   void setSummary(const QString& summary);
+  // What the point under the pointer reads, as the line under the chart says it; a screen reader
+  // hears it as the chart's focused point while the arrow keys step through the points.
+  void setPointText(const QString& text);
+  const QString& pointText() const { return pointText_; }
+  // The point the keys or the pointer are on, if any.
+  std::optional<std::size_t> currentPoint() const;
 
   const Series& series() const { return series_; }
   std::optional<double> hover() const { return hover_; }
@@ -97,6 +103,11 @@ class HistoryChart : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  // Left and Right step through the points as the pointer does, Home and End go to the first
+  // and the latest; the focus arriving starts at the latest point.
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   HistoryChartContent content() const;
@@ -110,6 +121,7 @@ class HistoryChart : public QWidget {
   std::function<QString(double)> format_;
   AxisUnit axis_;
   double minimumLabelWidth_ = 0;
+  QString pointText_;
   // Known after the first paint; until then the pointer changes nothing.
   std::optional<QRectF> plot_;
 };

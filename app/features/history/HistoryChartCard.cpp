@@ -132,6 +132,8 @@ HistoryChartCard::HistoryChartCard(MetricID metric, const ValueFormatter& format
   export_ = new MenuButton(stats);
   export_->setObjectName(QStringLiteral("history.export"));
   export_->setText(tr("Export"));
+  // Two cards show two Export buttons: each says which chart it exports.
+  export_->setAccessibleName(HistoryPresenter::exportName(metric));
   auto* menu = new QMenu(export_);
   QAction* png = menu->addAction(tr("Export Chart as PNG…"));
   png->setObjectName(QStringLiteral("history.export.png"));
@@ -200,10 +202,16 @@ void HistoryChartCard::setHover(std::optional<double> hover) {
   refreshReadout();
 }
 
+void HistoryChartCard::setRangeTitle(const QString& title) {
+  const QString name = HistoryPresenter::chartName(metric_, title);
+  if (chart_->accessibleName() != name) chart_->setAccessibleName(name);
+}
+
 void HistoryChartCard::refreshReadout() {
   const HistoryPresenter::Readout readout =
       HistoryPresenter::readout(chart_->series(), chart_->hover(), format_);
   if (readout_->text() != readout.text) readout_->setText(readout.text);
+  chart_->setPointText(readout.hint ? QString() : readout.text);
   readout_->setTone(readout.hint ? Palette::textTertiary : Palette::textSecondary);
 }
 

@@ -31,6 +31,8 @@ class HistoryChartCard : public Card {
   // The series over the range it was loaded for, with the bookmark instants of that load.
   void setSeries(const Series& series, double from, double to, std::vector<double> bookmarks);
   void setHover(std::optional<double> hover);
+  // The range the series spans, "1 hour", which the chart is named with.
+  void setRangeTitle(const QString& title);
   HistoryChart* chart() const { return chart_; }
 
  signals:

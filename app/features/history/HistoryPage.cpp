@@ -5,12 +5,15 @@
 #include "design/BareLayout.h"
 #include "design/Card.h"
 #include "design/Environment.h"
+#include "design/FlowLayout.h"
 #include "design/Icons.h"
 #include "design/PageHeader.h"
+#include "design/SavedNotice.h"
 #include "design/SegmentedControl.h"
 #include "design/SymbolView.h"
 #include "design/Tokens.h"
 #include "design/ToneLabel.h"
+#include "desktop/FileManager.h"
 #include "features/history/HistoryChart.h"
 #include "features/history/HistoryChartCard.h"
 #include "features/history/HistoryExport.h"
@@ -113,7 +116,11 @@ void selectData(QComboBox* combo, int raw) {
 }  // namespace
 
 HistoryPage::HistoryPage(MonitorModel& model, AppSettings& settings, QWidget* parent)
-    : Page(parent), model_(model), settings_(settings), dialogs_(HistoryFileDialogs::standard()) {
+    : Page(parent),
+      model_(model),
+      settings_(settings),
+      dialogs_(HistoryFileDialogs::standard()),
+      fileManager_(std::make_unique<FileManager>()) {
   header_ = new PageHeader(QStringLiteral("History"), std::nullopt, MetricFamily::system,
                            QStringLiteral("chart.xyaxis.line"));
   addWidget(header_);
@@ -124,6 +131,12 @@ HistoryPage::HistoryPage(MonitorModel& model, AppSettings& settings, QWidget* pa
   addWidget(writeFailure_);
   buildControls();
 
+  // Where the last export went, above the charts it came from.
+  saved_ = new SavedNotice;
+  saved_->setObjectName(QStringLiteral("history.saved"));
+  saved_->setOpener(
+      [this](const QString& path, const auto& failed) { fileManager_->showItem(path, this, failed); });
+  addWidget(saved_);
   cardsHost_ = new QWidget;
   cardsLayout_ = bareColumn(cardsHost_, static_cast<int>(kSpacing));
   cardsHost_->hide();
@@ -193,11 +206,15 @@ void HistoryPage::buildControls() {
   auto* controls = new QWidget;
   controls->setObjectName(QStringLiteral("history.controls"));
   auto* rows = new AdaptiveRowLayout(12, Typeface::pixels(1000), false, controls);
+  // Each picker with its label, and the range with Reload, continue on the next line where the
+  // page is too narrow (a large desktop font), rather than making the page scroll sideways.
   auto* pickers = new QWidget(controls);
-  auto* row = bareRow(pickers, 12);
-  auto* metricLabel = new ToneLabel(tr("Metric"), Typeface::system(12), Palette::textSecondary, pickers);
+  auto* pickerFlow = new FlowLayout(12, 8, pickers);
+  auto* metricPair = new QWidget(pickers);
+  auto* row = bareRow(metricPair, 12);
+  auto* metricLabel = new ToneLabel(tr("Metric"), Typeface::system(12), Palette::textSecondary, metricPair);
   row->addWidget(metricLabel);
-  metric_ = new QComboBox(pickers);
+  metric_ = new QComboBox(metricPair);
   metric_->setObjectName(QStringLiteral("history.metric"));
   Accessibility::labelWith(metric_, metricLabel);
   metric_->setMaximumWidth(Typeface::pixels(260));
@@ -206,11 +223,14 @@ void HistoryPage::buildControls() {
   fillMetrics(metric_, false);
   selectData(metric_, Metric::rawValue(primary_));
   row->addWidget(metric_);
+  pickerFlow->addWidget(metricPair);
 
+  auto* comparePair = new QWidget(pickers);
+  row = bareRow(comparePair, 12);
   auto* compareLabel =
-      new ToneLabel(tr("Compare with"), Typeface::system(12), Palette::textSecondary, pickers);
+      new ToneLabel(tr("Compare with"), Typeface::system(12), Palette::textSecondary, comparePair);
   row->addWidget(compareLabel);
-  compare_ = new QComboBox(pickers);
+  compare_ = new QComboBox(comparePair);
   compare_->setObjectName(QStringLiteral("history.compare"));
   Accessibility::labelWith(compare_, compareLabel);
   compare_->setMaximumWidth(Typeface::pixels(280));
@@ -219,14 +239,18 @@ void HistoryPage::buildControls() {
   fillMetrics(compare_, true);
   selectData(compare_, kNothing);
   row->addWidget(compare_);
-  row->addStretch(1);
+  pickerFlow->addWidget(comparePair);
   rows->addWidget(pickers);
 
+  // At the right end while they fit on one line.
   auto* choices = new QWidget(controls);
   row = bareRow(choices, 12);
   row->addStretch(1);
+  auto* choiceHolder = new QWidget(choices);
+  auto* choiceFlow = new FlowLayout(12, 8, choiceHolder);
+  row->addWidget(choiceHolder);
 
-  ranges_ = new SegmentedControl(choices);
+  ranges_ = new SegmentedControl(choiceHolder);
   ranges_->setObjectName(QStringLiteral("history.range"));
   ranges_->setAccessibleName(tr("Range"));
   for (HistoryRange range : HistoryRanges::allCases()) {
@@ -234,12 +258,12 @@ void HistoryPage::buildControls() {
                         QStringLiteral("history.range.") + HistoryRanges::rawValue(range));
   }
   ranges_->setCurrent(static_cast<int>(range_));
-  row->addWidget(ranges_);
+  choiceFlow->addWidget(ranges_);
 
-  reload_ = new QPushButton(tr("Reload"), choices);
+  reload_ = new QPushButton(tr("Reload"), choiceHolder);
   reload_->setObjectName(QStringLiteral("history.reload"));
   reload_->setToolTip(tr("Reload from the store"));
-  row->addWidget(reload_);
+  choiceFlow->addWidget(reload_);
   rows->addWidget(choices);
   addWidget(controls);
 
@@ -355,6 +379,7 @@ void HistoryPage::syncCards() {
       connect(card, &HistoryChartCard::exportPNGRequested, this, [this, metric] { exportPNG(metric); });
     }
     card->setSeries(one, loaded_->from, loaded_->to, bookmarks);
+    card->setRangeTitle(HistoryRanges::title(loaded_->range));
     card->setHover(hover_);
     ordered.push_back(card);
   }
@@ -464,6 +489,10 @@ void HistoryPage::setFileDialogs(std::unique_ptr<HistoryFileDialogs> dialogs) {
   if (dialogs) dialogs_ = std::move(dialogs);
 }
 
+void HistoryPage::setFileManager(std::unique_ptr<FileManager> fileManager) {
+  if (fileManager) fileManager_ = std::move(fileManager);
+}
+
 void HistoryPage::exportCSV(MetricID metric) {
   const Series* series = loadedSeries(metric);
   if (!series) return;
@@ -473,7 +502,12 @@ void HistoryPage::exportCSV(MetricID metric) {
   const QPointer<HistoryPage> alive(this);
   const auto path = dialogs_->saveFileName(this, name, tr("CSV files (*.csv)"), QStringLiteral("csv"));
   if (!alive || !path) return;
-  if (const auto error = HistoryExport::write(*path, bytes)) dialogs_->showFailure(this, *error);
+  if (const auto error = HistoryExport::write(*path, bytes)) {
+    saved_->clear();
+    dialogs_->showFailure(this, *error);
+    return;
+  }
+  saved_->showSaved(*path);
 }
 
 void HistoryPage::exportPNG(MetricID metric) {
@@ -495,7 +529,12 @@ void HistoryPage::exportPNG(MetricID metric) {
   const QPointer<HistoryPage> alive(this);
   const auto path = dialogs_->saveFileName(this, name, tr("PNG images (*.png)"), QStringLiteral("png"));
   if (!alive || !path) return;
-  if (const auto error = HistoryExport::write(*path, bytes)) dialogs_->showFailure(this, *error);
+  if (const auto error = HistoryExport::write(*path, bytes)) {
+    saved_->clear();
+    dialogs_->showFailure(this, *error);
+    return;
+  }
+  saved_->showSaved(*path);
 }
 
 }  // namespace kivo

@@ -23,9 +23,11 @@ namespace kivo {
 
 class AppSettings;
 class Card;
+class FileManager;
 class HistoryChartCard;
 class HistoryFileDialogs;
 class MonitorModel;
+class SavedNotice;
 class PageHeader;
 class SegmentedControl;
 class ToneLabel;
@@ -62,6 +64,8 @@ class HistoryPage : public Page {
   void exportPNG(MetricID metric);
   // Replaces the save dialog and the failure message (tests script them).
   void setFileDialogs(std::unique_ptr<HistoryFileDialogs> dialogs);
+  // Where "Show in Folder" asks; tests give one of their own.
+  void setFileManager(std::unique_ptr<FileManager> fileManager);
 
  signals:
   // A load's result has been put on the page.
@@ -86,6 +90,8 @@ class HistoryPage : public Page {
   std::optional<double> hover_;
   std::uint64_t requests_ = 0;
   std::unique_ptr<HistoryFileDialogs> dialogs_;
+  std::unique_ptr<FileManager> fileManager_;
+  SavedNotice* saved_ = nullptr;
 
   PageHeader* header_ = nullptr;
   QComboBox* metric_ = nullptr;

@@ -145,9 +145,19 @@ QString summary(const Series& series, const ValueFormatter& format, bool produci
   const auto value = [&](double v) { return valueText(v, series.metric, format); };
   const QString gaps =
       series.gaps.size() == 1 ? tr("1 gap") : tr("%1 gaps", QString::number(series.gaps.size()));
-  return tr("Minimum") + QLatin1Char(' ') + value(*minimum) + QStringLiteral(", ") + tr("Average") +
+  const SeriesPoint& latest = series.points.back();
+  return tr("Latest %1 at %2", value(latest.avg), format.date(latest.date())) + QStringLiteral(". ") +
+         tr("Minimum") + QLatin1Char(' ') + value(*minimum) + QStringLiteral(", ") + tr("Average") +
          QLatin1Char(' ') + value(*average) + QStringLiteral(", ") + tr("Maximum") + QLatin1Char(' ') +
          value(*maximum) + QStringLiteral(". ") + gaps + QLatin1Char('.');
+}
+
+QString chartName(MetricID metric, const QString& rangeTitle) {
+  return metricName(metric) + QStringLiteral(", ") + rangeTitle;
+}
+
+QString exportName(MetricID metric) {
+  return tr("Export %1", metricName(metric));
 }
 
 QString emptyText(bool producible) {

@@ -85,7 +85,12 @@ struct Readout {
   bool hint = true;
 };
 Readout readout(const Series& series, std::optional<double> hover, const ValueFormatter& format);
-// The chart's spoken value; emptyText(...) when the series has no point.
+// The chart's name: the metric and the range it spans, "CPU usage, 1 hour".
+QString chartName(MetricID metric, const QString& rangeTitle);
+// The name of a card's Export menu: "Export CPU usage".
+QString exportName(MetricID metric);
+// The chart's spoken value: the latest point and its time, then minimum, average, maximum and the
+// gaps; emptyText(...) when the series has no point.
 QString summary(const Series& series, const ValueFormatter& format, bool producible = true);
 // What an empty chart says: no sample in the range yet, or a figure this computer never has.
 QString emptyText(bool producible);

@@ -1,10 +1,12 @@
 #include "features/insights/InsightsPage.h"
 
+#include "design/Announcer.h"
 #include "design/BareLayout.h"
 #include "design/Card.h"
 #include "design/Environment.h"
 #include "design/PageHeader.h"
 #include "design/QualityBadge.h"
+#include "design/ReadableList.h"
 #include "design/SymbolButton.h"
 #include "design/SymbolLabel.h"
 #include "design/Tokens.h"
@@ -138,8 +140,12 @@ class FindingCard : public Card {
     captions_[2]->setText(state.durationCaption);
     captions_[3]->setText(state.samplesCaption);
     action_->setText(state.action);
+    // The evidence is read with its captions, as it shows: a figure alone says nothing.
+    QStringList evidence;
+    for (int i = 0; i < 4; ++i) evidence << captions_[i]->text() + QLatin1Char(' ') + *values[i];
     setAccessibleName(state.title + QStringLiteral(", ") + state.capsule + QStringLiteral(". ") +
-                      state.explanation + QStringLiteral(" ") + state.action);
+                      state.explanation + QLatin1Char(' ') + evidence.join(QStringLiteral(", ")) +
+                      QStringLiteral(". ") + state.action);
   }
 
  private:
@@ -202,7 +208,11 @@ InsightsPage::InsightsPage(MonitorModel& model, AppSettings& settings, QWidget* 
   clockSetBack_->hide();
   addWidget(clockSetBack_);
   // Returns at once; the page changes when the model's findings do.
-  connect(refresh, &QPushButton::clicked, this, [this] { model_.refreshFindings(); });
+  connect(refresh, &QPushButton::clicked, this, [this] {
+    analysisAsked_ = true;
+    model_.refreshFindings();
+  });
+  announcer_ = new Announcer(bar);
 
   empty_ = new Card;
   empty_->setObjectName(QStringLiteral("insights.empty"));
@@ -228,11 +238,16 @@ InsightsPage::InsightsPage(MonitorModel& model, AppSettings& settings, QWidget* 
   emptyColumn->addStretch(1);
   empty_->addContent(emptyContent);
   addWidget(empty_);
+  // With no finding, Tab still reaches the findings' place and hears that there is none.
+  emptyContent->setObjectName(QStringLiteral("insights.nothing"));
+  emptyContent->setAccessibleName(emptyTitle->text() + QStringLiteral(". ") + emptyText->text());
+  (new ReadableList(empty_, tr("Findings")))->add(emptyContent);
 
   auto* holder = new insights_detail::CardColumn(nullptr);
   holder->setObjectName(QStringLiteral("insights.findings"));
   findingsHolder_ = holder;
   findingsLayout_ = holder->column();
+  findingsList_ = new ReadableList(holder, tr("Findings"));
   addWidget(holder);
 
   auto* checked = new Card(QStringLiteral("What is checked"));
@@ -266,6 +281,11 @@ InsightsPage::InsightsPage(MonitorModel& model, AppSettings& settings, QWidget* 
   connect(&model_, &MonitorModel::findingsChanged, this, [this] {
     refreshFindings();
     refreshAnalysed();
+    // The analysis the user asked for is told as it ends; those that run on their own are not.
+    if (analysisAsked_) {
+      analysisAsked_ = false;
+      announcer_->announce(InsightsPresenter::finishedText(model_.findings().size()));
+    }
   });
   // "5 minutes ago" ages between analyses.
   connect(&model_, &MonitorModel::snapshotChanged, this, &InsightsPage::refreshAnalysed);
@@ -307,7 +327,11 @@ void InsightsPage::refreshFindings() {
   int index = 0;
   for (const auto& state : states) {
     FindingCard*& card = cards_[state.id];
-    if (card == nullptr) card = new FindingCard(findingsHolder_);
+    if (card == nullptr) {
+      card = new FindingCard(findingsHolder_);
+      card->setObjectName(QStringLiteral("insights.finding"));
+      findingsList_->add(card);
+    }
     if (findingsLayout_->indexOf(card) != index) {
       findingsLayout_->removeWidget(card);
       findingsLayout_->insertWidget(index, card);

@@ -12,9 +12,11 @@ class QVBoxLayout;
 
 namespace kivo {
 
+class Announcer;
 class AppSettings;
 class Card;
 class MonitorModel;
+class ReadableList;
 class ToneLabel;
 
 namespace insights_detail {
@@ -45,6 +47,9 @@ class InsightsPage : public Page {
   QVBoxLayout* findingsLayout_ = nullptr;
   std::map<QString, insights_detail::FindingCard*> cards_;
   std::vector<ToneLabel*> lines_;
+  ReadableList* findingsList_ = nullptr;
+  Announcer* announcer_ = nullptr;
+  bool analysisAsked_ = false;
 };
 
 }  // namespace kivo

@@ -5,6 +5,7 @@
 #include "texts/Localized.h"
 #include "texts/SeverityTitle.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kivo::InsightsPresenter {
@@ -55,6 +56,12 @@ std::vector<FindingCardState> cards(const std::vector<Finding>& findings, const 
   result.reserve(findings.size());
   for (const Finding& finding : findings) result.push_back(card(finding, format));
   return result;
+}
+
+QString finishedText(std::size_t findings) {
+  if (findings == 0) return tr("Analysis finished: nothing to report");
+  return trCount("Analysis finished: %n finding", "Analysis finished: %n findings",
+                 static_cast<qint64>(std::min<std::size_t>(findings, 1'000'000)));
 }
 
 QString wholeDays(double days) {

@@ -46,6 +46,9 @@ std::vector<FindingCardState> cards(const std::vector<Finding>& findings, const 
 // says it has nothing to check on a computer without thermal zones.
 QStringList ruleLines(const IntelligenceThresholds& thresholds, const ValueFormatter& format,
                       bool thermalZones = true);
+// What a screen reader hears when an analysis the user asked for ends: "Analysis finished: 2
+// findings" or "Analysis finished: nothing to report".
+QString finishedText(std::size_t findings);
 // A day count truncated toward zero as plain decimal digits, whatever its size; "—" when not finite.
 QString wholeDays(double days);
 

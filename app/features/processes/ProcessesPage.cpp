@@ -9,7 +9,7 @@
 #include "design/SymbolView.h"
 #include "design/Tokens.h"
 #include "design/ToneLabel.h"
-#include "features/processes/FileManager.h"
+#include "desktop/FileManager.h"
 #include "features/processes/ProcessInspector.h"
 #include "features/processes/ProcessSelection.h"
 #include "features/processes/ProcessTableInput.h"

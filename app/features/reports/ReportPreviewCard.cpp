@@ -3,6 +3,7 @@
 #include "design/BareLayout.h"
 #include "design/Icons.h"
 #include "design/SeverityLook.h"
+#include "design/SidewaysScroll.h"
 #include "design/Tokens.h"
 #include "design/ToneLabel.h"
 #include "features/reports/ReportTableView.h"
@@ -39,7 +40,8 @@ QVBoxLayout* titledColumn(QWidget* frame, ToneLabel* title) {
 }
 
 // The report's title with its period on the same line at the right edge, or, when the card is
-// too narrow for both, the period under the title: a long period never widens the page.
+// too narrow for both, the period under the title; each breaks between words where even its own
+// line is too narrow (a large font): a long period never widens the page.
 class HeadingRow final : public QWidget {
  public:
   HeadingRow(QLabel* title, QLabel* period, QWidget* parent)
@@ -50,19 +52,19 @@ class HeadingRow final : public QWidget {
   }
 
   QSize sizeHint() const override {
-    const QSize title = title_->sizeHint();
-    const QSize period = period_->sizeHint();
-    return {title.width() + kGap + period.width(), std::max(title.height(), periodTop() + period.height())};
+    const int title = lineWidth(title_);
+    const int period = lineWidth(period_);
+    return {title + kGap + period, heightForWidth(title + kGap + period)};
   }
   QSize minimumSizeHint() const override {
-    return {std::max(title_->sizeHint().width(), period_->sizeHint().width()), 0};
+    return {std::min(Typeface::pixels(kLeastWidth), sizeHint().width()), 0};
   }
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override {
-    const QSize title = title_->sizeHint();
-    const QSize period = period_->sizeHint();
-    if (fitsOnOneLine(width)) return std::max(title.height(), periodTop() + period.height());
-    return title.height() + kLineGap + period.height();
+    if (fitsOnOneLine(width))
+      return std::max(heightAt(title_, lineWidth(title_)),
+                      periodTop() + heightAt(period_, lineWidth(period_)));
+    return heightAt(title_, width) + kLineGap + heightAt(period_, width);
   }
 
  protected:
@@ -86,6 +88,29 @@ class HeadingRow final : public QWidget {
  private:
   static constexpr int kGap = 12;
   static constexpr int kLineGap = 2;
+  static constexpr int kLeastWidth = 160;
+
+  // The width of the label's text unbroken: its widest line.
+  static int lineWidth(const QLabel* label) {
+    int widest = 0;
+    for (const QString& line : label->text().split(QLatin1Char('\n')))
+      widest = std::max(widest, label->fontMetrics().horizontalAdvance(line));
+    const QMargins margins = label->contentsMargins();
+    return widest + margins.left() + margins.right() + 2 * label->margin() + 1;
+  }
+  // The label's height with its text broken between words at this width (one line when it fits).
+  static int heightAt(const QLabel* label, int width) {
+    const QMargins margins = label->contentsMargins();
+    const int room = std::max(width - margins.left() - margins.right() - 2 * label->margin(), 1);
+    const QRect text = label->fontMetrics().boundingRect(
+        QRect(0, 0, room, 1 << 20), Qt::TextWordWrap | Qt::TextWrapAnywhere, label->text());
+    return text.height() + margins.top() + margins.bottom() + 2 * label->margin();
+  }
+  // Breaks the label's text only where its line is wider than the room it has.
+  static void wrapWhereNeeded(QLabel* label, int width) {
+    const bool wrap = lineWidth(label) > width;
+    if (label->wordWrap() != wrap) label->setWordWrap(wrap);
+  }
 
   // On one line the period's first line stands on the title's baseline; a second line (where
   // recording began) goes below it, and the row is as tall as both.
@@ -93,20 +118,25 @@ class HeadingRow final : public QWidget {
     return std::max(title_->fontMetrics().ascent() - period_->fontMetrics().ascent(), 0);
   }
 
-  bool fitsOnOneLine(int width) const {
-    return title_->sizeHint().width() + kGap + period_->sizeHint().width() <= width;
-  }
+  bool fitsOnOneLine(int width) const { return lineWidth(title_) + kGap + lineWidth(period_) <= width; }
 
   void place() {
-    const QSize title = title_->sizeHint();
-    const QSize period = period_->sizeHint();
     if (fitsOnOneLine(width())) {
       // One line, on the title's baseline.
-      title_->setGeometry(0, 0, title.width(), title.height());
-      period_->setGeometry(width() - period.width(), periodTop(), period.width(), period.height());
+      const int title = lineWidth(title_);
+      const int period = lineWidth(period_);
+      wrapWhereNeeded(title_, title);
+      wrapWhereNeeded(period_, period);
+      title_->setGeometry(0, 0, title, heightAt(title_, title));
+      period_->setGeometry(width() - period, periodTop(), period, heightAt(period_, period));
     } else {
-      title_->setGeometry(0, 0, std::min(title.width(), width()), title.height());
-      period_->setGeometry(0, title.height() + kLineGap, std::min(period.width(), width()), period.height());
+      const int title = std::min(lineWidth(title_), width());
+      const int period = std::min(lineWidth(period_), width());
+      wrapWhereNeeded(title_, width());
+      wrapWhereNeeded(period_, width());
+      const int titleHeight = heightAt(title_, title);
+      title_->setGeometry(0, 0, title, titleHeight);
+      period_->setGeometry(0, titleHeight + kLineGap, period, heightAt(period_, period));
     }
     // The layouts above give this row its size hint's height, not its height for this width: the
     // period under the title (and the line saying where recording began) would be cut.
@@ -169,7 +199,9 @@ ReportPreviewCard::ReportPreviewCard(QWidget* parent) : Card(QStringLiteral("Pre
 
   metricTable_ = new ReportTableView(this);
   metricTable_->setObjectName(QStringLiteral("reports.metrics"));
-  addContent(metricTable_);
+  metricTable_->setListName(kivo::tr("Metrics"));
+  // A table wider than the card (many columns at a large font) scrolls sideways on its own.
+  addContent(new SidewaysScroll(metricTable_, this));
 
   auto* tables = new QWidget(this);
   tablesColumn_ = bareColumn(tables);
@@ -209,7 +241,7 @@ void ReportPreviewCard::setPreview(const ReportPreview& preview) {
       note->setWordWrap(true);
       column->addWidget(note);
       auto* view = new ReportTableView(frame);
-      column->addWidget(view);
+      column->addWidget(new SidewaysScroll(view, frame));
       tablesColumn_->addWidget(frame);
       tableSections_.push_back({frame, title, note, view});
     }

@@ -1,5 +1,7 @@
 #include "features/reports/ReportTableView.h"
 
+#include "design/ReadableList.h"
+
 #include "design/ElidedLabel.h"
 #include "design/Tokens.h"
 #include "design/ToneLabel.h"
@@ -143,6 +145,26 @@ ReportTableView::ReportTableView(QWidget* parent) : QWidget(parent), grid_(new Q
   grid_->setContentsMargins(0, 0, 0, 0);
   grid_->setHorizontalSpacing(kColumnSpacing);
   grid_->setVerticalSpacing(kRowSpacing);
+  list_ = new ReadableList(this, QString());
+}
+
+void ReportTableView::setListName(const QString& name) {
+  listName_ = name;
+  setAccessibleName(table_.title.isEmpty() ? listName_ : table_.title);
+}
+
+QWidget* ReportTableView::rowItem(int row) const {
+  if (row < 0 || row >= static_cast<int>(rowItems_.size())) return nullptr;
+  return rowItems_[static_cast<std::size_t>(row)];
+}
+
+QString ReportTableView::spokenRow(const QStringList& headers, const QStringList& cells) {
+  QStringList spoken;
+  for (qsizetype i = 0; i < cells.size(); ++i) {
+    const QString header = i < headers.size() ? headers[i] : QString();
+    spoken << (header.isEmpty() ? cells[i] : header + QLatin1Char(' ') + cells[i]);
+  }
+  return spoken.join(QStringLiteral(", "));
 }
 
 QSize ReportTableView::minimumSizeHint() const {
@@ -208,6 +230,29 @@ void ReportTableView::setTable(const ReportTable& table) {
     resizeRow(cells_[row], table.rows[static_cast<qsizetype>(row)], static_cast<int>(row) + 1, false);
     columns = std::max(columns, static_cast<int>(cells_[row].size()));
   }
+  while (rowItems_.size() > shown) {
+    grid_->removeWidget(rowItems_.back());
+    rowItems_.back()->hide();
+    rowItems_.back()->deleteLater();
+    rowItems_.pop_back();
+  }
+  for (std::size_t row = 0; row < shown; ++row) {
+    if (row == rowItems_.size()) {
+      auto* item = new QWidget(this);
+      item->setObjectName(QStringLiteral("row.%1").arg(row));
+      item->setAttribute(Qt::WA_TransparentForMouseEvents);
+      list_->add(item);
+      rowItems_.push_back(item);
+    }
+    QWidget* item = rowItems_[row];
+    grid_->removeWidget(item);
+    grid_->addWidget(item, static_cast<int>(row) + 1, 0, 1, std::max(columns, 1));
+    item->lower();
+    item->show();
+    const QString spoken = spokenRow(table.headers, table.rows[static_cast<qsizetype>(row)]);
+    if (item->accessibleName() != spoken) item->setAccessibleName(spoken);
+  }
+  setListName(listName_);
   // An empty column after the last takes the spare width, so the grid keeps to the leading edge.
   if (stretchColumn_ != columns) {
     if (stretchColumn_ >= 0) grid_->setColumnStretch(stretchColumn_, 0);

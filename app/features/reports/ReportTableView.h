@@ -12,6 +12,8 @@ class QGridLayout;
 
 namespace kivo {
 
+class ReadableList;
+
 // Report text that asks for one line (up to ReportTableView::kMaxCellWidth) but, when room is
 // short, wraps; never more than kMaxLines high. What does not fit is cut with an ellipsis, the
 // whole text in its tooltip and accessible description, so a long name never widens the page.
@@ -72,6 +74,11 @@ class ReportTableView : public QWidget {
   int shownRows() const { return static_cast<int>(cells_.size()); }
   // The label of a data cell, showing the cell as it fits; null when not shown.
   ToneLabel* cell(int row, int column) const;
+  // What a screen reader hears for a shown row: each cell after its column's header, whole.
+  QWidget* rowItem(int row) const;
+  static QString spokenRow(const QStringList& headers, const QStringList& cells);
+  // The name the table is read with where it has no title of its own.
+  void setListName(const QString& name);
 
   // The narrowest width the cells allow; no minimum height, since the height follows the width
   // (measured with every cell at its narrowest, it would hold the card open far below the grid).
@@ -86,6 +93,10 @@ class ReportTableView : public QWidget {
   QGridLayout* grid_ = nullptr;
   std::vector<ToneLabel*> headers_;
   std::vector<std::vector<ToneLabel*>> cells_;
+  // One item per shown row under its cells: Tab reaches the table once, the arrows go row by row.
+  std::vector<QWidget*> rowItems_;
+  ReadableList* list_ = nullptr;
+  QString listName_;
   int stretchColumn_ = -1;
 };
 

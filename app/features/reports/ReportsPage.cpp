@@ -1,5 +1,6 @@
 #include "features/reports/ReportsPage.h"
 
+#include "design/Announcer.h"
 #include "design/BareLayout.h"
 #include "design/Card.h"
 #include "design/CardRow.h"
@@ -8,8 +9,11 @@
 #include "design/Icons.h"
 #include "design/MetricFamily.h"
 #include "design/PageHeader.h"
+#include "design/SavedNotice.h"
+#include "design/SidewaysScroll.h"
 #include "design/Tokens.h"
 #include "design/ToneLabel.h"
+#include "desktop/FileManager.h"
 #include "features/reports/ReportFileDialogs.h"
 #include "features/reports/ReportPreviewCard.h"
 #include "features/reports/ReportTableView.h"
@@ -65,7 +69,8 @@ ReportsPage::ReportsPage(MonitorModel& model, AppSettings& settings, QWidget* pa
     : Page(parent),
       model_(model),
       settings_(settings),
-      dialogs_(std::make_shared<DesktopReportFileDialogs>()) {
+      dialogs_(std::make_shared<DesktopReportFileDialogs>()),
+      fileManager_(std::make_unique<FileManager>()) {
   choices_.incidentDate = QDateTime::currentDateTimeUtc();
   choices_.includeHostName = settings_.includeHostInReports();
 
@@ -90,6 +95,7 @@ ReportsPage::ReportsPage(MonitorModel& model, AppSettings& settings, QWidget* pa
   addWidget(progress_);
   previewCard_ = new ReportPreviewCard;
   addWidget(previewCard_);
+  announcer_ = new Announcer(this);
 
   connect(&settings_, &AppSettings::includeHostInReportsChanged, this, &ReportsPage::hostSettingChanged);
   // A history that opens after the page was shown gets its first report then.
@@ -121,12 +127,18 @@ void ReportsPage::setClock(std::function<QDateTime()> clock) {
   clock_ = std::move(clock);
 }
 
+void ReportsPage::setFileManager(std::unique_ptr<FileManager> fileManager) {
+  if (fileManager) fileManager_ = std::move(fileManager);
+}
+
 QWidget* ReportsPage::buildReportCard() {
   auto* card = new Card(QStringLiteral("Report"));
   auto* formFrame = new QWidget(card);
   form_ = new QFormLayout(formFrame);
   form_->setContentsMargins(0, 0, 0, 0);
   form_->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+  // At a large font a label goes above its field rather than widening the card.
+  form_->setRowWrapPolicy(QFormLayout::WrapLongRows);
   form_->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
   kind_ = new QComboBox(formFrame);
@@ -185,6 +197,7 @@ QWidget* ReportsPage::buildExportCard() {
   refresh_->setToolTip(tr("Rebuild the report with the latest stored samples"));
   connect(refresh_, &QPushButton::clicked, this, [this] {
     ++choices_.refresh;
+    announceBuild_ = true;
     rebuildIfChanged();
   });
   row->addWidget(refresh_);
@@ -226,6 +239,11 @@ QWidget* ReportsPage::buildExportCard() {
   message->addWidget(messageIcon_, 0, Qt::AlignTop);
   message->addWidget(messageText_, 1);
   card->addContent(messageRow_);
+  saved_ = new SavedNotice(card);
+  saved_->setObjectName(QStringLiteral("reports.saved"));
+  saved_->setOpener(
+      [this](const QString& path, const auto& failed) { fileManager_->showItem(path, this, failed); });
+  card->addContent(saved_);
   card->body()->addStretch(1);
   refreshIcons();
   return card;
@@ -238,11 +256,12 @@ QWidget* ReportsPage::buildComparisonCard() {
   comparisonNames_->setObjectName(QStringLiteral("reports.comparisonNames"));
   comparisonTable_ = new ReportTableView(comparisonCard_);
   comparisonTable_->setObjectName(QStringLiteral("reports.comparisonTable"));
+  comparisonTable_->setListName(tr("Comparison"));
   // What only one report has, which the table of shared metrics cannot show.
   comparisonOnlyIn_ = caption(QString(), Palette::textSecondary, comparisonCard_);
   comparisonOnlyIn_->setObjectName(QStringLiteral("reports.comparisonOnlyIn"));
   comparisonCard_->addContent(comparisonNames_);
-  comparisonCard_->addContent(comparisonTable_);
+  comparisonCard_->addContent(new SidewaysScroll(comparisonTable_, comparisonCard_));
   comparisonCard_->addContent(comparisonOnlyIn_);
   return comparisonCard_;
 }
@@ -250,6 +269,7 @@ QWidget* ReportsPage::buildComparisonCard() {
 void ReportsPage::chooseKind(int index) {
   const auto kinds = ReportKinds::allCases();
   if (index < 0 || index >= static_cast<int>(kinds.size())) return;
+  announceBuild_ = true;
   choices_.kind = kinds[static_cast<std::size_t>(index)];
   if (choices_.kind == ReportKind::incident) limitIncidentDate();
   showChoices();
@@ -259,6 +279,7 @@ void ReportsPage::chooseKind(int index) {
 void ReportsPage::chooseRange(int index) {
   const auto ranges = HistoryRanges::allCases();
   if (index < 0 || index >= static_cast<int>(ranges.size())) return;
+  announceBuild_ = true;
   choices_.range = ranges[static_cast<std::size_t>(index)];
   rebuildIfChanged();
 }
@@ -280,6 +301,7 @@ void ReportsPage::chooseIncident(const QDateTime& written) {
   showIncidentProblem(QString());
   if (!moment.isValid()) return;
   choices_.incidentDate = moment;
+  announceBuild_ = true;
   rebuildIfChanged();
 }
 
@@ -340,6 +362,9 @@ void ReportsPage::apply(ReportBuild build) {
   if (build.report) {
     report_ = std::move(build.report);
     previewCard_->setPreview(build.preview);
+    // A preview the user's choice rebuilt is told once; one rebuilt as samples arrive is not.
+    if (std::exchange(announceBuild_, false))
+      announcer_->announce(ReportsPresenter::rebuiltText(build.preview));
   }
   showState();
   if (const auto format = std::exchange(pendingExport_, std::nullopt)) writeExport(*format);
@@ -377,6 +402,11 @@ void ReportsPage::showComparison() {
   comparisonTable_->setTable(comparison_->table);
   comparisonOnlyIn_->setText(comparison_->onlyIn.join(QLatin1Char('\n')));
   comparisonOnlyIn_->setVisible(!comparison_->onlyIn.isEmpty());
+}
+
+void ReportsPage::announceComparison() {
+  if (comparison_ && !comparison_->table.rows.isEmpty())
+    announcer_->announce(ReportsPresenter::comparedText(*comparison_));
 }
 
 void ReportsPage::setMessage(std::optional<QString> message) {
@@ -421,7 +451,12 @@ void ReportsPage::writeExport(ReportFormat format) {
   if (!self || !path) return;
   std::optional<QString> failure = ReportFile::write(*path, *data.bytes);
   // Reports to compare are most likely where the last one went.
-  if (!failure) savedFolder_ = QFileInfo(*path).absolutePath();
+  if (!failure) {
+    savedFolder_ = QFileInfo(*path).absolutePath();
+    saved_->showSaved(*path);
+  } else {
+    saved_->clear();
+  }
   setMessage(std::move(failure));
 }
 
@@ -435,6 +470,7 @@ void ReportsPage::compareReports() {
   // if it were of the files just chosen.
   comparison_ = std::move(outcome.comparison);
   showComparison();
+  if (comparison_) announceComparison();
   setMessage(std::move(outcome.message));
 }
 

@@ -23,6 +23,9 @@ class QPushButton;
 
 namespace kivo {
 
+class Announcer;
+class FileManager;
+class SavedNotice;
 class AppSettings;
 class Card;
 class MonitorModel;
@@ -51,6 +54,9 @@ class ReportsPage : public Page {
 
   // A preview younger than this is exported as it stands; an older one is built again first.
   static constexpr qint64 kFreshPreviewSeconds = 180;
+
+  // Where "Show in Folder" asks; tests give one of their own.
+  void setFileManager(std::unique_ptr<FileManager> fileManager);
 
   const ReportChoices& choices() const { return choices_; }
   const std::optional<Report>& report() const { return report_; }
@@ -86,6 +92,7 @@ class ReportsPage : public Page {
   void showChoices();
   void showState();
   void showComparison();
+  void announceComparison();
   void setMessage(std::optional<QString> message);
   void limitIncidentDate();
   // The line under the incident field that says why a written time was not taken; empty hides it.
@@ -96,6 +103,7 @@ class ReportsPage : public Page {
   AppSettings& settings_;
   std::shared_ptr<ReportFileDialogs> dialogs_;
   std::function<QDateTime()> clock_ = [] { return QDateTime::currentDateTimeUtc(); };
+  std::unique_ptr<FileManager> fileManager_;
   QString savedFolder_;  // of the last export written; empty before one
 
   ReportChoices choices_;
@@ -111,6 +119,8 @@ class ReportsPage : public Page {
   std::optional<ReportFormat> pendingExport_;
   std::optional<ReportComparison> comparison_;
   std::optional<QString> message_;
+  // The build under way was asked for by a choice of the user: its preview is announced.
+  bool announceBuild_ = false;
 
   // Report card.
   QFormLayout* form_ = nullptr;
@@ -127,6 +137,7 @@ class ReportsPage : public Page {
   QWidget* messageRow_ = nullptr;
   QLabel* messageIcon_ = nullptr;
   ToneLabel* messageText_ = nullptr;
+  SavedNotice* saved_ = nullptr;
   // Comparison card.
   Card* comparisonCard_ = nullptr;
   ToneLabel* comparisonNames_ = nullptr;
@@ -135,6 +146,7 @@ class ReportsPage : public Page {
   // Progress and preview.
   QWidget* progress_ = nullptr;
   ReportPreviewCard* previewCard_ = nullptr;
+  Announcer* announcer_ = nullptr;
 };
 
 }  // namespace kivo

@@ -147,6 +147,17 @@ QString comparisonNames(const ReportComparison& comparison) {
   return tr("A: %1   ·   B: %2", comparison.nameA, comparison.nameB);
 }
 
+QString rebuiltText(const ReportPreview& preview) {
+  const QString period = QString(preview.period).replace(QLatin1Char('\n'), QStringLiteral(". "));
+  return tr("Preview updated: %1, %2", preview.title, period);
+}
+
+QString comparedText(const ReportComparison& comparison) {
+  const auto metrics = static_cast<qint64>(comparison.table.rows.size());
+  return trCount("Comparison shown: %n metric", "Comparison shown: %n metrics", metrics) +
+         QStringLiteral(". ") + tr("A: %1. B: %2.", comparison.nameA, comparison.nameB);
+}
+
 QString computerName(const Report& report) {
   // The rows' items are written in the language the report was made in: ours, or English.
   for (const char* item : {"Host name", "Model", "Chip"}) {

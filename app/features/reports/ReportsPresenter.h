@@ -94,6 +94,10 @@ ComparisonOutcome compare(const QStringList& paths, const ValueFormatter& format
 
 // "A: %1   ·   B: %2".
 QString comparisonNames(const ReportComparison& comparison);
+// What a screen reader hears once as a preview the user asked for is shown, and as a comparison
+// appears: "Preview updated: System Health Report, …" and "Comparison shown: 12 metrics, …".
+QString rebuiltText(const ReportPreview& preview);
+QString comparedText(const ReportComparison& comparison);
 
 // The computer a report was made on, as its system rows name it: the host name where the report
 // carries it, else the model, else the chip; in its visible form.

@@ -8,6 +8,7 @@
 #include "design/Hairline.h"
 #include "design/Icons.h"
 #include "design/MetricFamily.h"
+#include "design/ReadableList.h"
 #include "design/SeverityLook.h"
 #include "design/Sparkline.h"
 #include "design/ThermalScale.h"
@@ -84,7 +85,7 @@ void setIcon(QLabel* label, const QString& symbol, int size, const QColor& tint)
 QToolButton* borderless(QWidget* parent) {
   auto* button = new QToolButton(parent);
   button->setAutoRaise(true);
-  button->setIconSize(QSize(16, 16));
+  button->setIconSize(QSize(Typeface::pixels(16), Typeface::pixels(16)));
   button->setFocusPolicy(Qt::TabFocus);
   return button;
 }
@@ -150,9 +151,17 @@ void MenuBarPanel::build() {
   // Four tiles.
   static const char* const kTileNames[] = {"menubar.tile.cpu", "menubar.tile.memory", "menubar.tile.network",
                                            "menubar.tile.disk"};
+  // The figures and the processes are lists a screen reader reaches with Tab and reads item by
+  // item with the arrows, not only the buttons around them.
+  auto* figures = new QWidget(this);
+  figures->setObjectName(QStringLiteral("menubar.figures"));
+  auto* figureColumn = bareColumn(figures, 12);
+  column->addWidget(figures);
+  auto* figureList = new ReadableList(figures, tr("Figures"));
   for (std::size_t i = 0; i < tiles_.size(); ++i) {
     TileView& tile = tiles_[i];
-    tile.row = new QWidget(this);
+    tile.row = new QWidget(figures);
+    figureList->add(tile.row);
     tile.row->setObjectName(QLatin1String(kTileNames[i]));
     auto* row = bareRow(tile.row, 12);
     tile.icon = new QLabel(tile.row);
@@ -171,11 +180,12 @@ void MenuBarPanel::build() {
     row->addStretch(1);
     tile.sparkline = tileSparkline(kTileFamilies[i], tile.row);
     row->addWidget(tile.sparkline);
-    column->addWidget(tile.row);
+    figureColumn->addWidget(tile.row);
   }
 
   // Battery.
-  battery_ = new QWidget(this);
+  battery_ = new QWidget(figures);
+  figureList->add(battery_);
   battery_->setObjectName(QStringLiteral("menubar.battery"));
   auto* batteryRow = bareRow(battery_);
   batteryIcon_ = new QLabel(battery_);
@@ -185,17 +195,23 @@ void MenuBarPanel::build() {
   batteryRow->addWidget(batteryState_);
   batteryRow->addStretch(1);
   batteryRow->addWidget(batteryCharge_);
-  column->addWidget(battery_);
+  figureColumn->addWidget(battery_);
 
   dividers_[0] = new Hairline(Qt::Horizontal, this);
   column->addWidget(dividers_[0]);
   heading_ = plainLabel(this, Typeface::label(), tr("Top processes"));
   column->addWidget(heading_);
 
-  // A fixed pool of rows, filled in order: the list is short and nothing in it takes focus.
+  // A fixed pool of rows, filled in order: the list is short.
+  auto* processes = new QWidget(this);
+  processes->setObjectName(QStringLiteral("menubar.processes"));
+  auto* processColumn = bareColumn(processes, 12);
+  column->addWidget(processes);
+  auto* processList = new ReadableList(processes, tr("Top processes"));
   for (std::size_t i = 0; i < processes_.size(); ++i) {
     ProcessView& view = processes_[i];
-    view.row = new QWidget(this);
+    view.row = new QWidget(processes);
+    processList->add(view.row);
     view.row->setObjectName(QStringLiteral("menubar.process.%1").arg(i));
     auto* row = bareRow(view.row);
     view.name = plainLabel(view.row, Typeface::system(12));
@@ -206,7 +222,7 @@ void MenuBarPanel::build() {
     view.cpu->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(view.name, 1);
     row->addWidget(view.cpu);
-    column->addWidget(view.row);
+    processColumn->addWidget(view.row);
   }
 
   dividers_[1] = new Hairline(Qt::Horizontal, this);
@@ -320,7 +336,7 @@ void MenuBarPanel::apply() {
     view.name->setText(fitted);
     // As an elided label: the whole name only where it is cut, else a reader hears it twice.
     setPlainToolTip(view.name, fitted != process.name ? process.name : QString());
-    view.row->setAccessibleName(process.name + QStringLiteral(", ") + process.cpu);
+    view.row->setAccessibleName(process.name + QStringLiteral(", ") + kivo::tr("CPU %1", process.cpu));
   }
   applyColors();
   // As a window of its own (popup or screenshot window) the height follows the rows shown.

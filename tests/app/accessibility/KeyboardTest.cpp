@@ -149,6 +149,43 @@ TEST(Keyboard, TheMainWindowsToolbarMenusAndSidebarAnswerKeys) {
   EXPECT_EQ(QApplication::focusWidget(), rowOf("gpu"));
 }
 
+// Opened on a section, the window has the focus on that section's row, not on the first; Home
+// and End open the first and the last page, and the row opened is scrolled into view in a
+// window too short for the whole list.
+TEST(Keyboard, TheChosenSectionHasTheFocusAndHomeAndEndGoToTheEnds) {
+  ShellRig rig({{QStringLiteral("KIVOUITest"), QStringLiteral("YES")},
+                {QStringLiteral("KIVOSection"), QStringLiteral("insights")}});
+  MainWindow* window = openMain(rig);
+  window->resize(1000, 330);
+  test::settle();
+  auto rowOf = [window](AppSection section) {
+    return window->findChild<SidebarRow*>(QStringLiteral("sidebar.") + AppSections::rawValue(section));
+  };
+  EXPECT_EQ(QApplication::focusWidget(), rowOf(AppSection::insights));
+  const AppSection last = AppSections::analysis().back();
+  const struct {
+    Qt::Key key;
+    AppSection opened;
+  } cases[] = {{Qt::Key_End, last},
+               {Qt::Key_End, last},
+               {Qt::Key_Home, AppSection::overview},
+               {Qt::Key_Home, AppSection::overview},
+               {Qt::Key_End, last}};
+  for (const auto& c : cases) {
+    QTest::keyClick(QApplication::focusWidget(), c.key);
+    test::settle();
+    SidebarRow* row = rowOf(c.opened);
+    EXPECT_EQ(window->root()->section(), c.opened);
+    EXPECT_EQ(QApplication::focusWidget(), row);
+    auto* scroll = qobject_cast<QScrollArea*>(row->parentWidget()->parentWidget()->parentWidget());
+    ASSERT_TRUE(scroll);
+    const QRect shown = QRect(row->mapTo(scroll->viewport(), QPoint(0, 0)), row->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(shown))
+        << AppSections::rawValue(c.opened).toStdString() << " at " << shown.y() << " of "
+        << scroll->viewport()->height();
+  }
+}
+
 TEST(Keyboard, EscapeClosesTheSettingsWindow) {
   ShellRig rig;
   rig.shell->openSettings();
@@ -296,8 +333,8 @@ TEST(Keyboard, ReturnPressesTheFocusedButton) {
   }
 }
 
-// A sidebar row draws its ring only for keyboard focus. Started on another section, the first
-// row holds the focus without a ring, so only the open section's row looks chosen.
+// A sidebar row draws its ring only for keyboard focus. Started on another section, that
+// section's row holds the focus, without a ring until a key moves it.
 TEST(Keyboard, ASidebarRowRingsOnlyKeyboardFocus) {
   ShellRig rig({{QStringLiteral("KIVOSection"), QStringLiteral("history")},
                 {QStringLiteral("KIVOUITest"), QStringLiteral("YES")}});
@@ -313,8 +350,8 @@ TEST(Keyboard, ASidebarRowRingsOnlyKeyboardFocus) {
     focused->clearFocus();
     return with != focused->grab().toImage();
   };
-  ASSERT_TRUE(row("overview")->hasFocus());
-  EXPECT_FALSE(ringed(row("overview")));
+  ASSERT_TRUE(row("history")->hasFocus());
+  EXPECT_FALSE(ringed(row("history")));
 
   struct Case {
     const char* how;

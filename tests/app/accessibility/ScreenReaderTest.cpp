@@ -8,6 +8,7 @@
 #include "WaitUntil.h"
 
 #include "features/alerts/RuleEditor.h"
+#include "features/history/HistoryChart.h"
 #include "features/processes/ProcessesPage.h"
 #include "features/settings/IntervalSlider.h"
 #include "features/tray/MenuBarPanel.h"
@@ -16,6 +17,7 @@
 #include "shell/RootView.h"
 #include "shell/SettingsWindow.h"
 #include "shell/SidebarRow.h"
+#include "storage/TimeSeriesStore.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
@@ -564,6 +566,71 @@ TEST_F(ScreenReader, ASlidersValueIsReadWithItsUnit) {
     for (const Heard& h : heard())
       EXPECT_FALSE(h.object == slider && h.type == QAccessible::DescriptionChanged);
   }
+}
+
+// News the focus does not reach is told once, as a notification that shows: an analysis the
+// user started, and not again when the page is left and shown again. A chart's point stepped to
+// with the keys is told as the focus moving to it.
+TEST_F(ScreenReader, NewsIsToldOnceAndAChartsPointsAsTheFocus) {
+  test::ShellRig rig{{{QStringLiteral("KIVOUITest"), QStringLiteral("YES")}}};
+  // Half an hour of a busy CPU: points for the chart.
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  for (int s = 1800; s > 60; s -= 10) {
+    const MetricValue values[] = {{MetricID::cpuTotal, 90.0 + s % 7}};
+    test::store(*rig.model)->append(values, now.addSecs(-s));
+  }
+  test::store(*rig.model)->flush(now);
+  rig.shell->showMainWindow();
+  MainWindow* main = rig.shell->mainWindow();
+  QApplication::setActiveWindow(main);
+  main->root()->select(AppSection::insights);
+  test::settle();
+  const auto shown = [](const QString& prefix) {
+    int count = 0;
+    for (const Heard& h : heard()) {
+      auto* widget = qobject_cast<QWidget*>(h.object);
+      if (h.type != QAccessible::ObjectShow || widget == nullptr) continue;
+      QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+      if (iface->role() == QAccessible::Notification && iface->text(QAccessible::Name).startsWith(prefix))
+        ++count;
+    }
+    return count;
+  };
+  {
+    Listening listening;
+    main->root()->page()->findChild<QPushButton*>(QStringLiteral("insights.refresh"))->click();
+    rig.model->waitForWorker();
+    test::settle();
+    EXPECT_EQ(shown(QStringLiteral("Analysis finished")), 1);
+    // An analysis that runs on its own is not told.
+    heard().clear();
+    rig.model->refreshFindings();
+    rig.model->waitForWorker();
+    test::settle();
+    EXPECT_EQ(shown(QStringLiteral("Analysis finished")), 0);
+  }
+
+  main->root()->select(AppSection::history);
+  rig.model->waitForWorker();
+  test::settle();
+  auto* chart = main->findChild<HistoryChart*>(QStringLiteral("history.chart"));
+  ASSERT_TRUE(chart);
+  chart->setFocus(Qt::TabFocusReason);
+  test::settle();
+  ASSERT_GE(chart->series().points.size(), 2U);
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(chart);
+  ASSERT_TRUE(iface->focusChild());
+  const QString latest = iface->focusChild()->text(QAccessible::Name);
+  Listening listening;
+  QTest::keyClick(chart, Qt::Key_Left);
+  test::settle();
+  ASSERT_TRUE(iface->focusChild());
+  const QString before = iface->focusChild()->text(QAccessible::Name);
+  EXPECT_NE(before, latest);
+  EXPECT_TRUE(before.contains(QStringLiteral("Average "))) << before.toStdString();
+  const auto focusEvents = std::count_if(heard().begin(), heard().end(),
+                                         [](const Heard& h) { return h.type == QAccessible::Focus; });
+  EXPECT_EQ(focusEvents, 1);
 }
 
 }  // namespace

@@ -181,17 +181,17 @@ TEST(AlertsPresenter, RepeatedRuleIdsStillGiveDistinctRows) {
   EXPECT_EQ(keys.size(), 3u);
 }
 
-// A screen reader hears each row's switch and buttons by name: the rule's metric, and its
-// condition where the metric has more than one rule; never the alert's title, which sounds like
-// a live alert.
+// A screen reader hears each row's switch and buttons by name: the rule's metric and its
+// condition, whether or not another rule watches the metric, and the switch its severity; never
+// the alert's title, which sounds like a live alert.
 TEST(AlertsPresenter, RuleButtonsAreNamedAfterTheirRule) {
   const auto rows = AlertsPresenter::ruleRows(
       {rule(MetricID::cpuTotal, 90), rule(MetricID::memPressure, 1), rule(MetricID::memPressure, 2)},
       kFormat);
   ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[0].editName, QStringLiteral("Edit CPU usage rule"));
-  EXPECT_EQ(rows[0].deleteName, QStringLiteral("Delete CPU usage rule"));
-  EXPECT_EQ(rows[0].enableName, QStringLiteral("Enable CPU usage rule"));
+  EXPECT_EQ(rows[0].editName, QStringLiteral("Edit CPU usage, above 90.0% for 1 min rule"));
+  EXPECT_EQ(rows[0].deleteName, QStringLiteral("Delete CPU usage, above 90.0% for 1 min rule"));
+  EXPECT_EQ(rows[0].enableName, QStringLiteral("Enable CPU usage, above 90.0% for 1 min rule, Warning"));
   std::set<QString> names;
   for (const auto& row : rows) {
     EXPECT_TRUE(row.editName.startsWith(QStringLiteral("Edit ") + row.name)) << row.editName.toStdString();
@@ -213,12 +213,15 @@ TEST(AlertsPresenter, HistoryRowsTellFiredFromResolved) {
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].symbol, QStringLiteral("exclamationmark.octagon.fill"));
   EXPECT_EQ(rows[0].state, QStringLiteral("Fired"));
+  // The severity is more than the icon's shape and colour: a screen reader hears it.
+  EXPECT_EQ(rows[0].severity, QStringLiteral("Critical"));
   ASSERT_TRUE(rows[0].value);
   EXPECT_TRUE(rows[0].value->contains(QStringLiteral("93.5")));
   // A resolved critical event is still a green check.
   EXPECT_EQ(rows[1].symbol, QStringLiteral("checkmark.circle"));
   EXPECT_EQ(rows[1].color, Palette::success);
   EXPECT_EQ(rows[1].state, QStringLiteral("Resolved"));
+  EXPECT_EQ(rows[1].severity, QString());
   // Without a metric: a dash and no value, whatever the payload holds.
   EXPECT_EQ(rows[2].name, QStringLiteral("—"));
   EXPECT_FALSE(rows[2].value);

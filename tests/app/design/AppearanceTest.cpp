@@ -6,6 +6,7 @@
 #include "design/AppearanceController.h"
 #include "design/ControlStyle.h"
 #include "design/PortalColorScheme.h"
+#include "design/SymbolLabel.h"
 #include "design/Tokens.h"
 
 #include <gtest/gtest.h>
@@ -305,6 +306,37 @@ TEST_F(PrivateBus, NoPortalOrNoSettingLeavesTheSchemeAbsent) {
   PortalColorScheme portal(client);
   ASSERT_TRUE(waitUntil([&] { return portal.settled(); }));
   EXPECT_EQ(portal.scheme(), std::nullopt);
+}
+
+// At a large desktop font a check box's box, a symbol and a button's icon are as large beside
+// their text as at the default font, not the fixed pixels that shrink beside it.
+TEST(DesktopFont, ChecksSymbolsAndIconsGrowWithTheText) {
+  const auto style = std::make_unique<ControlStyle>();
+  const int text = QFontMetrics(QApplication::font()).height();
+  // At the default font (12 px, 14 high) the box is 13, a symbol 16 and an icon 16 pixels.
+  QCheckBox box(QStringLiteral("Include this computer's host name"));
+  box.setStyle(style.get());
+  QStyleOptionButton option;
+  option.initFrom(&box);
+  const QRect indicator = style->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &box);
+  SymbolLabel symbol(QStringLiteral("checkmark"), 16, Palette::textSecondary);
+  const struct {
+    const char* name;
+    int size;
+    double atDefault;
+  } cases[] = {
+      {"check box", indicator.height(), 13.0},
+      {"symbol", symbol.height(), 16.0},
+      {"button icon", style->pixelMetric(QStyle::PM_ButtonIconSize), 16.0},
+      {"radio button", style->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight), 13.0},
+      {"tab icon", style->pixelMetric(QStyle::PM_TabBarIconSize), 16.0},
+      {"tool bar icon", style->pixelMetric(QStyle::PM_ToolBarIconSize), 24.0},
+  };
+  for (const auto& c : cases) {
+    // Grown with the text, but once: not by the scale twice over.
+    EXPECT_GE(c.size, c.atDefault / 14.0 * text * 0.85) << c.name << " beside text " << text << " high";
+    EXPECT_LE(c.size, c.atDefault / 14.0 * text * 1.3) << c.name << " beside text " << text << " high";
+  }
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include "analysis/StoredEvents.h"
 #include "design/Appearance.h"
 #include "design/Icons.h"
+#include "design/SavedNotice.h"
 #include "design/Tokens.h"
+#include "desktop/FileManager.h"
 #include "features/history/HistoryChart.h"
 #include "features/history/HistoryChartCard.h"
 #include "features/history/HistoryFileDialogs.h"
@@ -23,6 +25,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
 
@@ -45,6 +48,16 @@ struct ScriptedDialogs final : HistoryFileDialogs {
     return answer;
   }
   void showFailure(QWidget*, const QString& message) override { failures << message; }
+};
+
+// Answers "Show in Folder" at once with a scripted failure (none: shown) and keeps the paths.
+struct ScriptedFileManager final : FileManager {
+  std::optional<QString> failure;
+  QStringList asked;
+  void showItem(const QString& path, QObject*, Done done) override {
+    asked << path;
+    done(failure);
+  }
 };
 
 QString statValue(const QWidget& card, const char* name) {
@@ -85,6 +98,9 @@ class HistoryPageTest : public ::testing::Test {
     auto dialogs = std::make_unique<ScriptedDialogs>();
     this->dialogs = dialogs.get();
     page->setFileDialogs(std::move(dialogs));
+    auto files = std::make_unique<ScriptedFileManager>();
+    this->files = files.get();
+    page->setFileManager(std::move(files));
     return page;
   }
 
@@ -97,6 +113,7 @@ class HistoryPageTest : public ::testing::Test {
   QDateTime now;
   std::vector<std::int64_t> ids;
   ScriptedDialogs* dialogs = nullptr;
+  ScriptedFileManager* files = nullptr;
 };
 
 TEST_F(HistoryPageTest, ChartsTheStoredSeriesWithItsGapsAndBookmarks) {
@@ -267,6 +284,27 @@ TEST_F(HistoryPageTest, ExportsWhatTheCardShowsForTheRangeItWasLoadedFor) {
   ASSERT_GT(lines.size(), 3);
   EXPECT_TRUE(lines[1].startsWith("cpu.total,percent,raw,")) << lines[1].toStdString();
 
+  // The page says where the file went, and shows it in the file manager when asked; a file
+  // manager that cannot is heard saying why.
+  auto* saved = page->findChild<SavedNotice*>(QStringLiteral("history.saved"));
+  ASSERT_TRUE(saved);
+  EXPECT_FALSE(saved->isHidden());
+  auto* said = saved->findChild<QLabel*>(QStringLiteral("savedNotice.text"));
+  EXPECT_EQ(said->text(), QStringLiteral("Saved to ") + *dialogs->answer);
+  auto* show = saved->findChild<QPushButton*>(QStringLiteral("savedNotice.open"));
+  EXPECT_EQ(show->accessibleName(), QStringLiteral("Show cpu.csv in Folder"));
+  show->click();
+  EXPECT_EQ(files->asked, QStringList{*dialogs->answer});
+  EXPECT_EQ(said->text(), QStringLiteral("Saved to ") + *dialogs->answer);
+  files->failure = QStringLiteral("no file manager answered");
+  show->click();
+  EXPECT_EQ(said->text(), QStringLiteral("No file manager could show the folder: no file manager answered"));
+  const QString home = QDir::homePath();
+  EXPECT_EQ(SavedNotice::savedText(home + QStringLiteral("/Reports/KIVO-Monitor-memory-2026-12-12.pdf")),
+            QStringLiteral("Saved to ~/Reports/KIVO-Monitor-memory-2026-12-12.pdf"));
+  EXPECT_EQ(SavedNotice::savedText(home + QStringLiteral("x/a.csv")),
+            QStringLiteral("Saved to ") + home + QStringLiteral("x/a.csv"));
+
   // The image is dark only when the appearance setting is Dark, whatever the page shows.
   const QString shots = test::outputDir() + QStringLiteral("/history");
   QDir().mkpath(shots);
@@ -292,6 +330,7 @@ TEST_F(HistoryPageTest, ExportsWhatTheCardShowsForTheRangeItWasLoadedFor) {
   page->exportCSV(MetricID::cpuTotal);
   ASSERT_EQ(dialogs->failures.size(), 1);
   EXPECT_TRUE(dialogs->failures[0].contains(*dialogs->answer));
+  EXPECT_TRUE(saved->isHidden());
   settle(*rig.model);
   EXPECT_EQ(page->loaded()->range, HistoryRange::week);
 }

@@ -126,6 +126,8 @@ TEST(HistoryPresenter, ANeverProducedMetricDrawsNoChartAndCountsNoGap) {
   }
 }
 
+// The summary starts with the latest point and its time, which a person reading the chart looks
+// at first, and ends with the gaps.
 TEST(HistoryPresenter, SummaryEndsWithTheGapCount) {
   const ValueFormatter format;
   const struct {
@@ -136,7 +138,9 @@ TEST(HistoryPresenter, SummaryEndsWithTheGapCount) {
     Series series = threeGaps();
     series.gaps.resize(c.gaps);
     EXPECT_EQ(P::summary(series, format),
-              QStringLiteral("Minimum 10.0%, Average 35.0%, Maximum 60.0%") + QLatin1String(c.ending));
+              QStringLiteral("Latest 50.0% at Jan 1, 1970, 12:16:48 AM. Minimum 10.0%, Average 35.0%, "
+                             "Maximum 60.0%") +
+                  QLatin1String(c.ending));
   }
   EXPECT_EQ(P::summary(Series{}, format), QStringLiteral("No stored sample in this range yet."));
   EXPECT_EQ(P::summary(Series{}, format, false), QStringLiteral("Not available on this computer."));

@@ -5,7 +5,7 @@
 #include "TestSupport.h"
 #include "WaitUntil.h"
 
-#include "features/processes/FileManager.h"
+#include "desktop/FileManager.h"
 
 #include <QDBusConnection>
 #include <QFile>

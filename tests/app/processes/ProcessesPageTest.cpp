@@ -7,7 +7,7 @@
 #include "design/Icons.h"
 #include "design/Sparkline.h"
 #include "design/Tokens.h"
-#include "features/processes/FileManager.h"
+#include "desktop/FileManager.h"
 #include "features/processes/ProcessEntries.h"
 #include "features/processes/ProcessInspector.h"
 #include "features/processes/ProcessTableModel.h"

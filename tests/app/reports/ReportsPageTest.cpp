@@ -1,5 +1,8 @@
 #include "design/Appearance.h"
 #include "design/Icons.h"
+#include "design/SavedNotice.h"
+#include "design/SidewaysScroll.h"
+#include "design/Tokens.h"
 #include "design/ToneLabel.h"
 #include "features/reports/ReportTableView.h"
 #include "features/reports/ReportsPage.h"
@@ -21,6 +24,7 @@
 #include <QDateTimeEdit>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -283,6 +287,13 @@ TEST_F(ReportsPageTest, EachFormatIsWrittenWhereTheDialogSaysWithTheWritersBytes
     else
       EXPECT_EQ(written, c.expected(report)) << c.name;
     EXPECT_FALSE(page->message());
+    // The page says where the file went.
+    auto* saved = page->findChild<SavedNotice*>(QStringLiteral("reports.saved"));
+    ASSERT_TRUE(saved);
+    EXPECT_FALSE(saved->isHidden()) << c.name;
+    EXPECT_EQ(saved->path(), path);
+    EXPECT_EQ(saved->findChild<QLabel*>(QStringLiteral("savedNotice.text"))->text(),
+              QStringLiteral("Saved to ") + path);
     QFile::copy(path, test::reportsOutput(ReportFormats::proposedFileName(report, c.format)));
   }
 }
@@ -345,6 +356,8 @@ TEST_F(ReportsPageTest, AFailedWriteLeavesTheOldFileAndShowsTheError) {
           << page->message()->toStdString();
       EXPECT_EQ(test::folderState(out.path()), before);
       EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("reports.messageRow"))->isHidden());
+      // Nothing says a file was saved.
+      EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("reports.saved"))->isHidden());
     }
   }
   // A cancelled dialog changes nothing, not even the message.
@@ -588,6 +601,37 @@ TEST_F(ReportsPageTest, EveryKindFitsASmallWindowWithoutScrollingSideways) {
 
 // On the night the clocks go back, 2:30 typed into the incident picker is the first 2:30, and
 // the preview's period names the zone of each end.
+// At a large desktop font (run at 15 pt, where a 600-pixel page is what a 20-pt font leaves at
+// 1280x860) every kind of report fits the page's width, and its texts are drawn whole.
+TEST_F(ReportsPageTest, DesktopFontEveryKindFitsWithoutScrollingSideways) {
+  for (int kind = 0; kind < static_cast<int>(ReportKinds::allCases().size()); ++kind) {
+    SCOPED_TRACE(testing::Message() << "kind " << kind);
+    const auto make = [&](QWidget* parent) {
+      auto* page = new ReportsPage(*rig.model, *rig.settings, parent);
+      page->setFileDialogs(dialogs);
+      choose(*page, kind);
+      finish();
+      return page;
+    };
+    // At the default font the narrowest window leaves 580 pixels.
+    const QSize size(std::max(580, Typeface::pixels(360)), 700);
+    test::expectNoSidewaysScroll(make, size);
+    test::PageHost shown(make, size);
+    // Texts are whole; a table wider than the page scrolls sideways on its own.
+    QWidget* content = shown.page->content();
+    for (const QLabel* label : content->findChildren<QLabel*>()) {
+      bool sideways = false;
+      for (const QWidget* w = label; w != nullptr && !sideways; w = w->parentWidget())
+        sideways = qobject_cast<const SidewaysScroll*>(w) != nullptr;
+      if (sideways || !label->isVisibleTo(content) || label->text().isEmpty()) continue;
+      const QRect where(label->mapTo(content, QPoint(0, 0)), label->size());
+      const bool whole = label->wordWrap() ? label->height() >= label->heightForWidth(label->width())
+                                           : label->width() >= label->sizeHint().width();
+      EXPECT_TRUE(whole && content->rect().contains(where)) << label->text().toStdString();
+    }
+  }
+}
+
 TEST_F(ReportsPageTest, AnIncidentInTheRepeatedHourIsTheFirstAndNamesItsZones) {
   const test::LocalZone berlin("Europe/Berlin");
   auto page = makePage();

@@ -1,4 +1,4 @@
-#include "features/processes/FileManager.h"
+#include "desktop/FileManager.h"
 
 #include "metrics/OutsideText.h"
 #include "texts/Localized.h"
