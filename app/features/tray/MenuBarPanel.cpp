@@ -77,8 +77,24 @@ void setTextColor(QWidget* widget, const QColor& color) {
   widget->setPalette(palette);
 }
 
+// Notes what a widget was last given under `name`; false when it already had it. A label given a
+// pixmap, or a button an icon, asks for a new layout even when it is the same picture.
+bool givenAnew(QWidget* widget, const char* name, const QString& symbol, const QColor& tint) {
+  const QString given = symbol + QLatin1Char(' ') + QString::number(tint.rgba(), 16) + QLatin1Char(' ') +
+                        QString::number(widget->devicePixelRatioF());
+  if (widget->property(name).toString() == given) return false;
+  widget->setProperty(name, given);
+  return true;
+}
+
 void setIcon(QLabel* label, const QString& symbol, int size, const QColor& tint) {
+  if (!givenAnew(label, "kivoIcon", symbol, tint)) return;
   label->setPixmap(Icons::pixmap(symbol, size, tint, label->devicePixelRatioF()));
+}
+
+void setIcon(QToolButton* button, const QString& symbol, const QColor& tint) {
+  if (!givenAnew(button, "kivoIcon", symbol, tint)) return;
+  button->setIcon(Icons::icon(symbol, tint));
 }
 
 QToolButton* borderless(QWidget* parent) {
@@ -284,8 +300,10 @@ void MenuBarPanel::apply() {
     }
     view.severity = alert.severity;
     view.title->setText(alert.title);
-    alertsLayout_->removeWidget(view.row);
-    alertsLayout_->insertWidget(static_cast<int>(i), view.row);
+    if (alertsLayout_->indexOf(view.row) != static_cast<int>(i)) {
+      alertsLayout_->removeWidget(view.row);
+      alertsLayout_->insertWidget(static_cast<int>(i), view.row);
+    }
   }
   alertsBox_->setVisible(!state_.alerts.empty());
 
@@ -337,8 +355,7 @@ void MenuBarPanel::applyColors() {
   const QColor primary = Palette::textPrimary.resolve(this);
 
   if (state_.thermal) setTextColor(thermal_, ThermalScale::tone(state_.thermal->level).resolve(this));
-  pause_->setIcon(
-      Icons::icon(state_.paused ? QStringLiteral("play.fill") : QStringLiteral("pause.fill"), primary));
+  setIcon(pause_, state_.paused ? QStringLiteral("play.fill") : QStringLiteral("pause.fill"), primary);
   for (auto& [id, view] : alertRows_) {
     const QColor color = SeverityLook::color(view.severity).resolve(this);
     setTextColor(view.title, color);
@@ -356,8 +373,8 @@ void MenuBarPanel::applyColors() {
             primary);
   }
   setTextColor(heading_, secondary);
-  settings_->setIcon(Icons::icon(QStringLiteral("gearshape"), secondary));
-  quit_->setIcon(Icons::icon(QStringLiteral("power"), secondary));
+  setIcon(settings_, QStringLiteral("gearshape"), secondary);
+  setIcon(quit_, QStringLiteral("power"), secondary);
 }
 
 void MenuBarPanel::showEvent(QShowEvent* event) {
