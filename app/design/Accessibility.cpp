@@ -449,4 +449,12 @@ void openWithF10(QMenuBar* bar) {
   });
 }
 
+void setName(QWidget* widget, const QString& name) {
+  if (widget->accessibleName() != name) widget->setAccessibleName(name);
+}
+
+void setDescription(QWidget* widget, const QString& description) {
+  if (widget->accessibleDescription() != description) widget->setAccessibleDescription(description);
+}
+
 }  // namespace kivo::Accessibility

@@ -10,6 +10,13 @@ class QWidget;
 
 namespace kivo::Accessibility {
 
+// Set a widget's accessible name or description only when the text differs from what it has:
+// the toolkit tells screen readers of every setting, changed or not, over the accessibility bus,
+// and figures are set again at every sample.
+void setName(QWidget* widget, const QString& name);
+void setDescription(QWidget* widget, const QString& description);
+
+
 // Names a control after the label shown beside it: the label becomes the control's buddy and
 // its text the control's name. Screen readers on Linux take a combo box's name from that label
 // relation (its own name is its current value), so a combo box needs the label as a sibling.

@@ -1,5 +1,6 @@
 #include "design/KeyValueRow.h"
 
+#include "design/Accessibility.h"
 #include "design/BareLayout.h"
 #include "design/ElidedLabel.h"
 #include "design/HintFence.h"
@@ -176,7 +177,7 @@ QString KeyValueRow::shownValue() const {
 }
 
 void KeyValueRow::refreshAccessibility() {
-  setAccessibleName(label_ + QStringLiteral(", ") + value_->fullText());
+  Accessibility::setName(this, label_ + QStringLiteral(", ") + value_->fullText());
 }
 
 }  // namespace kivo

@@ -1,5 +1,6 @@
 #include "design/KeyedGrid.h"
 
+#include "design/Accessibility.h"
 #include "design/Tokens.h"
 #include "design/ToneLabel.h"
 #include "texts/Localized.h"
@@ -116,7 +117,7 @@ QString KeyedGrid::leftOutHint(const QStringList& titles) {
 void KeyedGrid::showHiddenHint() {
   const QString hint = leftOutHint(hiddenTitles());
   for (QWidget* title : titles_) title->setToolTip(hint);
-  setAccessibleDescription(hint);
+  Accessibility::setDescription(this, hint);
 }
 
 bool KeyedGrid::isColumnShown(int column) const {

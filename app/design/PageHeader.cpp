@@ -1,5 +1,6 @@
 #include "design/PageHeader.h"
 
+#include "design/Accessibility.h"
 #include "design/Appearance.h"
 #include "design/BareLayout.h"
 #include "design/Environment.h"
@@ -71,14 +72,14 @@ PageHeader::PageHeader(const QString& titleKey, std::optional<QString> subtitle,
   row->addLayout(texts);
   row->addStretch(1);
 
-  setAccessibleName(title);
+  Accessibility::setName(this, title);
   setSubtitle(std::move(subtitle));
 }
 
 void PageHeader::setSubtitle(std::optional<QString> subtitle) {
   subtitle_->setText(subtitle.value_or(QString()));
   subtitle_->setVisible(subtitle.has_value());
-  setAccessibleDescription(subtitle.value_or(QString()));
+  Accessibility::setDescription(this, subtitle.value_or(QString()));
 }
 
 QString PageHeader::tileSymbol(MetricFamily family, const std::optional<QString>& symbol) {

@@ -1,5 +1,6 @@
 #include "shell/SamplingFooter.h"
 
+#include "design/Accessibility.h"
 #include "design/Appearance.h"
 #include "design/Tokens.h"
 #include "model/MonitorModel.h"
@@ -30,7 +31,7 @@ void SamplingFooter::refresh() {
   if (text == text_ && paused == paused_) return;
   text_ = std::move(text);
   paused_ = paused;
-  setAccessibleName(text_);
+  Accessibility::setName(this, text_);
   update();
 }
 

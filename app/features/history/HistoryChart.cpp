@@ -1,5 +1,6 @@
 #include "features/history/HistoryChart.h"
 
+#include "design/Accessibility.h"
 #include "design/Appearance.h"
 #include "design/ChartColor.h"
 #include "design/ChartPainting.h"
@@ -306,7 +307,7 @@ double HistoryChart::labelWidth() const {
 }
 
 void HistoryChart::setSummary(const QString& summary) {
-  if (summary != accessibleDescription()) setAccessibleDescription(summary);
+  Accessibility::setDescription(this, summary);
 }
 
 HistoryChartContent HistoryChart::content() const {

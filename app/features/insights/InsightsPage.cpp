@@ -1,5 +1,6 @@
 #include "features/insights/InsightsPage.h"
 
+#include "design/Accessibility.h"
 #include "design/BareLayout.h"
 #include "design/Card.h"
 #include "design/Environment.h"
@@ -40,7 +41,7 @@ class SeverityCapsule : public QWidget {
     if (text == text_ && color == color_) return;
     text_ = text;
     color_ = color;
-    setAccessibleName(text);
+    Accessibility::setName(this, text);
     updateGeometry();
     update();
   }
@@ -137,8 +138,8 @@ class FindingCard : public Card {
     captions_[2]->setText(state.durationCaption);
     captions_[3]->setText(state.samplesCaption);
     action_->setText(state.action);
-    setAccessibleName(state.title + QStringLiteral(", ") + state.capsule + QStringLiteral(". ") +
-                      state.explanation + QStringLiteral(" ") + state.action);
+    Accessibility::setName(this, state.title + QStringLiteral(", ") + state.capsule + QStringLiteral(". ") +
+                                     state.explanation + QStringLiteral(" ") + state.action);
   }
 
  private:

@@ -1,5 +1,6 @@
 #include "features/reports/ReportsPage.h"
 
+#include "design/Accessibility.h"
 #include "design/BareLayout.h"
 #include "design/Card.h"
 #include "design/CardRow.h"
@@ -281,7 +282,7 @@ void ReportsPage::chooseIncident(const QDateTime& written) {
 
 void ReportsPage::showIncidentProblem(const QString& problem) {
   incidentProblem_->setText(problem);
-  incident_->setAccessibleDescription(problem);
+  Accessibility::setDescription(incident_, problem);
   form_->setRowVisible(incidentProblem_, choices_.kind == ReportKind::incident && !problem.isEmpty());
 }
 

@@ -113,7 +113,7 @@ MenuBarPanel::MenuBarPanel(MonitorModel& model, MenuBarActions actions, QWidget*
   // Shown as a popup of its own: a window to screen readers, not a filler, named apart from
   // the main window.
   Accessibility::setRole(this, QAccessible::Window);
-  setAccessibleName(tr("KIVO Monitor panel"));
+  Accessibility::setName(this, tr("KIVO Monitor panel"));
   setWindowTitle(accessibleName());
   // Return presses the focused button, as in the other windows; Space already does.
   Accessibility::pressWithReturn(this);
@@ -240,13 +240,13 @@ void MenuBarPanel::build() {
   settings_ = borderless(this);
   settings_->setObjectName(QStringLiteral("menubar.settings"));
   settings_->setToolTip(tr("Settings"));
-  settings_->setAccessibleName(tr("Settings"));
+  Accessibility::setName(settings_, tr("Settings"));
   connect(settings_, &QToolButton::clicked, this, [this] { act(actions_.openSettings); });
   footer->addWidget(settings_);
   quit_ = borderless(this);
   quit_->setObjectName(QStringLiteral("menubar.quit"));
   quit_->setToolTip(tr("Quit KIVO Monitor"));
-  quit_->setAccessibleName(tr("Quit KIVO Monitor"));
+  Accessibility::setName(quit_, tr("Quit KIVO Monitor"));
   connect(quit_, &QToolButton::clicked, this, [this] { act(actions_.quit); });
   footer->addWidget(quit_);
   column->addLayout(footer);
@@ -270,7 +270,7 @@ void MenuBarPanel::apply() {
   if (state_.thermal) thermal_->setText(state_.thermal->text);
 
   pause_->setToolTip(state_.paused ? tr("Resume sampling") : tr("Pause sampling"));
-  pause_->setAccessibleName(state_.paused ? tr("Resume Sampling") : tr("Pause Sampling"));
+  Accessibility::setName(pause_, state_.paused ? tr("Resume Sampling") : tr("Pause Sampling"));
 
   // Alert rows keyed by rule: rows of rules that stopped firing go, new ones are added, and
   // the layout follows the model's order.
@@ -312,7 +312,7 @@ void MenuBarPanel::apply() {
     TileView& view = tiles_[i];
     view.title->setText(tile.title);
     view.value->setText(tile.value.value_or(dash));
-    view.row->setAccessibleName(tile.title + QStringLiteral(", ") + tile.value.value_or(dash));
+    Accessibility::setName(view.row, tile.title + QStringLiteral(", ") + tile.value.value_or(dash));
     view.sparkline->setCeiling(tile.ceiling);
     if (view.sparkline->values() != tile.values) view.sparkline->setValues(tile.values);
   }
@@ -321,7 +321,7 @@ void MenuBarPanel::apply() {
   if (state_.battery) {
     batteryState_->setText(state_.battery->state);
     batteryCharge_->setText(state_.battery->charge);
-    battery_->setAccessibleName(state_.battery->state + QStringLiteral(", ") + state_.battery->charge);
+    Accessibility::setName(battery_, state_.battery->state + QStringLiteral(", ") + state_.battery->charge);
   }
 
   for (std::size_t i = 0; i < processes_.size(); ++i) {
@@ -338,7 +338,7 @@ void MenuBarPanel::apply() {
     view.name->setText(fitted);
     // As an elided label: the whole name only where it is cut, else a reader hears it twice.
     setPlainToolTip(view.name, fitted != process.name ? process.name : QString());
-    view.row->setAccessibleName(process.name + QStringLiteral(", ") + process.cpu);
+    Accessibility::setName(view.row, process.name + QStringLiteral(", ") + process.cpu);
   }
   applyColors();
   // As a window of its own (popup or screenshot window) the height follows the rows shown.
