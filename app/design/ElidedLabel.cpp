@@ -15,7 +15,7 @@ ElidedLabel::ElidedLabel(const QFont& font, DynamicColor tone, Qt::TextElideMode
 void ElidedLabel::setFullText(const QString& text) {
   if (text == full_ && !text.isEmpty()) return;
   full_ = text;
-  Accessibility::setName(this, full_);
+  if (!Accessibility::isFolded(this)) Accessibility::setName(this, full_);
   updateGeometry();
   refit();
 }

@@ -84,6 +84,10 @@ KeyValueRow::KeyValueRow(const QString& label, std::optional<QString> value,
   // The fence keeps a new figure of the same width from relayouting everything around the row.
   valueFence_ = new HintFence(value_, this);
   row->addWidget(valueFence_);
+  // The row is one element that speaks its label with its value: the value is no node of its
+  // own, or each new figure would be told twice.
+  Accessibility::foldInto(value_, label_);
+  Accessibility::hideDecoration(valueFence_);
   refreshAccessibility();
 }
 
@@ -95,6 +99,7 @@ void KeyValueRow::setLabel(const QString& label) {
   if (label == label_) return;
   label_ = label;
   name_->setText(label);
+  Accessibility::foldInto(value_, label_);
   refreshAccessibility();
   if (wraps_) restack();
 }

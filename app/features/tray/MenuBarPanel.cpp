@@ -183,6 +183,8 @@ void MenuBarPanel::build() {
     tile.value->setObjectName(QStringLiteral("value"));
     texts->addWidget(tile.title);
     texts->addWidget(tile.value);
+    // The tile speaks its title with its figure, once for each new figure.
+    Accessibility::foldInto(tile.value, QString());
     row->addLayout(texts);
     row->addStretch(1);
     tile.sparkline = tileSparkline(kTileFamilies[i], tile.row);
@@ -201,6 +203,8 @@ void MenuBarPanel::build() {
   batteryRow->addWidget(batteryState_);
   batteryRow->addStretch(1);
   batteryRow->addWidget(batteryCharge_);
+  Accessibility::foldInto(batteryState_, QString());
+  Accessibility::foldInto(batteryCharge_, QString());
   column->addWidget(battery_);
 
   dividers_[0] = new Hairline(Qt::Horizontal, this);
@@ -222,6 +226,9 @@ void MenuBarPanel::build() {
     view.cpu->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(view.name, 1);
     row->addWidget(view.cpu);
+    // The row speaks the name with its share, once for each change.
+    Accessibility::foldInto(view.name, QString());
+    Accessibility::foldInto(view.cpu, QString());
     column->addWidget(view.row);
   }
 

@@ -1,4 +1,5 @@
-// With a screen reader listening, a sample of the same figures tells it nothing.
+// With a screen reader listening, a sample of the same figures tells it nothing, and one figure
+// that moves is told once, by the element that shows it.
 
 #include "../shell/IdleSupport.h"
 #include "FakeBus.h"
@@ -105,6 +106,36 @@ TEST_F(ScreenReaderQuiet, SamplesOfTheSameFiguresTellNothing) {
       Idle::settle();
       EXPECT_TRUE(Told::heard().empty()) << "five samples of the same figures:" << Told::summary();
     }
+    if (window && window != idle.rig.shell->mainWindow()) window->close();
+    Idle::settle();
+  }
+}
+
+// The memory in use moves: each element that shows it says so once, and no row or card around
+// it repeats what its own child already said.
+TEST_F(ScreenReaderQuiet, AMovedFigureIsToldOnceByItsElement) {
+  Idle idle;
+  for (const Surface& surface : test::surfaces()) {
+    SCOPED_TRACE(surface.name);
+    QPointer<QWidget> window = surface.show(idle);
+    Idle::settle();
+    idle.feed(2);
+    Idle::settle();
+    {
+      Told told;
+      idle.rig.model->ingest(test::figures(idle.tick++, 7ULL << 30));
+      Idle::settle();
+      for (const auto& [object, count] : Told::heard()) {
+        EXPECT_LE(count, 1) << Tally::describe(object) << " was told " << count << " times";
+        for (QObject* above = object->parent(); above != nullptr; above = above->parent()) {
+          if (Told::heard().contains(above))
+            ADD_FAILURE() << Tally::describe(above) << " repeats what " << Tally::describe(object) << " told";
+        }
+      }
+    }
+    // Back to the figures before, so the next window starts from the same state.
+    idle.feed(1);
+    Idle::settle();
     if (window && window != idle.rig.shell->mainWindow()) window->close();
     Idle::settle();
   }
