@@ -29,6 +29,7 @@ constexpr const char* kRole = "kivoAccessibleRole";
 constexpr const char* kDecoration = "kivoDecoration";
 constexpr const char* kAnnounced = "kivoAnnouncesItem";
 constexpr const char* kFind = "kivoFindField";
+constexpr const char* kFolded = "kivoFolded";
 
 bool isDecoration(const QObject* object) {
   return object->property(kDecoration).toBool();
@@ -447,6 +448,25 @@ void openWithF10(QMenuBar* bar) {
     const QList<QAction*> menus = bar->actions();
     if (!menus.isEmpty()) bar->setActiveAction(menus.first());
   });
+}
+
+void setName(QWidget* widget, const QString& name) {
+  if (widget->accessibleName() != name) widget->setAccessibleName(name);
+}
+
+void setDescription(QWidget* widget, const QString& description) {
+  if (widget->accessibleDescription() != description) widget->setAccessibleDescription(description);
+}
+
+void foldInto(QLabel* part, const QString& name) {
+  hideDecoration(part);
+  part->setProperty(kFolded, true);
+  // A label without a name of its own tells every change of its text as a change of its name.
+  setName(part, name.isEmpty() ? QStringLiteral(" ") : name);
+}
+
+bool isFolded(const QWidget* widget) {
+  return widget->property(kFolded).toBool();
 }
 
 }  // namespace kivo::Accessibility

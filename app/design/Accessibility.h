@@ -10,6 +10,18 @@ class QWidget;
 
 namespace kivo::Accessibility {
 
+// Set a widget's accessible name or description only when the text differs from what it has:
+// the toolkit tells screen readers of every setting, changed or not, over the accessibility bus,
+// and figures are set again at every sample.
+void setName(QWidget* widget, const QString& name);
+void setDescription(QWidget* widget, const QString& description);
+
+// Leaves a label whose text the element around it already speaks (a row's value beside its
+// label) out of the tree, named once after that element: a change of its text is then told
+// once, by the element, not a second time by the label.
+void foldInto(QLabel* part, const QString& name);
+bool isFolded(const QWidget* widget);
+
 // Names a control after the label shown beside it: the label becomes the control's buddy and
 // its text the control's name. Screen readers on Linux take a combo box's name from that label
 // relation (its own name is its current value), so a combo box needs the label as a sibling.

@@ -1,5 +1,6 @@
 #include "design/CoreBars.h"
 
+#include "design/Accessibility.h"
 #include "design/Tokens.h"
 #include "texts/Localized.h"
 
@@ -19,14 +20,14 @@ constexpr double kSliver = 2;
 
 CoreBars::CoreBars(QWidget* parent) : QWidget(parent) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  setAccessibleName(tr("CPU cores"));
+  Accessibility::setName(this, tr("CPU cores"));
 }
 
 void CoreBars::setCores(std::span<const CPULoad> cores) {
   if (std::equal(cores.begin(), cores.end(), cores_.begin(), cores_.end())) return;
   cores_.assign(cores.begin(), cores.end());
   const QString value = accessibilityValue(cores_);
-  if (value != accessibleDescription()) setAccessibleDescription(value);
+  Accessibility::setDescription(this, value);
   update();
 }
 

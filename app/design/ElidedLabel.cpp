@@ -1,4 +1,5 @@
 #include "design/ElidedLabel.h"
+#include "design/Accessibility.h"
 
 #include <QEvent>
 
@@ -14,7 +15,7 @@ ElidedLabel::ElidedLabel(const QFont& font, DynamicColor tone, Qt::TextElideMode
 void ElidedLabel::setFullText(const QString& text) {
   if (text == full_ && !text.isEmpty()) return;
   full_ = text;
-  setAccessibleName(full_);
+  if (!Accessibility::isFolded(this)) Accessibility::setName(this, full_);
   updateGeometry();
   refit();
 }
@@ -60,7 +61,7 @@ QString plainToolTip(const QString& text) {
 void setPlainToolTip(QWidget* widget, const QString& text) {
   const QString tip = plainToolTip(text);
   if (widget->toolTip() != tip) widget->setToolTip(tip);
-  if (widget->accessibleDescription() != text) widget->setAccessibleDescription(text);
+  Accessibility::setDescription(widget, text);
 }
 
 void ElidedLabel::refit() {

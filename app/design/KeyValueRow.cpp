@@ -1,5 +1,6 @@
 #include "design/KeyValueRow.h"
 
+#include "design/Accessibility.h"
 #include "design/BareLayout.h"
 #include "design/ElidedLabel.h"
 #include "design/HintFence.h"
@@ -83,6 +84,10 @@ KeyValueRow::KeyValueRow(const QString& label, std::optional<QString> value,
   // The fence keeps a new figure of the same width from relayouting everything around the row.
   valueFence_ = new HintFence(value_, this);
   row->addWidget(valueFence_);
+  // The row is one element that speaks its label with its value: the value is no node of its
+  // own, or each new figure would be told twice.
+  Accessibility::foldInto(value_, label_);
+  Accessibility::hideDecoration(valueFence_);
   refreshAccessibility();
 }
 
@@ -94,6 +99,7 @@ void KeyValueRow::setLabel(const QString& label) {
   if (label == label_) return;
   label_ = label;
   name_->setText(label);
+  Accessibility::foldInto(value_, label_);
   refreshAccessibility();
   if (wraps_) restack();
 }
@@ -176,7 +182,7 @@ QString KeyValueRow::shownValue() const {
 }
 
 void KeyValueRow::refreshAccessibility() {
-  setAccessibleName(label_ + QStringLiteral(", ") + value_->fullText());
+  Accessibility::setName(this, label_ + QStringLiteral(", ") + value_->fullText());
 }
 
 }  // namespace kivo

@@ -1,5 +1,6 @@
 #include "design/KeyedGrid.h"
 
+#include "design/Accessibility.h"
 #include "design/Tokens.h"
 #include "design/ToneLabel.h"
 #include "texts/Localized.h"
@@ -116,7 +117,7 @@ QString KeyedGrid::leftOutHint(const QStringList& titles) {
 void KeyedGrid::showHiddenHint() {
   const QString hint = leftOutHint(hiddenTitles());
   for (QWidget* title : titles_) title->setToolTip(hint);
-  setAccessibleDescription(hint);
+  Accessibility::setDescription(this, hint);
 }
 
 bool KeyedGrid::isColumnShown(int column) const {
@@ -158,21 +159,44 @@ int KeyedGrid::neededWidth() const {
   return neededWidth(shown_);
 }
 
+namespace {
+
+// Sizes a word-wrapping label to a width and the height its text takes there. Asking the label
+// needs its height lifted first (a fixed height also caps what it answers), and lifting it asks
+// the layout around to run again, which fits the label again: so it is measured only when its
+// text, font or width differs from the last fit, and a fit that changes nothing asks for nothing.
+bool fitLabel(QLabel* label, int width) {
+  static const char* const kFitted = "kivoFittedTo";
+  const QString fit =
+      QString::number(width) + QLatin1Char('\n') + label->font().key() + QLatin1Char('\n') + label->text();
+  if (label->property(kFitted).toString() == fit && label->minimumWidth() == width &&
+      label->maximumWidth() == width && label->minimumHeight() == label->maximumHeight())
+    return false;
+  label->setProperty(kFitted, fit);
+  int height = 0;
+  if (!label->text().isEmpty()) {
+    // Measured on the label as it will be, without its old height.
+    label->setFixedWidth(width);
+    label->setMinimumHeight(0);
+    label->setMaximumHeight(QWIDGETSIZE_MAX);
+    height = label->heightForWidth(width);
+  }
+  label->setFixedSize(width, height);
+  return true;
+}
+
+}  // namespace
+
 void KeyedGrid::fitWrapped(QWidget* cell, int width) const {
   QList<QLabel*> labels = cell->findChildren<QLabel*>();
   if (auto* label = qobject_cast<QLabel*>(cell)) labels.prepend(label);
-  bool any = false;
+  bool changed = false;
   for (QLabel* label : labels) {
-    if (!label->wordWrap()) continue;
-    any = true;
-    label->setFixedWidth(width);
-    // A fixed height also caps what the label answers for a width: lift it before asking. A
-    // grid sizes its rows from the labels' hints, not from the width they end with.
-    label->setMinimumHeight(0);
-    label->setMaximumHeight(QWIDGETSIZE_MAX);
-    label->setFixedHeight(label->text().isEmpty() ? 0 : label->heightForWidth(width));
+    if (label->wordWrap()) changed = fitLabel(label, width) || changed;
   }
-  if (any && !qobject_cast<QLabel*>(cell)) cell->adjustSize();
+  // A grid sizes its rows from the cells' hints, not from the width they end with: a cell made
+  // of several labels takes their new sizes at once.
+  if (changed && !qobject_cast<QLabel*>(cell)) cell->adjustSize();
 }
 
 void KeyedGrid::refit() {

@@ -1,5 +1,6 @@
 #include "design/LiveChart.h"
 
+#include "design/Accessibility.h"
 #include "design/Appearance.h"
 #include "design/ChartPainting.h"
 #include "design/Tokens.h"
@@ -225,7 +226,7 @@ void LiveChart::refreshSummary() {
   // an empty one.
   QString summary = accessibilitySummary(series_, options_.format);
   if (!emptyText_.isEmpty() && !ChartGeometry::hasLine(series_)) summary = emptyText_;
-  if (summary != accessibleName()) setAccessibleName(summary);
+  Accessibility::setName(this, summary);
 }
 
 double LiveChart::totalHeight(std::size_t seriesCount, const LiveChartOptions& options, const QFont& caption,

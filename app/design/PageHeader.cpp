@@ -1,5 +1,6 @@
 #include "design/PageHeader.h"
 
+#include "design/Accessibility.h"
 #include "design/Appearance.h"
 #include "design/BareLayout.h"
 #include "design/Environment.h"
@@ -73,14 +74,14 @@ PageHeader::PageHeader(const QString& titleKey, std::optional<QString> subtitle,
   // The texts take the rest of the row, so the subtitle breaks only where the row is too narrow.
   row->addLayout(texts, 1);
 
-  setAccessibleName(title);
+  Accessibility::setName(this, title);
   setSubtitle(std::move(subtitle));
 }
 
 void PageHeader::setSubtitle(std::optional<QString> subtitle) {
   subtitle_->setText(subtitle.value_or(QString()));
   subtitle_->setVisible(subtitle.has_value());
-  setAccessibleDescription(subtitle.value_or(QString()));
+  Accessibility::setDescription(this, subtitle.value_or(QString()));
 }
 
 QString PageHeader::tileSymbol(MetricFamily family, const std::optional<QString>& symbol) {

@@ -1,5 +1,6 @@
 #include "design/PressureBadge.h"
 
+#include "design/Accessibility.h"
 #include "design/Appearance.h"
 #include "design/Icons.h"
 #include "texts/Localized.h"
@@ -25,13 +26,13 @@ const QFont& badgeFont() {
 
 PressureBadge::PressureBadge(QWidget* parent) : QWidget(parent) {
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  setAccessibleName(accessibleText(level_));
+  Accessibility::setName(this, accessibleText(level_));
 }
 
 void PressureBadge::setLevel(std::optional<MemoryPressureLevel> level) {
   if (level == level_) return;
   level_ = level;
-  setAccessibleName(accessibleText(level_));
+  Accessibility::setName(this, accessibleText(level_));
   updateGeometry();
   update();
 }

@@ -1,4 +1,5 @@
 #include "design/ProcessContribution.h"
+#include "design/Accessibility.h"
 #include "design/BareLayout.h"
 #include "metrics/OutsideText.h"
 
@@ -30,7 +31,7 @@ class ProcessContribution::RowView : public QWidget {
   void setRow(const Row& row) {
     if (row == row_) return;
     row_ = row;
-    setAccessibleName(row.name + QStringLiteral(", ") + row.figure);
+    Accessibility::setName(this, row.name + QStringLiteral(", ") + row.figure);
     update();
   }
 

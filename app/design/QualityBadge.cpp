@@ -1,5 +1,6 @@
 #include "design/QualityBadge.h"
 
+#include "design/Accessibility.h"
 #include "texts/Localized.h"
 
 #include <QFontMetrics>
@@ -76,7 +77,7 @@ QString QualityBadge::shownHelp() const {
 void QualityBadge::refresh() {
   const QString shown = shownHelp();
   setToolTip(shown);
-  setAccessibleName(shown);
+  Accessibility::setName(this, shown);
 }
 
 QSize QualityBadge::sizeHint() const {

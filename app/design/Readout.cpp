@@ -1,5 +1,6 @@
 #include "design/Readout.h"
 
+#include "design/Accessibility.h"
 #include "texts/Localized.h"
 
 #include <QFontMetricsF>
@@ -91,7 +92,7 @@ QFont Readout::valueFont(qreal size) const {
 }
 
 void Readout::refreshAccessibility() {
-  setAccessibleName(caption_.isEmpty() ? value_ : caption_ + QStringLiteral(", ") + value_);
+  Accessibility::setName(this, caption_.isEmpty() ? value_ : caption_ + QStringLiteral(", ") + value_);
 }
 
 QSize Readout::sizeHint() const {

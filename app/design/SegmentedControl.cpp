@@ -22,7 +22,7 @@ class SegmentButton : public QToolButton {
     setCursor(Qt::PointingHandCursor);
     setFont(Typeface::system(12, QFont::Medium));
     setFocusPolicy(Qt::NoFocus);
-    setAccessibleName(text);
+    Accessibility::setName(this, text);
     Accessibility::setRole(this, QAccessible::RadioButton);
   }
   QSize sizeHint() const override {

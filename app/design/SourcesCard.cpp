@@ -1,5 +1,6 @@
 #include "design/SourcesCard.h"
 
+#include "design/Accessibility.h"
 #include "design/BareLayout.h"
 #include "design/Hairline.h"
 #include "design/QualityBadge.h"
@@ -19,7 +20,7 @@ namespace {
 QWidget* entry(const MetricDescriptor& descriptor, QWidget* parent) {
   auto* box = new QWidget(parent);
   box->setObjectName(QStringLiteral("sources.entry"));
-  box->setAccessibleName(SourcesCard::accessibleText(descriptor));
+  Accessibility::setName(box, SourcesCard::accessibleText(descriptor));
   auto* column = bareColumn(box, 2);
 
   auto* row = new QHBoxLayout;

@@ -1,5 +1,6 @@
 #include "design/UnavailableRow.h"
 
+#include "design/Accessibility.h"
 #include "design/BareLayout.h"
 #include "design/QualityBadge.h"
 #include "design/ToneLabel.h"
@@ -27,8 +28,8 @@ UnavailableRow::UnavailableRow(const QString& label, std::optional<QString> reas
   reason_->setObjectName(QStringLiteral("row.reason"));
   reason_->setWordWrap(true);
   column->addWidget(reason_);
-  setAccessibleName(label + QStringLiteral(", ") + QualityBadge::text(MetricQuality::unavailable) +
-                    QStringLiteral(", ") + reason_->text());
+  Accessibility::setName(this, label + QStringLiteral(", ") + QualityBadge::text(MetricQuality::unavailable) +
+                                   QStringLiteral(", ") + reason_->text());
 }
 
 QString UnavailableRow::shownReason() const {

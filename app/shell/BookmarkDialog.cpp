@@ -1,5 +1,6 @@
 #include "shell/BookmarkDialog.h"
 
+#include "design/Accessibility.h"
 #include "design/Tokens.h"
 #include "texts/Localized.h"
 
@@ -26,7 +27,7 @@ BookmarkDialog::BookmarkDialog(QWidget* parent) : QDialog(parent) {
   note_ = new QLineEdit(this);
   note_->setObjectName(QStringLiteral("bookmark.note"));
   note_->setPlaceholderText(kivo::tr("Note (optional)"));
-  note_->setAccessibleName(kivo::tr("Note (optional)"));
+  Accessibility::setName(note_, kivo::tr("Note (optional)"));
 
   auto* buttons = new QDialogButtonBox(this);
   QPushButton* cancel = buttons->addButton(kivo::tr("Cancel"), QDialogButtonBox::RejectRole);

@@ -36,7 +36,7 @@ DashboardWindow::DashboardWindow(MonitorModel& model, const QUuid& presetID, con
   // Built over the machine's readings, which the model reads on its worker at start.
   model.whenMachineRead(this, [this, layout] {
     page_ = new DashboardPage(model_, model_.settings(), presetID_, true, this);
-    page_->setAccessibleName(windowTitle());
+    Accessibility::setName(page_, windowTitle());
     layout->addWidget(page_);
   });
 }

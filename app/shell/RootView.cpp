@@ -1,5 +1,6 @@
 #include "shell/RootView.h"
 
+#include "design/Accessibility.h"
 #include "design/BareLayout.h"
 #include "design/Tokens.h"
 #include "model/MonitorModel.h"
@@ -96,7 +97,7 @@ void RootView::showSection(AppSection section) {
   if (marker_) {
     const QString name = QStringLiteral("page.") + AppSections::rawValue(section);
     marker_->setObjectName(name);
-    marker_->setAccessibleName(name);
+    Accessibility::setName(marker_, name);
     marker_->raise();
   }
 }

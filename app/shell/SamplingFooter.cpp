@@ -1,5 +1,6 @@
 #include "shell/SamplingFooter.h"
 
+#include "design/Accessibility.h"
 #include "design/Appearance.h"
 #include "design/Tokens.h"
 #include "model/MonitorModel.h"
@@ -33,7 +34,7 @@ void SamplingFooter::refresh() {
   text_ = std::move(text);
   note_ = std::move(note);
   paused_ = paused;
-  setAccessibleName(note_.isEmpty() ? text_ : text_ + QStringLiteral(". ") + note_);
+  Accessibility::setName(this, note_.isEmpty() ? text_ : text_ + QStringLiteral(". ") + note_);
   setToolTip(note_);
   if (lines) updateGeometry();
   update();

@@ -1,5 +1,6 @@
 #include "shell/SectionPages.h"
 
+#include "design/Accessibility.h"
 #include "features/alerts/AlertsPage.h"
 #include "features/cpu/CPUPage.h"
 #include "features/dashboard/DashboardPage.h"
@@ -68,7 +69,7 @@ QWidget* SectionPages::create(AppSection section, const PageContext& context, QW
   }
   page->setObjectName(QStringLiteral("section.") + AppSections::rawValue(section));
   // The page scrolls, so it is a Tab stop: it is named after its section.
-  page->setAccessibleName(kivo::tr(AppSections::titleKey(section)));
+  Accessibility::setName(page, kivo::tr(AppSections::titleKey(section)));
   return page;
 }
 

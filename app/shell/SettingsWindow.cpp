@@ -26,7 +26,7 @@ SettingsWindow::SettingsWindow(MonitorModel& model, AppSettings& settings, Launc
   setDocumentMode(true);
   // Named for what it switches between; the current tab is the selected one.
   setTabBar(new TabList(this));
-  tabBar()->setAccessibleName(kivo::tr("Settings sections"));
+  Accessibility::setName(tabBar(), kivo::tr("Settings sections"));
   SettingsView::addPanes(this, model, settings, launchAtLogin, trayHost);
 
   // A change that could not be saved is said here while it lasts (the next change tries again),
@@ -73,8 +73,8 @@ void SettingsWindow::showSaveError() {
   saveError_->setFont(font);
   if (saveError_->text() != shown) saveError_->setText(shown);
   saveError_->setToolTip(error);
-  saveError_->setAccessibleName(message);
-  saveError_->setAccessibleDescription(error);
+  Accessibility::setName(saveError_, message);
+  Accessibility::setDescription(saveError_, error);
   saveError_->setVisible(!error.isEmpty());
 }
 

@@ -26,7 +26,7 @@ namespace {
 class GroupHeading : public QWidget {
  public:
   GroupHeading(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {
-    setAccessibleName(text);
+    Accessibility::setName(this, text);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   }
   QSize sizeHint() const override { return {Typeface::pixels(120), Typeface::pixels(28)}; }
@@ -52,7 +52,7 @@ Sidebar::Sidebar(const MonitorModel& model, QWidget* parent) : QWidget(parent), 
 
   auto* list = new QWidget;
   list->setAutoFillBackground(false);
-  list->setAccessibleName(kivo::tr("Sections"));
+  Accessibility::setName(list, kivo::tr("Sections"));
   Accessibility::setRole(list, QAccessible::PageTabList);
   auto* rows = new QVBoxLayout(list);
   rows->setContentsMargins(6, 8, 6, 8);

@@ -78,7 +78,7 @@ void SidebarRow::setFigures(std::optional<QString> badge, std::optional<int> cap
 void SidebarRow::updateAccessibility() {
   // Set only when they change: the toolkit tells screen readers of every setting, and the figures
   // change with every sample.
-  if (accessibleName() != text()) setAccessibleName(text());
+  Accessibility::setName(this, text());
   QString description;
   if (capsule_) {
     description = RootPresenter::alertCapsuleAccessibleName(*capsule_);
@@ -87,7 +87,7 @@ void SidebarRow::updateAccessibility() {
   } else {
     description = badge_.value_or(QString());
   }
-  if (accessibleDescription() != description) setAccessibleDescription(description);
+  Accessibility::setDescription(this, description);
 }
 
 QSize SidebarRow::sizeHint() const {

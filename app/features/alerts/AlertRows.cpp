@@ -1,5 +1,6 @@
 #include "features/alerts/AlertRows.h"
 
+#include "design/Accessibility.h"
 #include "design/BareLayout.h"
 #include "design/Hairline.h"
 #include "design/Icons.h"
@@ -37,8 +38,8 @@ void AlertFiringRow::update(const FiringRowState& state) {
   title_->setText(state.title);
   condition_->setText(state.condition);
   value_->setText(state.value);
-  setAccessibleName(state.title + QStringLiteral(", ") + state.condition + QStringLiteral(", ") +
-                    state.value);
+  Accessibility::setName(
+      this, state.title + QStringLiteral(", ") + state.condition + QStringLiteral(", ") + state.value);
 }
 
 AlertRuleRow::AlertRuleRow(QWidget* parent, const std::function<void(const QUuid&, bool)>& toggled,
@@ -99,9 +100,9 @@ void AlertRuleRow::update(const RuleRowState& state) {
     switch_->setChecked(state.enabled);
   }
   switch_->setEnabled(state.available);
-  switch_->setAccessibleName(state.enableName);
-  edit_->setAccessibleName(state.editName);
-  remove_->setAccessibleName(state.deleteName);
+  Accessibility::setName(switch_, state.enableName);
+  Accessibility::setName(edit_, state.editName);
+  Accessibility::setName(remove_, state.deleteName);
   icon_->setSymbol(state.symbol, Palette::textSecondary);
   name_->setText(state.name);
   detail_->setText(state.detail);
@@ -145,7 +146,7 @@ void AlertHistoryRow::update(const HistoryRowState& state) {
   if (!state.severity.isEmpty()) spoken << state.severity;
   if (state.value) spoken << *state.value;
   spoken << state.date;
-  setAccessibleName(spoken.join(QStringLiteral(", ")));
+  Accessibility::setName(this, spoken.join(QStringLiteral(", ")));
 }
 
 }  // namespace kivo

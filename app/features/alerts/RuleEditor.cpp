@@ -1,5 +1,6 @@
 #include "features/alerts/RuleEditor.h"
 
+#include "design/Accessibility.h"
 #include "design/BareLayout.h"
 #include "design/Tokens.h"
 #include "design/ToneLabel.h"
@@ -63,7 +64,7 @@ RuleEditor::RuleEditor(const AlertRule& rule, double installedMemory, OnSave onS
   thresholdColumn->addLayout(thresholdLine);
   threshold_ = new QLineEdit(thresholdRow_);
   threshold_->setObjectName(QStringLiteral("ruleEditor.threshold"));
-  threshold_->setAccessibleName(tr("Threshold"));
+  Accessibility::setName(threshold_, tr("Threshold"));
   suffix_ = new ToneLabel(QString(), font(), Palette::textSecondary, thresholdRow_);
   suffix_->setObjectName(QStringLiteral("ruleEditor.unit"));
   thresholdLine->addWidget(threshold_, 1);
@@ -83,11 +84,11 @@ RuleEditor::RuleEditor(const AlertRule& rule, double installedMemory, OnSave onS
 
   duration_ = new RuleStepper(RuleEditorForm::kDuration, &RuleEditorForm::durationText, this);
   duration_->setObjectName(QStringLiteral("ruleEditor.duration"));
-  duration_->setAccessibleName(tr("Must hold for"));
+  Accessibility::setName(duration_, tr("Must hold for"));
   form_->addRow(tr("Must hold for"), duration_);
   cooldown_ = new RuleStepper(RuleEditorForm::kCooldown, &RuleEditorForm::cooldownText, this);
   cooldown_->setObjectName(QStringLiteral("ruleEditor.cooldown"));
-  cooldown_->setAccessibleName(tr("Cooldown"));
+  Accessibility::setName(cooldown_, tr("Cooldown"));
   form_->addRow(tr("Cooldown"), cooldown_);
 
   severity_ = new QComboBox(this);
@@ -194,7 +195,7 @@ void RuleEditor::showProblem() {
   problem_->setVisible(!problem.isEmpty());
   // The unit shown after the field is heard with it; a problem, which names it, in its place.
   const QString description = problem.isEmpty() ? suffix_->text() : problem;
-  if (threshold_->accessibleDescription() != description) threshold_->setAccessibleDescription(description);
+  Accessibility::setDescription(threshold_, description);
   save_->setEnabled(problem.isEmpty());
   // Rows come and go with the metric: the dialog takes the height of what it shows, never
   // keeping the room of what went. The message's line has its room already.

@@ -1,5 +1,6 @@
 #include "features/cpu/CoreGrid.h"
 
+#include "design/Accessibility.h"
 #include "design/Tokens.h"
 #include "texts/Localized.h"
 
@@ -40,8 +41,8 @@ class CoreGrid::Cell : public QWidget {
   Cell(int number, CoreGrid* grid) : QWidget(grid), number_(number) {
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAccessibleName(kivo::tr("Core %1", number));
-    setAccessibleDescription(percentText(0));
+    Accessibility::setName(this, kivo::tr("Core %1", number));
+    Accessibility::setDescription(this, percentText(0));
   }
 
   // True when the cell looks different now.
@@ -49,7 +50,7 @@ class CoreGrid::Cell : public QWidget {
     if (busy == busy_ || (std::isnan(busy) && std::isnan(busy_))) return false;
     const auto before = percent(busy_);
     busy_ = busy;
-    if (percent(busy) != before) setAccessibleDescription(percentText(busy));
+    if (percent(busy) != before) Accessibility::setDescription(this, percentText(busy));
     return true;
   }
 

@@ -1,5 +1,6 @@
 #include "features/cpu/CoreHeatmap.h"
 
+#include "design/Accessibility.h"
 #include "design/Tokens.h"
 #include "texts/Localized.h"
 
@@ -16,14 +17,14 @@ namespace kivo {
 CoreHeatmap::CoreHeatmap(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("cpu.coreHeatmap"));
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-  setAccessibleName(kivo::tr("Core activity"));
-  setAccessibleDescription(summary({}));
+  Accessibility::setName(this, kivo::tr("Core activity"));
+  Accessibility::setDescription(this, summary({}));
 }
 
 void CoreHeatmap::setHistory(const QList<QList<double>>* history) {
   history_ = history;
   const QString spoken = history ? summary(*history) : summary({});
-  if (spoken != accessibleDescription()) setAccessibleDescription(spoken);
+  Accessibility::setDescription(this, spoken);
   update();
 }
 

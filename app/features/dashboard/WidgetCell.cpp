@@ -1,5 +1,6 @@
 #include "features/dashboard/WidgetCell.h"
 
+#include "design/Accessibility.h"
 #include "design/Icons.h"
 #include "design/Tokens.h"
 #include "features/dashboard/DashboardLayout.h"
@@ -96,7 +97,7 @@ QPixmap dragPreview(WidgetKind kind, const QWidget* source) {
 WidgetCell::WidgetCell(MonitorModel& model, const WidgetConfig& config, QWidget* parent)
     : QWidget(parent), id_(config.id), kind_(config.kind), size_(config.size) {
   setObjectName(QStringLiteral("widget.") + WidgetKinds::rawString(kind_));
-  setAccessibleName(WidgetCatalog::title(kind_));
+  Accessibility::setName(this, WidgetCatalog::title(kind_));
   setAcceptDrops(true);
   view_ = WidgetView::create(model, kind_, size_, this);
   buildControls();
@@ -117,7 +118,7 @@ void WidgetCell::buildControls() {
   menuButton_->setAutoRaise(true);
   menuButton_->setPopupMode(QToolButton::InstantPopup);
   menuButton_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
-  menuButton_->setAccessibleName(kivo::tr("Resize or move %1", title));
+  Accessibility::setName(menuButton_, kivo::tr("Resize or move %1", title));
   menuButton_->setToolTip(menuButton_->accessibleName());
   menu_ = new QMenu(menuButton_);
   menu_->addSection(kivo::tr("Size"));
@@ -140,7 +141,7 @@ void WidgetCell::buildControls() {
   removeButton_ = new QToolButton(controls_);
   removeButton_->setObjectName(QStringLiteral("widget.remove"));
   removeButton_->setAutoRaise(true);
-  removeButton_->setAccessibleName(kivo::tr("Remove %1", title));
+  Accessibility::setName(removeButton_, kivo::tr("Remove %1", title));
   removeButton_->setToolTip(removeButton_->accessibleName());
   connect(removeButton_, &QToolButton::clicked, this, [this] { emit removeRequested(id_); });
   row->addWidget(removeButton_);

@@ -1,5 +1,6 @@
 #include "features/dashboard/WidgetLine.h"
 
+#include "design/Accessibility.h"
 #include "design/Icons.h"
 
 #include <QFontMetricsF>
@@ -40,7 +41,7 @@ void WidgetLine::setTexts(const QString& leading, const QString& trailing) {
     trailing_ = trailing;
     trailingWidth_ = QFontMetricsF(trailingFont_).horizontalAdvance(trailing_);
   }
-  setAccessibleName(trailing.isEmpty() ? leading : leading + QStringLiteral(", ") + trailing);
+  Accessibility::setName(this, trailing.isEmpty() ? leading : leading + QStringLiteral(", ") + trailing);
   update();
 }
 

@@ -1,5 +1,6 @@
 #include "features/disk/DiskPage.h"
 
+#include "design/Accessibility.h"
 #include "design/BareLayout.h"
 #include "design/Card.h"
 #include "design/CardRow.h"
@@ -112,7 +113,7 @@ class VolumeView : public QWidget {
     }
     meter_->setFraction(block.fraction);
     meterText_->setText(block.meterText);
-    meter_->setAccessibleName(block.meterText);
+    Accessibility::setName(meter_, block.meterText);
     meter_->setColor(block.danger
                          ? Palette::danger
                          : MetricFamilies::color(MetricFamily::disk, Environment::colorBlindSafe(this)));
@@ -127,7 +128,7 @@ class VolumeView : public QWidget {
       }
     }
     divider_->setVisible(!last);
-    setAccessibleName(block.name + QStringLiteral(", ") + block.space);
+    Accessibility::setName(this, block.name + QStringLiteral(", ") + block.space);
   }
 
   Meter* meter() const { return meter_; }

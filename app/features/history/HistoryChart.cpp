@@ -1,5 +1,6 @@
 #include "features/history/HistoryChart.h"
 
+#include "design/Accessibility.h"
 #include "design/Appearance.h"
 #include "design/ChartColor.h"
 #include "design/ChartPainting.h"
@@ -469,7 +470,7 @@ void HistoryChart::focusOutEvent(QFocusEvent* event) {
 }
 
 void HistoryChart::setSummary(const QString& summary) {
-  if (summary != accessibleDescription()) setAccessibleDescription(summary);
+  Accessibility::setDescription(this, summary);
 }
 
 HistoryChartContent HistoryChart::content() const {

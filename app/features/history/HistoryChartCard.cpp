@@ -1,5 +1,6 @@
 #include "features/history/HistoryChartCard.h"
 
+#include "design/Accessibility.h"
 #include "design/BareLayout.h"
 #include "design/Icons.h"
 #include "design/ItemListLayout.h"
@@ -157,7 +158,7 @@ HistoryChartCard::HistoryChartCard(MetricID metric, const ValueFormatter& format
 
   chart_ = new HistoryChart(this);
   chart_->setObjectName(QStringLiteral("history.chart"));
-  chart_->setAccessibleName(HistoryPresenter::metricName(metric));
+  Accessibility::setName(chart_, HistoryPresenter::metricName(metric));
   chart_->setFamily(MetricFamilies::of(metric));
   chart_->setFormat(
       [metric, &format](double value) { return HistoryPresenter::valueText(value, metric, format); },
@@ -181,7 +182,7 @@ void HistoryChartCard::setSeries(const Series& series, double from, double to,
   for (std::size_t i = 0; i < statistics.size(); ++i) {
     const QString text = statistics[i].value.value_or(QStringLiteral("—"));
     if (values_[i]->text() != text) values_[i]->setText(text);
-    values_[i]->parentWidget()->setAccessibleName(tr(statistics[i].label) + QLatin1Char(' ') + text);
+    Accessibility::setName(values_[i]->parentWidget(), tr(statistics[i].label) + QLatin1Char(' ') + text);
   }
   const auto unusable = HistoryPresenter::unusableText(series);
   if (unusable && unusable_->text() != *unusable) unusable_->setText(*unusable);

@@ -252,7 +252,7 @@ void HistoryPage::buildControls() {
 
   ranges_ = new SegmentedControl(choiceHolder);
   ranges_->setObjectName(QStringLiteral("history.range"));
-  ranges_->setAccessibleName(tr("Range"));
+  Accessibility::setName(ranges_, tr("Range"));
   for (HistoryRange range : HistoryRanges::allCases()) {
     ranges_->addSegment(static_cast<int>(range), HistoryRanges::title(range),
                         QStringLiteral("history.range.") + HistoryRanges::rawValue(range));
@@ -423,7 +423,7 @@ void HistoryPage::syncBookmarks() {
     auto* remove = new QToolButton(row);
     remove->setObjectName(QStringLiteral("history.bookmark.delete"));
     remove->setAutoRaise(true);
-    remove->setAccessibleName(tr("Delete bookmark"));
+    Accessibility::setName(remove, tr("Delete bookmark"));
     remove->setToolTip(tr("Delete bookmark"));
     remove->setIcon(Icons::icon(QStringLiteral("trash"), ChartColor::of(Palette::textSecondary), this));
     const std::int64_t id = bookmark.id;

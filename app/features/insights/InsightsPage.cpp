@@ -1,5 +1,6 @@
 #include "features/insights/InsightsPage.h"
 
+#include "design/Accessibility.h"
 #include "design/Announcer.h"
 #include "design/BareLayout.h"
 #include "design/Card.h"
@@ -43,7 +44,7 @@ class SeverityCapsule : public QWidget {
     if (text == text_ && color == color_) return;
     text_ = text;
     color_ = color;
-    setAccessibleName(text);
+    Accessibility::setName(this, text);
     updateGeometry();
     update();
   }
@@ -143,9 +144,10 @@ class FindingCard : public Card {
     // The evidence is read with its captions, as it shows: a figure alone says nothing.
     QStringList evidence;
     for (int i = 0; i < 4; ++i) evidence << captions_[i]->text() + QLatin1Char(' ') + *values[i];
-    setAccessibleName(state.title + QStringLiteral(", ") + state.capsule + QStringLiteral(". ") +
-                      state.explanation + QLatin1Char(' ') + evidence.join(QStringLiteral(", ")) +
-                      QStringLiteral(". ") + state.action);
+    Accessibility::setName(this, state.title + QStringLiteral(", ") + state.capsule + QStringLiteral(". ") +
+                                     state.explanation + QLatin1Char(' ') +
+                                     evidence.join(QStringLiteral(", ")) + QStringLiteral(". ") +
+                                     state.action);
   }
 
  private:

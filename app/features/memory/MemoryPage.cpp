@@ -1,5 +1,6 @@
 #include "features/memory/MemoryPage.h"
 
+#include "design/Accessibility.h"
 #include "design/BareLayout.h"
 #include "design/CappedWidth.h"
 #include "design/Card.h"
@@ -37,8 +38,8 @@ QWidget* definition(const QString& term, const QString& text) {
   auto* body = new ToneLabel(text, Typeface::caption(), Palette::textSecondary, block);
   body->setWordWrap(true);
   column->addWidget(body);
-  block->setAccessibleName(term);
-  block->setAccessibleDescription(text);
+  Accessibility::setName(block, term);
+  Accessibility::setDescription(block, text);
   return block;
 }
 

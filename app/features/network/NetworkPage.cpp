@@ -353,8 +353,8 @@ void NetworkPage::refreshChanges() {
     changes_[i].title->setText(line.title);
     changes_[i].interfaces->setFullText(line.interfaces);
     changes_[i].time->setText(line.time);
-    changes_[i].row->setAccessibleName(line.title + QStringLiteral(", ") + line.interfaces +
-                                       QStringLiteral(", ") + line.time);
+    Accessibility::setName(changes_[i].row, line.title + QStringLiteral(", ") + line.interfaces +
+                                                QStringLiteral(", ") + line.time);
   }
 }
 

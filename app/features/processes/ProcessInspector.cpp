@@ -1,6 +1,7 @@
 #include "features/processes/ProcessInspector.h"
 
 #include "collectors/ProcessSample.h"
+#include "design/Accessibility.h"
 #include "design/BareLayout.h"
 #include "design/Card.h"
 #include "design/ChartColor.h"
@@ -59,7 +60,7 @@ class PathText : public QTextEdit {
   void setPath(const QString& path) {
     if (toPlainText() == path) return;
     setPlainText(path);
-    setAccessibleName(path);
+    Accessibility::setName(this, path);
     updateGeometry();
   }
   bool hasHeightForWidth() const override { return true; }

@@ -117,7 +117,7 @@ QWidget* ProcessesPage::buildBar(QWidget* list) {
   auto* trailingRow = bareRow(trailing_, 12);
   auto* picker = scopes_ = new SegmentedControl(bar);
   picker->setObjectName(QStringLiteral("processes.scope"));
-  picker->setAccessibleName(kivo::tr("Show"));
+  Accessibility::setName(picker, kivo::tr("Show"));
   for (ProcessScope scope : ProcessScopes::pickerOrder()) {
     picker->addSegment(static_cast<int>(scope), ProcessScopes::title(scope),
                        QStringLiteral("processes.scope.") + ProcessScopes::rawValue(scope));
@@ -172,7 +172,7 @@ QTableView* ProcessesPage::buildTable(QWidget* list) {
   table_->setPrivacyMask(settings_.privacyMask());
   view_ = new FocusTableView(list);
   view_->setObjectName(QStringLiteral("processes.table"));
-  view_->setAccessibleName(kivo::tr("Processes"));
+  Accessibility::setName(view_, kivo::tr("Processes"));
   view_->setModel(table_);
   selection_ = new ProcessSelection(*view_, *table_, this);
   connect(selection_, &ProcessSelection::changed, this, [this](std::optional<ProcessIdentity> process) {

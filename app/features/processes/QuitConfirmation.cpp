@@ -1,6 +1,7 @@
 #include "features/processes/QuitConfirmation.h"
 
 #include "collectors/ProcessSample.h"
+#include "design/Accessibility.h"
 #include "design/ElidedLabel.h"
 #include "features/processes/ProcessEntries.h"
 #include "features/processes/ProcessText.h"
@@ -30,7 +31,7 @@ void plainTextLabels(QMessageBox& box, const QString& whole = {}) {
     label->setTextFormat(Qt::PlainText);
     if (shortened == whole || !label->text().contains(shortened)) continue;
     label->setToolTip(plainToolTip(whole));
-    label->setAccessibleDescription(QString(label->text()).replace(shortened, whole));
+    Accessibility::setDescription(label, QString(label->text()).replace(shortened, whole));
   }
 }
 

@@ -1,5 +1,6 @@
 #include "features/reports/ReportTableView.h"
 
+#include "design/Accessibility.h"
 #include "design/ReadableList.h"
 
 #include "design/ElidedLabel.h"
@@ -39,7 +40,7 @@ ReportCellLabel::ReportCellLabel(const QString& text, const QFont& font, Dynamic
 void ReportCellLabel::setFullText(const QString& text) {
   if (text == full_ && !text.isEmpty()) return;
   full_ = text;
-  setAccessibleName(full_);
+  Accessibility::setName(this, full_);
   // Until the layout has given it a width, the whole text; the first resize fits it.
   refit(isVisible() ? width() : 0);
   updateGeometry();

@@ -1,5 +1,6 @@
 #include "features/reports/ReportsPage.h"
 
+#include "design/Accessibility.h"
 #include "design/Announcer.h"
 #include "design/BareLayout.h"
 #include "design/Card.h"
@@ -307,7 +308,7 @@ void ReportsPage::chooseIncident(const QDateTime& written) {
 
 void ReportsPage::showIncidentProblem(const QString& problem) {
   incidentProblem_->setText(problem);
-  incident_->setAccessibleDescription(problem);
+  Accessibility::setDescription(incident_, problem);
   form_->setRowVisible(incidentProblem_, choices_.kind == ReportKind::incident && !problem.isEmpty());
 }
 

@@ -1,5 +1,6 @@
 #include "features/settings/HistoryPane.h"
 
+#include "design/Accessibility.h"
 #include "design/BareLayout.h"
 #include "design/Icons.h"
 #include "design/Tokens.h"
@@ -187,7 +188,7 @@ void HistoryPane::updateStorage() {
   error_->setText(rows.error.value_or(QString()));
   erase_->setEnabled(!rows.eraseUnavailable);
   erase_->setToolTip(rows.eraseUnavailable.value_or(QString()));
-  erase_->setAccessibleDescription(rows.eraseUnavailable.value_or(QString()));
+  Accessibility::setDescription(erase_, rows.eraseUnavailable.value_or(QString()));
   eraseUnavailable_->setText(rows.eraseUnavailable.value_or(QString()));
   storage_->setRowVisible(eraseUnavailable_, rows.eraseUnavailable.has_value());
 }

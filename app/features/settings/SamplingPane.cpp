@@ -129,7 +129,7 @@ void SamplingPane::fill() {
     row.value->setText(text);
     // The bridge passes a slider's bare number; its description carries the value with its
     // unit, read after it, and spoken as the news when it changes.
-    if (row.slider->accessibleDescription() != text) row.slider->setAccessibleDescription(text);
+    Accessibility::setDescription(row.slider, text);
   }
   const QSignalBlocker s(saver_), b(bestEffort_);
   saver_->setChecked(telemetry.batterySaver);

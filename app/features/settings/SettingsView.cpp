@@ -1,5 +1,6 @@
 #include "features/settings/SettingsView.h"
 
+#include "design/Accessibility.h"
 #include "design/Icons.h"
 #include "features/settings/AboutPane.h"
 #include "features/settings/GeneralPane.h"
@@ -64,7 +65,7 @@ void addPanes(QTabWidget* tabs, MonitorModel& model, AppSettings& settings, Laun
   std::vector<QString> symbols;
   for (const auto& pane : panes) {
     pane.pane->setObjectName(QLatin1String(pane.name));
-    pane.pane->setAccessibleName(tr(pane.title));
+    Accessibility::setName(pane.pane, tr(pane.title));
     tabs->addTab(pane.pane, tr(pane.title));
     symbols.push_back(QLatin1String(pane.symbol));
   }

@@ -214,8 +214,8 @@ void ThermalPage::refreshCapabilities() {
     presence->setText(capability->present ? tr("Available") : tr("Not available"));
     presence->setTone(capability->present ? Palette::success : Palette::textTertiary);
     static_cast<ToneLabel*>(cells[4])->setText(capability->source);
-    for (QWidget* cell : cells) cell->setAccessibleName(QString());
-    cells[0]->setAccessibleName(translated(capability->name) + QStringLiteral(", ") + presence->text());
+    for (QWidget* cell : cells) Accessibility::setName(cell, QString());
+    Accessibility::setName(cells[0], translated(capability->name) + QStringLiteral(", ") + presence->text());
   }
   capabilities_->refit();
 }

@@ -78,8 +78,24 @@ void setTextColor(QWidget* widget, const QColor& color) {
   widget->setPalette(palette);
 }
 
+// Notes what a widget was last given under `name`; false when it already had it. A label given a
+// pixmap, or a button an icon, asks for a new layout even when it is the same picture.
+bool givenAnew(QWidget* widget, const char* name, const QString& symbol, const QColor& tint) {
+  const QString given = symbol + QLatin1Char(' ') + QString::number(tint.rgba(), 16) + QLatin1Char(' ') +
+                        QString::number(widget->devicePixelRatioF());
+  if (widget->property(name).toString() == given) return false;
+  widget->setProperty(name, given);
+  return true;
+}
+
 void setIcon(QLabel* label, const QString& symbol, int size, const QColor& tint) {
+  if (!givenAnew(label, "kivoIcon", symbol, tint)) return;
   label->setPixmap(Icons::pixmap(symbol, size, tint, label->devicePixelRatioF()));
+}
+
+void setIcon(QToolButton* button, const QString& symbol, const QColor& tint) {
+  if (!givenAnew(button, "kivoIcon", symbol, tint)) return;
+  button->setIcon(Icons::icon(symbol, tint));
 }
 
 QToolButton* borderless(QWidget* parent) {
@@ -98,7 +114,7 @@ MenuBarPanel::MenuBarPanel(MonitorModel& model, MenuBarActions actions, QWidget*
   // Shown as a popup of its own: a window to screen readers, not a filler, named apart from
   // the main window.
   Accessibility::setRole(this, QAccessible::Window);
-  setAccessibleName(tr("KIVO Monitor panel"));
+  Accessibility::setName(this, tr("KIVO Monitor panel"));
   setWindowTitle(accessibleName());
   // Return presses the focused button, as in the other windows; Space already does.
   Accessibility::pressWithReturn(this);
@@ -176,6 +192,8 @@ void MenuBarPanel::build() {
     tile.value->setObjectName(QStringLiteral("value"));
     texts->addWidget(tile.title);
     texts->addWidget(tile.value);
+    // The tile speaks its title with its figure, once for each new figure.
+    Accessibility::foldInto(tile.value, QString());
     row->addLayout(texts);
     row->addStretch(1);
     tile.sparkline = tileSparkline(kTileFamilies[i], tile.row);
@@ -195,6 +213,8 @@ void MenuBarPanel::build() {
   batteryRow->addWidget(batteryState_);
   batteryRow->addStretch(1);
   batteryRow->addWidget(batteryCharge_);
+  Accessibility::foldInto(batteryState_, QString());
+  Accessibility::foldInto(batteryCharge_, QString());
   figureColumn->addWidget(battery_);
 
   dividers_[0] = new Hairline(Qt::Horizontal, this);
@@ -222,6 +242,9 @@ void MenuBarPanel::build() {
     view.cpu->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(view.name, 1);
     row->addWidget(view.cpu);
+    // The row speaks the name with its share, once for each change.
+    Accessibility::foldInto(view.name, QString());
+    Accessibility::foldInto(view.cpu, QString());
     processColumn->addWidget(view.row);
   }
 
@@ -240,13 +263,13 @@ void MenuBarPanel::build() {
   settings_ = borderless(this);
   settings_->setObjectName(QStringLiteral("menubar.settings"));
   settings_->setToolTip(tr("Settings"));
-  settings_->setAccessibleName(tr("Settings"));
+  Accessibility::setName(settings_, tr("Settings"));
   connect(settings_, &QToolButton::clicked, this, [this] { act(actions_.openSettings); });
   footer->addWidget(settings_);
   quit_ = borderless(this);
   quit_->setObjectName(QStringLiteral("menubar.quit"));
   quit_->setToolTip(tr("Quit KIVO Monitor"));
-  quit_->setAccessibleName(tr("Quit KIVO Monitor"));
+  Accessibility::setName(quit_, tr("Quit KIVO Monitor"));
   connect(quit_, &QToolButton::clicked, this, [this] { act(actions_.quit); });
   footer->addWidget(quit_);
   column->addLayout(footer);
@@ -270,7 +293,7 @@ void MenuBarPanel::apply() {
   if (state_.thermal) thermal_->setText(state_.thermal->text);
 
   pause_->setToolTip(state_.paused ? tr("Resume sampling") : tr("Pause sampling"));
-  pause_->setAccessibleName(state_.paused ? tr("Resume Sampling") : tr("Pause Sampling"));
+  Accessibility::setName(pause_, state_.paused ? tr("Resume Sampling") : tr("Pause Sampling"));
 
   // Alert rows keyed by rule: rows of rules that stopped firing go, new ones are added, and
   // the layout follows the model's order.
@@ -300,8 +323,10 @@ void MenuBarPanel::apply() {
     }
     view.severity = alert.severity;
     view.title->setText(alert.title);
-    alertsLayout_->removeWidget(view.row);
-    alertsLayout_->insertWidget(static_cast<int>(i), view.row);
+    if (alertsLayout_->indexOf(view.row) != static_cast<int>(i)) {
+      alertsLayout_->removeWidget(view.row);
+      alertsLayout_->insertWidget(static_cast<int>(i), view.row);
+    }
   }
   alertsBox_->setVisible(!state_.alerts.empty());
 
@@ -310,7 +335,7 @@ void MenuBarPanel::apply() {
     TileView& view = tiles_[i];
     view.title->setText(tile.title);
     view.value->setText(tile.value.value_or(dash));
-    view.row->setAccessibleName(tile.title + QStringLiteral(", ") + tile.value.value_or(dash));
+    Accessibility::setName(view.row, tile.title + QStringLiteral(", ") + tile.value.value_or(dash));
     view.sparkline->setCeiling(tile.ceiling);
     if (view.sparkline->values() != tile.values) view.sparkline->setValues(tile.values);
   }
@@ -319,7 +344,7 @@ void MenuBarPanel::apply() {
   if (state_.battery) {
     batteryState_->setText(state_.battery->state);
     batteryCharge_->setText(state_.battery->charge);
-    battery_->setAccessibleName(state_.battery->state + QStringLiteral(", ") + state_.battery->charge);
+    Accessibility::setName(battery_, state_.battery->state + QStringLiteral(", ") + state_.battery->charge);
   }
 
   for (std::size_t i = 0; i < processes_.size(); ++i) {
@@ -336,7 +361,7 @@ void MenuBarPanel::apply() {
     view.name->setText(fitted);
     // As an elided label: the whole name only where it is cut, else a reader hears it twice.
     setPlainToolTip(view.name, fitted != process.name ? process.name : QString());
-    view.row->setAccessibleName(process.name + QStringLiteral(", ") + kivo::tr("CPU %1", process.cpu));
+    Accessibility::setName(view.row, process.name + QStringLiteral(", ") + kivo::tr("CPU %1", process.cpu));
   }
   applyColors();
   // As a window of its own (popup or screenshot window) the height follows the rows shown.
@@ -353,8 +378,7 @@ void MenuBarPanel::applyColors() {
   const QColor primary = Palette::textPrimary.resolve(this);
 
   if (state_.thermal) setTextColor(thermal_, ThermalScale::tone(state_.thermal->level).resolve(this));
-  pause_->setIcon(
-      Icons::icon(state_.paused ? QStringLiteral("play.fill") : QStringLiteral("pause.fill"), primary));
+  setIcon(pause_, state_.paused ? QStringLiteral("play.fill") : QStringLiteral("pause.fill"), primary);
   for (auto& [id, view] : alertRows_) {
     const QColor color = SeverityLook::color(view.severity).resolve(this);
     setTextColor(view.title, color);
@@ -372,8 +396,8 @@ void MenuBarPanel::applyColors() {
             primary);
   }
   setTextColor(heading_, secondary);
-  settings_->setIcon(Icons::icon(QStringLiteral("gearshape"), secondary));
-  quit_->setIcon(Icons::icon(QStringLiteral("power"), secondary));
+  setIcon(settings_, QStringLiteral("gearshape"), secondary);
+  setIcon(quit_, QStringLiteral("power"), secondary);
 }
 
 void MenuBarPanel::showEvent(QShowEvent* event) {
