@@ -116,12 +116,14 @@ AlertHistoryRow::AlertHistoryRow(QWidget* parent) : QWidget(parent) {
   icon_ = new SymbolLabel(QString(), 14, Palette::success, this);
   name_ = new ToneLabel(QString(), Typeface::system(12, QFont::Medium), Palette::textPrimary, this);
   condition_ = new ToneLabel(QString(), Typeface::caption(), Palette::textSecondary, this);
+  severity_ = new ToneLabel(QString(), Typeface::caption(), Palette::warning, this);
   state_ = new ToneLabel(QString(), Typeface::caption(), Palette::textSecondary, this);
   value_ = new ToneLabel(QString(), Typeface::value(), Palette::textPrimary, this);
   date_ = new ToneLabel(QString(), Typeface::caption(), Palette::textSecondary, this);
   line->addWidget(icon_);
   line->addWidget(name_);
   line->addWidget(condition_);
+  line->addWidget(severity_);
   line->addWidget(state_);
   line->addWidget(value_);
   line->addStretch(1);
@@ -135,12 +137,16 @@ void AlertHistoryRow::update(const HistoryRowState& state) {
   name_->setText(state.name);
   condition_->setText(state.condition.value_or(QString()));
   condition_->setVisible(state.condition.has_value());
+  severity_->setText(state.severity.value_or(QString()));
+  severity_->setTone(state.color);
+  severity_->setVisible(state.severity.has_value());
   state_->setText(state.state);
   value_->setText(state.value.value_or(QString()));
   value_->setVisible(state.value.has_value());
   date_->setText(state.date);
   QStringList spoken{state.name};
   if (state.condition) spoken.append(*state.condition);
+  if (state.severity) spoken.append(*state.severity);
   spoken << state.state << state.value.value_or(QString()) << state.date;
   setAccessibleName(spoken.join(QStringLiteral(", ")));
 }

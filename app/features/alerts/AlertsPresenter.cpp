@@ -139,6 +139,7 @@ std::vector<HistoryRowState> historyRows(const std::vector<StoredEvent>& events,
     row.name = event.metric ? metricName(*event.metric) : kAbsent;
     // Two rules may watch one metric: the condition tells whose event it is.
     row.condition = AlertText::condition(event, format);
+    if (fired) row.severity = Severities::title(event.severity);
     row.state = fired ? tr("Fired") : tr("Resolved");
     if (event.metric) {
       if (const auto value = payloadValue(event))
