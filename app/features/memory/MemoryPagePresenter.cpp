@@ -20,7 +20,7 @@ QString bytes(std::uint64_t value, const ValueFormatter& format) {
 
 std::optional<QString> subtitle(std::uint64_t physical, const ValueFormatter& format) {
   if (physical == 0) return std::nullopt;
-  return tr("%1 installed", bytes(physical, format));
+  return tr("%1 usable", bytes(physical, format));
 }
 
 std::optional<ChartRange> chartDomain(std::uint64_t physical) {

@@ -38,7 +38,7 @@ struct MemoryPageState {
 
 namespace MemoryPagePresenter {
 
-// "16 GiB installed"; absent when the installed memory could not be read.
+// "15.5 GiB usable" (MemTotal, less than what is installed); absent when it could not be read.
 std::optional<QString> subtitle(std::uint64_t physical, const ValueFormatter& format);
 // The stacked chart's value range: up to the installed memory; absent (follow the data) when that is 0.
 std::optional<ChartRange> chartDomain(std::uint64_t physical);

@@ -147,7 +147,7 @@ TEST(MemoryPagePresenter, PressureWordsAndChartRange) {
   EXPECT_EQ(MemoryPagePresenter::chartDomain(16 * kGiB), (ChartRange{0, 16.0 * kGiB}));
   EXPECT_FALSE(MemoryPagePresenter::chartDomain(0));  // follows the data
   EXPECT_EQ(MemoryPagePresenter::subtitle(16 * kGiB, kFormat),
-            kFormat.bytes(16.0 * kGiB, true) + " installed");
+            kFormat.bytes(16.0 * kGiB, true) + " usable");
   EXPECT_FALSE(MemoryPagePresenter::subtitle(0, kFormat));
 }
 
