@@ -24,7 +24,7 @@ DiskPresenter::VolumeBlock DiskPresenter::volumeBlock(const VolumeInfo& volume, 
                  : volume.isInternal ? QStringLiteral("internaldrive")
                                      : QStringLiteral("externaldrive");
   block.name = OutsideText::visible(volume.name);
-  if (volume.isRoot) block.tags.append(tr("Startup").toUpper());
+  if (volume.isRoot) block.tags.append(tr("System").toUpper());
   if (volume.isReadOnly) block.tags.append(tr("Read-only").toUpper());
   if (volume.isRemovable) block.tags.append(tr("Removable").toUpper());
   block.space = tr("%1 available of %2", format.bytes(static_cast<double>(volume.available), false),
@@ -66,6 +66,25 @@ DiskPresenter::DeviceRow DiskPresenter::deviceRow(const PhysicalDisk& disk, cons
   row.totalRead = format.bytes(static_cast<double>(disk.totalBytesRead), false);
   row.totalWritten = format.bytes(static_cast<double>(disk.totalBytesWritten), false);
   return row;
+}
+
+QString DiskPresenter::smartReason(const std::vector<PhysicalDisk>& disks, bool asRoot) {
+  bool anyDrive = false;
+  bool allVirtual = true;
+  for (const PhysicalDisk& disk : disks) {
+    if (disk.isDiskImage) continue;
+    anyDrive = true;
+    if (disk.interconnect != QLatin1String("Virtio")) allVirtual = false;
+  }
+  if (anyDrive && allVirtual) {
+    return tr("The disks here are virtual (virtio): they keep no SMART data, so there is none to show.");
+  }
+  if (asRoot) {
+    return tr(
+        "SMART data is read by sending commands to a drive, which KIVO Monitor never does, "
+        "even when it runs as root.");
+  }
+  return tr("SMART data needs root. KIVO Monitor runs without privileges and shows none rather than guess.");
 }
 
 }  // namespace kivo
