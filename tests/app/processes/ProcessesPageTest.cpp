@@ -73,7 +73,9 @@ class FakeActions final : public ProcessActions {
     calls.push_back({action, pid, startTicks});
     return result;
   }
+  bool endsAnyUsersProcess() const override { return administrator; }
   bool result = true;
+  bool administrator = false;
   std::vector<Call> calls;
 };
 
@@ -288,6 +290,17 @@ TEST(ProcessesPage, EntriesDependOnOwnerAndTheMonitorItself) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(ProcessEntries::entries(c.record, kMe, self), c.expected) << c.record.pid;
+  // Where the monitor may end any process (run as root), every user's but its own is offered,
+  // and no owner is said to stop it.
+  const std::vector<Case> asRoot = {
+      {theirs(12, QStringLiteral("daemon")), {E::copyPID, E::quit, E::forceQuit}},
+      {mine(11, QStringLiteral("no path")), {E::copyPID, E::quit, E::forceQuit}},
+      {mine(self, QStringLiteral("kivo-monitor")), {E::copyPID}},
+  };
+  for (const Case& c : asRoot) {
+    EXPECT_EQ(ProcessEntries::entries(c.record, kMe, self, true), c.expected) << c.record.pid;
+    EXPECT_EQ(ProcessEntries::ownerNote(c.record, kMe, false, true), std::nullopt) << c.record.pid;
+  }
 
   const ProcessRecord editor = mine(410, QStringLiteral("editor"));
   EXPECT_EQ(ProcessEntries::confirmationTitle(ProcessAction::quit, editor),
