@@ -34,4 +34,8 @@ QString source(PowerSourceKind kind) {
   return tr("Unknown");
 }
 
+QString sourceWithoutBattery(PowerSourceKind kind) {
+  return kind == PowerSourceKind::unknown ? tr("No battery") : source(kind);
+}
+
 }  // namespace kivo::PowerText

@@ -92,7 +92,7 @@ BatteryState battery(const MonitorModel& model) {
   const auto& snapshot = model.snapshot();
   state.waiting = !snapshot;
   state.hasBattery = snapshot && snapshot->power.hasBattery;
-  if (snapshot && !state.hasBattery) state.source = PowerText::source(snapshot->power.source);
+  if (snapshot && !state.hasBattery) state.source = PowerText::sourceWithoutBattery(snapshot->power.source);
   if (!state.hasBattery) return state;
   const PowerSample& power = snapshot->power;
   state.charge = power.charge ? model.format().percent(*power.charge, 0) : kDash;

@@ -220,7 +220,7 @@ TEST_F(WidgetFixture, WithoutABatteryTheCardNamesTheSourceAsThePowerPageDoes) {
     const char* words;
   } cases[] = {{PowerSourceKind::ac, "AC adapter"},
                {PowerSourceKind::ups, "UPS"},
-               {PowerSourceKind::unknown, "Unknown"}};
+               {PowerSourceKind::unknown, "No battery"}};
   double at = 0;
   for (const auto& c : cases) {
     TelemetrySnapshot snapshot = test::snapshotAt(at += 2);
@@ -228,7 +228,7 @@ TEST_F(WidgetFixture, WithoutABatteryTheCardNamesTheSourceAsThePowerPageDoes) {
     rig.model->ingest(snapshot);
     const auto state = WidgetPresenter::battery(*rig.model);
     EXPECT_EQ(state.source, QString::fromUtf8(c.words));
-    EXPECT_EQ(state.source, PowerText::source(c.source));  // the power page's readout
+    EXPECT_EQ(state.source, PowerText::sourceWithoutBattery(c.source));  // the power page's readout
   }
 }
 
@@ -239,7 +239,7 @@ TEST_F(WidgetFixture, BatteryAndThermalOnLinux) {
   EXPECT_FALSE(onAC.hasBattery);
   const auto ac = view(WidgetKind::battery);
   // The kernel lists no supply here: the power page's word, not a guessed "AC power".
-  EXPECT_EQ(ac->findChildren<Readout*>().at(1)->shownValue(), PowerText::source(PowerSourceKind::unknown));
+  EXPECT_EQ(ac->findChildren<Readout*>().at(1)->shownValue(), QStringLiteral("No battery"));
   EXPECT_FALSE(ac->findChild<Meter*>()->isVisibleTo(ac.get()));
   bool note = false;
   for (const auto* label : ac->findChildren<ToneLabel*>()) {
