@@ -18,7 +18,7 @@ const QHash<QString, QString>& linuxWording() {
       {QStringLiteral("App memory"), QStringLiteral("App and shared memory")},
       {QStringLiteral("App memory + wired + compressed."),
        QStringLiteral("App and shared memory + kernel and locked memory + compressed.")},
-      {QStringLiteral("Startup volume available"), QStringLiteral("Available on /")},
+      {QStringLiteral("Startup volume available"), QStringLiteral("Space available on /")},
       {QStringLiteral("Chip"), QStringLiteral("Processor")},
   };
   return table;

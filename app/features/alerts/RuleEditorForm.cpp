@@ -232,11 +232,12 @@ ThresholdEntry readThreshold(const QString& text, MetricID metric, const QLocale
     const double installed = installedMemory / thresholdScale(metric);
     const QString named = thresholdText(installedMemory, metric, locale);
     if (value > asShown(installed)) {
-      return {std::nullopt, tr("This computer has %1 %2 of memory.").arg(named, thresholdSuffix(metric))};
+      return {std::nullopt,
+              tr("This computer has %1 %2 of usable memory.").arg(named, thresholdSuffix(metric))};
     }
     if (comparison == AlertComparison::above && (value >= asShown(installed) || stored >= installedMemory)) {
       return {std::nullopt,
-              tr("Above the %1 %2 installed, it can never fire.").arg(named, thresholdSuffix(metric))};
+              tr("Above the %1 %2 usable, it can never fire.").arg(named, thresholdSuffix(metric))};
     }
   }
   if ((unit == MetricUnit::bytes || unit == MetricUnit::bytesPerSecond) && stored > kLargestShownBytes) {

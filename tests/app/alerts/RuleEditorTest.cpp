@@ -168,7 +168,7 @@ TEST(RuleEditorForm, TypedThresholdsAreScaledAndImpossibleOnesSayWhy) {
   const QString notNumber = QStringLiteral("The threshold must be a number.");
   const QString never100 = QStringLiteral("Above 100%, the rule can never fire.");
   const QString never0 = QStringLiteral("Below 0, the rule can never fire.");
-  const QString neverMemory = QStringLiteral("Above the 23.5 GiB installed, it can never fire.");
+  const QString neverMemory = QStringLiteral("Above the 23.5 GiB usable, it can never fire.");
   const QString negative = QStringLiteral("The threshold cannot be below 0.");
   const QString tooLarge = QStringLiteral("The threshold is too large.");
   const QString percent = QStringLiteral("A percentage cannot be above 100.");
@@ -228,21 +228,21 @@ TEST(RuleEditorForm, TypedThresholdsAreScaledAndImpossibleOnesSayWhy) {
       {MetricID::memUsed, QStringLiteral("23.5"), std::nullopt, neverMemory},
       {MetricID::memUsed, QStringLiteral("23.5"), 23.5 * kGiB, {}, kInstalled, AlertComparison::below},
       {MetricID::memUsed, QStringLiteral("23.6"), std::nullopt,
-       QStringLiteral("This computer has 23.5 GiB of memory.")},
+       QStringLiteral("This computer has 23.5 GiB of usable memory.")},
       {MetricID::memUsed, QStringLiteral("1000000"), std::nullopt,
-       QStringLiteral("This computer has 23.5 GiB of memory.")},
+       QStringLiteral("This computer has 23.5 GiB of usable memory.")},
       {MetricID::memUsed, QStringLiteral("1e299"), std::nullopt,
-       QStringLiteral("This computer has 23.5 GiB of memory.")},
+       QStringLiteral("This computer has 23.5 GiB of usable memory.")},
       // The installed memory as the message shows it is reachable from below; a figure above it is not.
       {MetricID::memUsed, QStringLiteral("23.5"), 23.5 * kGiB, {}, 23.47 * kGiB, AlertComparison::below},
       {MetricID::memUsed, QStringLiteral("23.6"), std::nullopt,
-       QStringLiteral("This computer has 23.5 GiB of memory."), 23.47 * kGiB},
+       QStringLiteral("This computer has 23.5 GiB of usable memory."), 23.47 * kGiB},
       {MetricID::memUsed, QStringLiteral("23.5"), std::nullopt,
-       QStringLiteral("This computer has 23.4 GiB of memory."), 23.44 * kGiB},
+       QStringLiteral("This computer has 23.4 GiB of usable memory."), 23.44 * kGiB},
       {MetricID::memUsed, QStringLiteral("16.1 GiB"), std::nullopt,
-       QStringLiteral("This computer has 16 GiB of memory."), 16 * kGiB},
+       QStringLiteral("This computer has 16 GiB of usable memory."), 16 * kGiB},
       {MetricID::memUsed, QStringLiteral("0.5"), std::nullopt,
-       QStringLiteral("This computer has 0.25 GiB of memory."), 0.25 * kGiB},
+       QStringLiteral("This computer has 0.25 GiB of usable memory."), 0.25 * kGiB},
       {MetricID::memUsed, QStringLiteral("1e299"), std::nullopt,
        QStringLiteral("8.0 EiB is the largest figure shown."), 0},
       {MetricID::memUsed, QStringLiteral("1000000"), 1e6 * kGiB, {}, 0},
@@ -516,9 +516,9 @@ TEST(RuleEditor, ThresholdsOutOfReachAreRefusedWithTheirReason) {
        QStringLiteral("A percentage cannot be above 100.")},
       {MetricID::memUsed, QStringLiteral("12 GiB"), 12 * kGiB, {}},
       {MetricID::memUsed, QStringLiteral("1000000"), std::nullopt,
-       QStringLiteral("This computer has 23.5 GiB of memory.")},
+       QStringLiteral("This computer has 23.5 GiB of usable memory.")},
       {MetricID::memUsed, QStringLiteral("1e299"), std::nullopt,
-       QStringLiteral("This computer has 23.5 GiB of memory.")},
+       QStringLiteral("This computer has 23.5 GiB of usable memory.")},
       {MetricID::swapUsed, QStringLiteral("1e299"), std::nullopt,
        QStringLiteral("8.0 EiB is the largest figure shown.")},
       {MetricID::diskWrite, QStringLiteral("1e13"), std::nullopt,
@@ -528,7 +528,7 @@ TEST(RuleEditor, ThresholdsOutOfReachAreRefusedWithTheirReason) {
       {MetricID::cpuTotal, QStringLiteral("100"), std::nullopt,
        QStringLiteral("Above 100%, the rule can never fire.")},
       {MetricID::memUsed, QStringLiteral("23.5"), std::nullopt,
-       QStringLiteral("Above the 23.5 GiB installed, it can never fire.")},
+       QStringLiteral("Above the 23.5 GiB usable, it can never fire.")},
       {MetricID::memUsed, QStringLiteral("23.5GB"), std::nullopt,
        QStringLiteral("The threshold is a number of GiB.")},
       {MetricID::cpuTotal, QStringLiteral("50 GHz"), std::nullopt,

@@ -60,7 +60,7 @@ TEST(Localized, KeysOfAnotherSystemReadInLinuxWords) {
       {"Wired memory", "Kernel and locked memory"},
       {"App memory", "App and shared memory"},
       {"App memory + wired + compressed.", "App and shared memory + kernel and locked memory + compressed."},
-      {"Startup volume available", "Available on /"},
+      {"Startup volume available", "Space available on /"},
       {"Chip", "Processor"},
       {"Memory used", "Memory used"},
   };
