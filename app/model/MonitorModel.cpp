@@ -67,6 +67,7 @@ MonitorModel::MonitorModel(AppSettings& settings, const Preferences& standard, E
                   gpuDevices_ = std::move(readings.gpuDevices);
                   capabilities_ = std::move(readings.capabilities);
                   memoryFolders_ = std::move(readings.memoryFolders);
+                  ownScope_ = readings.ownScope;
                   machineRead_ = true;
                   emit machineReadingsArrived();
                 });

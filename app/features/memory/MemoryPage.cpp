@@ -58,9 +58,10 @@ MemoryPage::MemoryPage(MonitorModel& model, AppSettings&, QWidget* parent) : Pag
   const bool safe = safe_;
   const auto colors = MemoryBar::colors(safe);
 
-  addWidget(new PageHeader(QStringLiteral("Memory"),
-                           MemoryPagePresenter::subtitle(model.system().physicalMemory, model.format()),
-                           MetricFamily::memory));
+  addWidget(new PageHeader(
+      QStringLiteral("Memory"),
+      MemoryPagePresenter::subtitle(model.system().physicalMemory, model.format(), model.ownScope()),
+      MetricFamily::memory));
 
   auto* first = new CardRow;
   auto* physical = new Card(QStringLiteral("Physical memory"), MetricFamily::memory);
