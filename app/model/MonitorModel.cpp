@@ -278,6 +278,7 @@ void MonitorModel::retryHistory() {
         OpenedHistory opened = ModelFactory::openHistory(path, retention);
         if (opened.store) {
           engine->attachStore(opened.store);
+          engine->restoreLastFirings();
         } else {
           // Kept until it opens, unless another instance records them meanwhile.
           engine->keepSamplesForHistory(!opened.inUse);
