@@ -47,6 +47,12 @@ RuleEditor::RuleEditor(const AlertRule& rule, double installedMemory, OnSave onS
   }
   form_->addRow(tr("Metric"), metric_);
 
+  current_ = new ToneLabel(QString(), font(), Palette::textSecondary, this);
+  current_->setObjectName(QStringLiteral("ruleEditor.current"));
+  current_->setTextFormat(Qt::PlainText);
+  form_->addRow(tr("Now"), current_);
+  form_->setRowVisible(current_, false);
+
   level_ = new QComboBox(this);
   level_->setObjectName(QStringLiteral("ruleEditor.level"));
   form_->addRow(tr("Level"), level_);
@@ -143,8 +149,24 @@ RuleEditor::RuleEditor(const AlertRule& rule, double installedMemory, OnSave onS
   connect(enabled_, &QCheckBox::clicked, this, [this](bool on) { rule_.isEnabled = on; });
 }
 
+void RuleEditor::setCurrent(Current current) {
+  currentValue_ = std::move(current);
+  form_->setRowVisible(current_, static_cast<bool>(currentValue_));
+  refreshCurrent();
+  showProblem();  // the dialog takes the row's height
+}
+
+void RuleEditor::refreshCurrent() {
+  if (!currentValue_) return;
+  const QString text = RuleEditorForm::currentText(currentValue_(rule_.metric), rule_.metric, locale());
+  if (text == current_->text()) return;
+  current_->setText(text);
+  current_->setAccessibleName(tr("Now") + QStringLiteral(" ") + text);
+}
+
 void RuleEditor::fill() {
   const MetricID metric = rule_.metric;
+  refreshCurrent();
   const bool level = RuleEditorForm::usesLevel(metric);
   {
     const QSignalBlocker block(metric_);

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -32,6 +33,13 @@ class RuleEditor : public QDialog {
 
   // `installedMemory` (bytes, 0 when unknown) bounds a threshold on memory used.
   RuleEditor(const AlertRule& rule, double installedMemory, OnSave onSave, QWidget* parent = nullptr);
+
+  // Where the chosen metric's reading now comes from, shown beside the threshold so a figure is
+  // chosen against it; without it the row is not shown.
+  using Current = std::function<std::optional<double>(MetricID)>;
+  void setCurrent(Current current);
+  // Reads the chosen metric's value again (a new sample came).
+  void refreshCurrent();
 
   // The edited copy as it stands (a threshold still being typed not yet taken).
   const AlertRule& rule() const { return rule_; }
@@ -70,6 +78,8 @@ class RuleEditor : public QDialog {
 
   QFormLayout* form_ = nullptr;
   QComboBox* metric_ = nullptr;
+  QLabel* current_ = nullptr;
+  Current currentValue_;
   QComboBox* level_ = nullptr;
   QComboBox* comparison_ = nullptr;
   QWidget* thresholdRow_ = nullptr;

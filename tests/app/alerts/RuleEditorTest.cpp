@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unordered_map>
+
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -46,8 +48,8 @@ TEST(RuleEditorForm, PickingAMetricAppliesItsComparisonAndThresholdOnly) {
   const Case cases[] = {
       {MetricID::cpuTotal, AlertComparison::above, 90},
       {MetricID::memPressure, AlertComparison::above, 0.5},
-      {MetricID::memUsed, AlertComparison::above, 0.05 * kGiB},
-      {MetricID::swapUsed, AlertComparison::above, 0.05 * kGiB},
+      {MetricID::memUsed, AlertComparison::above, 4 * kGiB},  // the memory installed not known
+      {MetricID::swapUsed, AlertComparison::above, 1 * kGiB},
       {MetricID::diskFree, AlertComparison::below, 2e10},
       {MetricID::diskRead, AlertComparison::above, 5e7},
       {MetricID::diskWrite, AlertComparison::above, 5e7},
@@ -97,10 +99,11 @@ TEST(RuleEditorForm, PickingAMetricKeepsAThresholdItCanTake) {
       {"battery below to CPU above", MetricID::batteryCharge, below, 30, MetricID::cpuTotal, above, 30},
       {"CPU 0 to battery below: never fires", MetricID::cpuTotal, above, 0, MetricID::batteryCharge, below,
        15},
-      {"CPU to memory: another unit", MetricID::cpuTotal, above, 90, MetricID::memUsed, above, 0.05 * kGiB},
+      {"CPU to memory: another unit, 80 % of 16 GiB", MetricID::cpuTotal, above, 90, MetricID::memUsed, above,
+       12.8 * kGiB},
       {"swap to memory", MetricID::swapUsed, above, 3 * kGiB, MetricID::memUsed, above, 3 * kGiB},
       {"swap beyond the memory installed", MetricID::swapUsed, above, 40 * kGiB, MetricID::memUsed, above,
-       0.05 * kGiB},
+       12.8 * kGiB},
       {"memory to free space: GiB is no GB", MetricID::memUsed, above, 3 * kGiB, MetricID::diskFree, below,
        2e10},
       {"disk read to network", MetricID::diskRead, above, 120e6, MetricID::netDown, above, 120e6},
@@ -335,7 +338,7 @@ TEST(RuleEditor, AnotherMetricKeepsATypedFigureItCanTakeAndAComparisonIsChecked)
   rig.pick("ruleEditor.metric", RuleEditorForm::metricIndex(MetricID::gpuUtilization));
   EXPECT_EQ(field->text(), QStringLiteral("85"));
   rig.pick("ruleEditor.metric", RuleEditorForm::metricIndex(MetricID::memUsed));
-  EXPECT_EQ(field->text(), QStringLiteral("0.05"));
+  EXPECT_EQ(field->text(), QStringLiteral("12.8"));
 
   rig.pick("ruleEditor.metric", RuleEditorForm::metricIndex(MetricID::diskFree));
   rig.type(QStringLiteral("0"));
@@ -413,10 +416,41 @@ TEST(RuleEditor, ControlsShowTheRule) {
   EXPECT_EQ(rig.editor.width(), RuleEditor::kWidth);
 }
 
+// Beside the threshold, the chosen metric's reading now, in the field's words; it follows the
+// metric picked and a new sample.
+TEST(RuleEditor, ShowsTheMetricsCurrentValueBesideTheThreshold) {
+  EditorRig rig(base());
+  EXPECT_FALSE(rig.find<QLabel>("ruleEditor.current")->isVisibleTo(&rig.editor)) << "no source given";
+  std::unordered_map<MetricID, double> now{
+      {MetricID::cpuTotal, 42.25}, {MetricID::memUsed, 6.5 * kGiB}, {MetricID::memPressure, 1}};
+  rig.editor.setCurrent([&now](MetricID metric) -> std::optional<double> {
+    const auto found = now.find(metric);
+    return found == now.end() ? std::nullopt : std::optional(found->second);
+  });
+  auto* current = rig.find<QLabel>("ruleEditor.current");
+  EXPECT_TRUE(current->isVisibleTo(&rig.editor));
+  const struct {
+    MetricID metric;
+    const char* shown;
+  } cases[] = {{MetricID::memUsed, "6.5 GiB"},
+               {MetricID::memPressure, "Warning"},
+               {MetricID::netDown, "—"},
+               {MetricID::cpuTotal, "42.3%"}};
+  for (const auto& c : cases) {
+    rig.pick("ruleEditor.metric", RuleEditorForm::metricIndex(c.metric));
+    EXPECT_EQ(current->text(), QString::fromUtf8(c.shown)) << Metric::keyString(c.metric).toStdString();
+  }
+  now[MetricID::cpuTotal] = 97;
+  rig.editor.refreshCurrent();
+  EXPECT_EQ(current->text(), QStringLiteral("97.0%"));
+  rig.editor.show();
+  EXPECT_TRUE(test::nothingCutOff(rig.editor));
+}
+
 TEST(RuleEditor, PickingAMetricShowsItsDefaultInDisplayUnits) {
   EditorRig rig(base());
   rig.pick("ruleEditor.metric", RuleEditorForm::metricIndex(MetricID::memUsed));
-  EXPECT_EQ(rig.find<QLineEdit>("ruleEditor.threshold")->text(), QStringLiteral("0.05"));
+  EXPECT_EQ(rig.find<QLineEdit>("ruleEditor.threshold")->text(), QStringLiteral("12.8"));  // 80 % of 16 GiB
   EXPECT_EQ(rig.find<QLabel>("ruleEditor.unit")->text(), QStringLiteral("GiB"));
   rig.pick("ruleEditor.metric", RuleEditorForm::metricIndex(MetricID::diskFree));
   EXPECT_EQ(rig.find<QLineEdit>("ruleEditor.threshold")->text(), QStringLiteral("20"));
@@ -425,9 +459,9 @@ TEST(RuleEditor, PickingAMetricShowsItsDefaultInDisplayUnits) {
   rig.editor.setLocale(QLocale(QLocale::German, QLocale::Germany));
   EXPECT_EQ(rig.find<QLineEdit>("ruleEditor.threshold")->text(), QStringLiteral("20"));
   rig.pick("ruleEditor.metric", RuleEditorForm::metricIndex(MetricID::memUsed));
-  EXPECT_EQ(rig.find<QLineEdit>("ruleEditor.threshold")->text(), QStringLiteral("0,05"));
+  EXPECT_EQ(rig.find<QLineEdit>("ruleEditor.threshold")->text(), QStringLiteral("12,8"));
   rig.editor.setLocale(kEnglish);
-  EXPECT_EQ(rig.find<QLineEdit>("ruleEditor.threshold")->text(), QStringLiteral("0.05"));
+  EXPECT_EQ(rig.find<QLineEdit>("ruleEditor.threshold")->text(), QStringLiteral("12.8"));
   rig.pick("ruleEditor.metric", RuleEditorForm::metricIndex(MetricID::diskRead));
   EXPECT_EQ(rig.find<QLineEdit>("ruleEditor.threshold")->text(), QStringLiteral("50"));
   EXPECT_EQ(rig.find<QLabel>("ruleEditor.unit")->text(), QStringLiteral("MB/s"));
