@@ -115,8 +115,9 @@ class VolumeView : public QWidget {
     meter_->setFraction(block.fraction);
     meterText_->setText(block.meterText);
     meter_->setAccessibleName(block.meterText);
-    meter_->setColor(block.danger
-                         ? Palette::danger
+    meter_->setColor(block.danger ? Palette::danger
+                     : block.neutral
+                         ? Palette::textTertiary
                          : MetricFamilies::color(MetricFamily::disk, Environment::colorBlindSafe(this)));
     if (block.caption != captionTexts_) {
       captionTexts_ = block.caption;

@@ -32,7 +32,9 @@ DiskPresenter::VolumeBlock DiskPresenter::volumeBlock(const VolumeInfo& volume, 
   block.fraction = volume.usedFraction();
   // Blocks reserved for root count here too, so the bar can be far above what df calls used.
   block.meterText = tr("%1 used or reserved", format.percent(block.fraction * 100, 0));
-  block.danger = block.fraction > kDangerFraction;
+  // A read-only file system is full by its nature: neutral, never in danger.
+  block.neutral = volume.isReadOnly;
+  block.danger = !volume.isReadOnly && block.fraction > kDangerFraction;
   if (!volume.format.isEmpty()) block.caption.append(OutsideText::visible(volume.format));
   block.caption.append(OutsideText::visible(HomePath::abbreviated(volume.mountPoint, home)));
   if (volume.bsdName) {

@@ -29,7 +29,8 @@ struct VolumeBlock {
   double fraction = 0;  // of the size not available to you: used, or reserved for root
   QString meterText;    // what the bar shows, so it is not read as "used"
   bool danger = false;
-  QStringList caption;  // file system, shortened mount point, device, connection (present ones)
+  bool neutral = false;  // a read-only file system: its meter in a neutral colour
+  QStringList caption;   // file system, shortened mount point, device, connection (present ones)
 };
 // `home` is the user's home directory the mount point is shortened against.
 VolumeBlock volumeBlock(const VolumeInfo& volume, const ValueFormatter& format, const QString& home);

@@ -85,7 +85,15 @@ TEST(DiskPresenter, MeterFractionAndDangerOnlyAboveNinetyPercent) {
     EXPECT_EQ(block.danger, c.danger);
     // The bar counts root's reserved blocks too; its label says so rather than "used".
     EXPECT_EQ(block.meterText, QString::fromUtf8(c.meterText));
+    EXPECT_FALSE(block.neutral);
   }
+  // A read-only file system (squashfs, an ISO) is full by nature: neutral, not in danger.
+  VolumeInfo squashfs = volume("/snap/core", 1000, 0);
+  squashfs.isReadOnly = true;
+  const auto block = DiskPresenter::volumeBlock(squashfs, format, "/home/al");
+  EXPECT_DOUBLE_EQ(block.fraction, 1.0);
+  EXPECT_FALSE(block.danger);
+  EXPECT_TRUE(block.neutral);
 }
 
 TEST(DiskPresenter, TagsSymbolAndCaption) {
