@@ -40,6 +40,17 @@ RuleEditor::RuleEditor(const AlertRule& rule, double installedMemory, OnSave onS
   form_->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
   column->addLayout(form_);
 
+  buildChoiceRows();
+  buildThresholdRow();
+  buildTimingRows();
+  buildSeverityRows();
+  buildButtons(column);
+  fill();
+  connectControls();
+}
+
+// The metric, what it reads now, and a level or a comparison for it.
+void RuleEditor::buildChoiceRows() {
   metric_ = new QComboBox(this);
   metric_->setObjectName(QStringLiteral("ruleEditor.metric"));
   for (MetricID metric : RuleEditorForm::metrics()) {
@@ -62,7 +73,10 @@ RuleEditor::RuleEditor(const AlertRule& rule, double installedMemory, OnSave onS
   comparison_->addItem(tr("Above"));
   comparison_->addItem(tr("Below"));
   form_->addRow(tr("Condition"), comparison_);
+}
 
+// The threshold field with its unit, and the line kept for its problem.
+void RuleEditor::buildThresholdRow() {
   thresholdRow_ = new QWidget(this);
   auto* thresholdColumn = bareColumn(thresholdRow_);
   auto* thresholdLine = new QHBoxLayout;
@@ -86,7 +100,10 @@ RuleEditor::RuleEditor(const AlertRule& rule, double installedMemory, OnSave onS
   problem_->hide();
   thresholdColumn->addWidget(problem_);
   form_->addRow(tr("Threshold"), thresholdRow_);
+}
 
+// How long the condition must hold, and the quiet time after a firing.
+void RuleEditor::buildTimingRows() {
   duration_ = new RuleStepper(RuleEditorForm::kDuration, &RuleEditorForm::durationText, this);
   duration_->setObjectName(QStringLiteral("ruleEditor.duration"));
   duration_->setAccessibleName(tr("Must hold for"));
@@ -95,7 +112,9 @@ RuleEditor::RuleEditor(const AlertRule& rule, double installedMemory, OnSave onS
   cooldown_->setObjectName(QStringLiteral("ruleEditor.cooldown"));
   cooldown_->setAccessibleName(tr("Cooldown"));
   form_->addRow(tr("Cooldown"), cooldown_);
+}
 
+void RuleEditor::buildSeverityRows() {
   severity_ = new QComboBox(this);
   severity_->setObjectName(QStringLiteral("ruleEditor.severity"));
   for (Severity severity : Severities::allCases()) severity_->addItem(Severities::title(severity));
@@ -104,7 +123,9 @@ RuleEditor::RuleEditor(const AlertRule& rule, double installedMemory, OnSave onS
   enabled_ = new QCheckBox(tr("Enabled"), this);
   enabled_->setObjectName(QStringLiteral("ruleEditor.enabled"));
   form_->addRow(QString(), enabled_);
+}
 
+void RuleEditor::buildButtons(QVBoxLayout* column) {
   auto* buttons = new QDialogButtonBox(this);
   QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
   cancel->setText(tr("Cancel"));
@@ -116,9 +137,9 @@ RuleEditor::RuleEditor(const AlertRule& rule, double installedMemory, OnSave onS
   column->addWidget(buttons);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(save_, &QPushButton::clicked, this, &RuleEditor::save);
+}
 
-  fill();
-
+void RuleEditor::connectControls() {
   // Only what the user does writes a field of the copy.
   connect(metric_, &QComboBox::activated, this, &RuleEditor::metricChosen);
   connect(level_, &QComboBox::activated, this, [this](int index) {

@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QMessageBox;
 class QPushButton;
+class QVBoxLayout;
 
 namespace kivo {
 
@@ -62,6 +63,14 @@ class RuleEditor : public QDialog {
   void changeEvent(QEvent* event) override;
 
  private:
+  // The constructor's steps, in order: the rows of the form, the buttons, then the signals
+  // (after fill(), so filling writes nothing back).
+  void buildChoiceRows();
+  void buildThresholdRow();
+  void buildTimingRows();
+  void buildSeverityRows();
+  void buildButtons(QVBoxLayout* column);
+  void connectControls();
   void fill();
   // False when the typed threshold cannot be stored.
   bool commitThreshold();
