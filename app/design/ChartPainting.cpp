@@ -7,8 +7,15 @@
 
 namespace kivo::ChartPainting {
 
-void strokeLine(QPainter& painter, const QPolygonF& points, const QColor& color, double width) {
+void strokeLine(QPainter& painter, const QPolygonF& points, const QColor& color, double width,
+                Qt::PenStyle style) {
   if (points.size() < 2) return;
+  if (style != Qt::SolidLine) {
+    painter.setPen(QPen(color, width, style, Qt::FlatCap, Qt::BevelJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPolyline(points);
+    return;
+  }
   QVarLengthArray<QLineF, 256> lines;
   for (qsizetype i = 1; i < points.size(); ++i) lines.append(QLineF(points[i - 1], points[i]));
   painter.setPen(QPen(color, width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));

@@ -23,8 +23,9 @@ namespace {
 constexpr double kStackGap = 6;  // between plot canvas and legend
 constexpr double kTimeLabelDrop = 3;
 constexpr double kLegendSpacing = 12;
-constexpr double kSwatch = 8;
 constexpr double kSwatchGap = 5;
+constexpr double kLegendSwatch = 11;  // a hatched square, large enough to show its lines
+constexpr double kLegendLine = 18;    // long enough for a dash and a gap
 
 QString formatted(const ValueFormat& format, double value) {
   return format ? format(value) : QLocale().toString(value, 'f', 0);
@@ -41,7 +42,7 @@ double plotHeight(const LiveChartOptions& options, double textScale) {
 }
 
 double legendRowHeight(const QFont& caption) {
-  return std::max(kSwatch, QFontMetricsF(caption).height());
+  return std::max(kLegendSwatch, QFontMetricsF(caption).height());
 }
 
 void paintValueGrid(QPainter& painter, const QRectF& canvas, const QRectF& plot, ChartRange range,
@@ -86,7 +87,7 @@ void paintTimeLabels(QPainter& painter, const QRectF& plot, ChartGeometry::TimeS
 }
 
 void paintStacked(QPainter& painter, const QRectF& plot, ChartRange range, ChartGeometry::TimeSpan span,
-                  std::span<const LiveSeries> series, std::span<const QColor> colors) {
+                  std::span<const LiveSeries> series, std::span<const QColor> colors, const QColor& hatch) {
   // The running total of every instant: one sorted list of instants, one total each.
   std::vector<qint64> instants;
   for (const LiveSeries& one : series) {
@@ -125,6 +126,10 @@ void paintStacked(QPainter& painter, const QRectF& plot, ChartRange range, Chart
     painter.setPen(Qt::NoPen);
     painter.setBrush(ChartPainting::translucent(withAlpha(color, 0.78f)));
     painter.drawPolygon(band, Qt::WindingFill);
+    if (const SeriesMark mark = LiveChart::mark(s); mark.hatch != Qt::NoBrush) {
+      painter.setBrush(QBrush(hatch, mark.hatch));
+      painter.drawPolygon(band, Qt::WindingFill);
+    }
     ChartPainting::strokeLine(painter, upper, color, 1.2);
   }
 }
@@ -155,22 +160,36 @@ void paintLines(QPainter& painter, const QRectF& plot, ChartRange range, ChartGe
       painter.drawPolygon(area, Qt::WindingFill);
       painter.setRenderHint(QPainter::Antialiasing, true);
     }
-    ChartPainting::strokeLine(painter, line, color, 1.6);
+    ChartPainting::strokeLine(painter, line, color, 1.6, LiveChart::mark(s).line);
   }
 }
 
 void paintLegend(QPainter& painter, const QRectF& row, std::span<const LiveSeries> series,
-                 std::span<const QColor> colors, const LiveChartStyle& style) {
+                 std::span<const QColor> colors, const LiveChartStyle& style, bool stacked) {
   const QFontMetricsF metrics(style.caption);
   double x = row.left();
   const double middle = row.center().y();
   for (std::size_t s = 0; s < series.size() && x < row.right(); ++s) {
     const QColor color = s < colors.size() ? colors[s] : QColor(Qt::gray);
+    const SeriesMark mark = LiveChart::mark(s);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
-    painter.drawEllipse(QRectF(x, middle - kSwatch / 2, kSwatch, kSwatch));
-    x += kSwatch + kSwatchGap;
+    if (stacked) {
+      // The band's own look in small: its colour and its hatching.
+      const QRectF swatch(x, middle - kLegendSwatch / 2, kLegendSwatch, kLegendSwatch);
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(color);
+      painter.drawRect(swatch);
+      if (mark.hatch != Qt::NoBrush) {
+        painter.setBrush(QBrush(style.hatch, mark.hatch));
+        painter.drawRect(swatch);
+      }
+      x += kLegendSwatch + kSwatchGap;
+    } else {
+      // A short piece of the line with its dashes.
+      painter.setPen(QPen(color, 2, mark.line, Qt::FlatCap));
+      painter.drawLine(QPointF(x, middle), QPointF(x + kLegendLine, middle));
+      x += kLegendLine + kSwatchGap;
+    }
     const double width = metrics.horizontalAdvance(series[s].name);
     painter.setPen(style.legendText);
     painter.drawText(QRectF(x, row.top(), width + 1, row.height()), Qt::AlignLeft | Qt::AlignVCenter,
@@ -182,8 +201,22 @@ void paintLegend(QPainter& painter, const QRectF& row, std::span<const LiveSerie
 }  // namespace
 
 LiveChartStyle LiveChartStyle::resolve(bool dark) {
-  return {Palette::hairline.resolve(dark), Palette::textTertiary.resolve(dark),
-          Palette::textSecondary.resolve(dark), Typeface::caption(), Typeface::current().scale()};
+  QColor hatch = Palette::surface.resolve(dark);
+  hatch.setAlphaF(0.6f);
+  return {Palette::hairline.resolve(dark),
+          Palette::textTertiary.resolve(dark),
+          Palette::textSecondary.resolve(dark),
+          Typeface::caption(),
+          hatch,
+          Typeface::current().scale()};
+}
+
+SeriesMark LiveChart::mark(std::size_t index) {
+  static constexpr SeriesMark kMarks[] = {{Qt::SolidLine, Qt::NoBrush},
+                                          {Qt::DashLine, Qt::BDiagPattern},
+                                          {Qt::DotLine, Qt::CrossPattern},
+                                          {Qt::DashDotLine, Qt::FDiagPattern}};
+  return kMarks[index % std::size(kMarks)];
 }
 
 LiveChartStyle LiveChartStyle::resolve(const QWidget* widget) {
@@ -335,7 +368,7 @@ void LiveChart::paint(QPainter& painter, const QRectF& rect, std::span<const Liv
     painter.save();
     painter.setClipRect(plot);
     if (options.stacked) {
-      paintStacked(painter, plot, range, *span, series, colors);
+      paintStacked(painter, plot, range, *span, series, colors, style.hatch);
     } else {
       paintLines(painter, plot, range, *span, series, colors);
     }
@@ -349,7 +382,7 @@ void LiveChart::paint(QPainter& painter, const QRectF& rect, std::span<const Liv
   }
   if (series.size() >= 2) {
     const QRectF row(rect.left(), canvas.bottom() + kStackGap, rect.width(), legendRowHeight(style.caption));
-    paintLegend(painter, row, series, colors, style);
+    paintLegend(painter, row, series, colors, style, options.stacked);
   }
   painter.restore();
 }

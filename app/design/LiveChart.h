@@ -41,12 +41,23 @@ struct LiveChartStyle {
   QColor axisText;
   QColor legendText;
   QFont caption;
+  // The lines hatched over a stacked band: the surface the chart sits on, half through.
+  QColor hatch = QColor(255, 255, 255, 140);
   // The design's type scale (Typeface::Set::scale): the canvas and the room kept for labels
   // grow with the text.
   double textScale = 1;
 
   static LiveChartStyle resolve(const QWidget* widget);
   static LiveChartStyle resolve(bool dark);
+};
+
+// What tells a series from the others besides its colour, by its place in the chart: the first
+// plain, each next one with its own dash (lines) and hatching (stacked bands), repeated in the legend.
+struct SeriesMark {
+  Qt::PenStyle line = Qt::SolidLine;
+  Qt::BrushStyle hatch = Qt::NoBrush;
+
+  bool operator==(const SeriesMark&) const = default;
 };
 
 // A time chart of live series: value grid and labels, three time labels, lines or stacked
@@ -88,6 +99,7 @@ class LiveChart : public QWidget {
   // The value range and grid: the given ticks over the domain (or the values' range), else round
   // steps of the axis unit within the domain, or around 0 and 1.15 x the largest value.
   static LiveChartGrid grid(std::span<const LiveSeries> series, const LiveChartOptions& options);
+  static SeriesMark mark(std::size_t index);
   static QString accessibilitySummary(std::span<const LiveSeries> series, const ValueFormat& format);
   // A time label: hour, minute and second in the locale's way ("3:04:05 PM" in US English).
   static QString timeText(qint64 msecs);

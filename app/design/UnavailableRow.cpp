@@ -12,7 +12,7 @@
 namespace kivo {
 
 UnavailableRow::UnavailableRow(const QString& label, std::optional<QString> reason, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), label_(label) {
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
   auto* column = bareColumn(this, kSpacing);
   auto* top = bareRow();
@@ -20,16 +20,23 @@ UnavailableRow::UnavailableRow(const QString& label, std::optional<QString> reas
   name->setObjectName(QStringLiteral("row.label"));
   top->addWidget(name);
   top->addStretch(1);
-  auto* badge = new QualityBadge(MetricQuality::unavailable, this);
-  top->addWidget(badge);
+  badge_ = new QualityBadge(MetricQuality::unavailable, this);
+  top->addWidget(badge_);
   column->addLayout(top);
-  reason_ = new ToneLabel(reason.value_or(defaultReason()), Typeface::caption(), Palette::textTertiary, this);
-  badge->setReason(reason_->text());
+  reason_ = new ToneLabel(QString(), Typeface::caption(), Palette::textTertiary, this);
   reason_->setObjectName(QStringLiteral("row.reason"));
   reason_->setWordWrap(true);
   column->addWidget(reason_);
-  Accessibility::setName(this, label + QStringLiteral(", ") + QualityBadge::text(MetricQuality::unavailable) +
-                                   QStringLiteral(", ") + reason_->text());
+  setReason(reason.value_or(defaultReason()));
+}
+
+void UnavailableRow::setReason(const QString& reason) {
+  if (reason == reason_->text() && !accessibleName().isEmpty()) return;
+  reason_->setText(reason);
+  badge_->setReason(reason);
+  Accessibility::setName(this, label_ + QStringLiteral(", ") +
+                                   QualityBadge::text(MetricQuality::unavailable) + QStringLiteral(", ") +
+                                   reason);
 }
 
 QString UnavailableRow::shownReason() const {

@@ -6,6 +6,7 @@
 
 namespace kivo {
 
+class QualityBadge;
 class ToneLabel;
 
 // A figure that cannot be shown: its name with an "Unavailable" badge, and why under it (the
@@ -18,12 +19,16 @@ class UnavailableRow : public QWidget {
                           QWidget* parent = nullptr);
 
   QString shownReason() const;
+  // For a reason that depends on what was sampled; the same text changes nothing.
+  void setReason(const QString& reason);
   static QString defaultReason();
 
   static constexpr int kSpacing = 2;
 
  private:
   ToneLabel* reason_ = nullptr;
+  QualityBadge* badge_ = nullptr;
+  QString label_;
 };
 
 }  // namespace kivo

@@ -87,8 +87,9 @@ NetworkPath NetworkPath::fromState(const RtnetlinkState& state, bool expensive) 
     const QString name = QString::fromUtf8(link.name.data(), static_cast<qsizetype>(link.name.size()));
     const bool up = usable(link);
     // Netlink gives the link type and a virtual link's kind; Wi-Fi is told by its name.
-    const auto kind = NetworkMath::kind(
-        link.name, link.type, link.kind.empty() ? std::nullopt : std::optional<std::string_view>(link.kind));
+    const auto kind =
+        NetworkMath::kind(link.name, link.type, std::nullopt,
+                          link.kind.empty() ? std::nullopt : std::optional<std::string_view>(link.kind));
     path.links.push_back({name, kind, up, index});
     if (!up) continue;
     anyUsable = true;

@@ -68,6 +68,10 @@ bool ProcessActions::perform(ProcessAction action, const ProcessRecord& record) 
   return perform(action, record.pid, record.startTicks);
 }
 
+bool ProcessActions::endsAnyUsersProcess() const {
+  return ::geteuid() == 0;
+}
+
 bool ProcessActions::perform(ProcessAction action, std::int32_t pid, std::uint64_t expected) {
   // The kernel, init and the monitor itself are never ended from here.
   if (pid < 2 || pid == ::getpid()) return false;

@@ -44,6 +44,9 @@ class ProcessActions {
   // signal to no effect), or the signal could not be sent. True says only that the signal was
   // delivered.
   virtual bool perform(ProcessAction action, std::int32_t pid, std::uint64_t startTicks);
+  // Whether a signal may reach every user's processes (the monitor runs as root), so the
+  // administrator is offered to end them.
+  virtual bool endsAnyUsersProcess() const;
   // The same for a row of the process table: its pid and start.
   bool perform(ProcessAction action, const ProcessRecord& record);
 

@@ -23,6 +23,7 @@ ModelEnvironment ModelEnvironment::system() {
       folders.append(QString::fromStdString(folder));
     return folders;
   };
+  environment.ownScope = [] { return OwnScope::read(); };
   environment.monotonicNow = [] { return MonotonicClock::now(); };
   environment.now = [] { return QDateTime::currentDateTimeUtc(); };
   // Lines that must reach the user whatever the logging rules (samples lost at quit).
@@ -40,6 +41,7 @@ ModelEnvironment ModelEnvironment::completed() const {
   if (!environment.gpuDevices) environment.gpuDevices = real.gpuDevices;
   if (!environment.capabilities) environment.capabilities = real.capabilities;
   if (!environment.memoryFolders) environment.memoryFolders = real.memoryFolders;
+  if (!environment.ownScope) environment.ownScope = real.ownScope;
   if (!environment.monotonicNow) environment.monotonicNow = real.monotonicNow;
   if (!environment.now) environment.now = real.now;
   if (!environment.log) environment.log = real.log;

@@ -3,6 +3,7 @@
 #include "collectors/GPUDevice.h"
 #include "collectors/SensorCapability.h"
 #include "collectors/SystemInfo.h"
+#include "platform/OwnScope.h"
 
 #include <QDateTime>
 #include <QString>
@@ -26,6 +27,8 @@ struct ModelEnvironment {
   std::function<std::vector<SensorCapability>()> capabilities;
   // Mount points of RAM-backed file systems (tmpfs), whose files count as shared memory.
   std::function<QStringList()> memoryFolders;
+  // Whether the monitor sees a PID namespace only, and its own group's CPU and memory limits.
+  std::function<OwnScope()> ownScope;
   std::function<double()> monotonicNow;
   std::function<QDateTime()> now;
   // The engine's readings; null gives the machine itself.

@@ -40,6 +40,7 @@ MachineReadings ModelFactory::readMachine(const ModelEnvironment& environment) {
   readings.gpuDevices = environment.gpuDevices();
   readings.capabilities = environment.capabilities();
   readings.memoryFolders = environment.memoryFolders();
+  readings.ownScope = environment.ownScope();
   return readings;
 }
 

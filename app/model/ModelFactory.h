@@ -34,6 +34,7 @@ struct MachineReadings {
   std::vector<GPUDevice> gpuDevices;
   std::vector<SensorCapability> capabilities;
   QStringList memoryFolders;
+  OwnScope ownScope;
 };
 
 // Everything the model is built over: where the history lives and the engine (without the

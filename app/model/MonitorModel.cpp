@@ -67,6 +67,7 @@ MonitorModel::MonitorModel(AppSettings& settings, const Preferences& standard, E
                   gpuDevices_ = std::move(readings.gpuDevices);
                   capabilities_ = std::move(readings.capabilities);
                   memoryFolders_ = std::move(readings.memoryFolders);
+                  ownScope_ = readings.ownScope;
                   machineRead_ = true;
                   emit machineReadingsArrived();
                 });
@@ -277,6 +278,7 @@ void MonitorModel::retryHistory() {
         OpenedHistory opened = ModelFactory::openHistory(path, retention);
         if (opened.store) {
           engine->attachStore(opened.store);
+          engine->restoreLastFirings();
         } else {
           // Kept until it opens, unless another instance records them meanwhile.
           engine->keepSamplesForHistory(!opened.inUse);

@@ -107,6 +107,8 @@ class MonitorModel : public QObject {
   const std::vector<SensorCapability>& capabilities() const { return capabilities_; }
   // Mount points of the RAM-backed folders (tmpfs) found at start.
   const QStringList& memoryFolders() const { return memoryFolders_; }
+  // What the monitor's own view of the machine is bounded by (a PID namespace, its group's limits).
+  const OwnScope& ownScope() const { return ownScope_; }
   const ValueFormatter& format() const { return format_; }
 
   // Tracked state.
@@ -253,6 +255,7 @@ class MonitorModel : public QObject {
   std::vector<GPUDevice> gpuDevices_;
   std::vector<SensorCapability> capabilities_;
   QStringList memoryFolders_;
+  OwnScope ownScope_;
   bool machineRead_ = false;
   ValueFormatter format_;
   QString databasePath_;

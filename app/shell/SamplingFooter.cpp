@@ -55,6 +55,14 @@ void SamplingFooter::paintEvent(QPaintEvent*) {
   const QRect row = rect().adjusted(kHorizontal, 1 + 2 + kVertical, -kHorizontal, -kVertical);
   painter.setPen(Qt::NoPen);
   painter.setBrush((paused_ || !note_.isEmpty() ? Palette::warning : Palette::success).resolve(dark));
+  const QRectF mark(row.left(), row.center().y() + 0.5 - kDot / 2.0, kDot, kDot);
+  if (paused_) {
+    // Two bars, the pause sign, so the state is not told by colour alone (the words follow).
+    painter.drawRect(QRectF(mark.left(), mark.top(), kDot * 0.35, kDot));
+    painter.drawRect(QRectF(mark.right() - kDot * 0.35, mark.top(), kDot * 0.35, kDot));
+  } else {
+    painter.drawEllipse(mark);
+  }
   painter.setFont(Typeface::caption());
   const int lineHeight = painter.fontMetrics().height();
   const QRect first(row.left(), row.top(), row.width(), lineHeight);

@@ -27,7 +27,7 @@ QString title(const Finding& finding) {
     case FindingKind::swapGrowth:
       return tr("Swap usage grew");
     case FindingKind::diskExhaustion:
-      return tr("Startup volume is filling up");
+      return tr("The system volume (/) is filling up");
     case FindingKind::networkAnomaly:
       return finding.metric == MetricID::netUp ? tr("Unusual upload volume") : tr("Unusual download volume");
     case FindingKind::processSpikes:

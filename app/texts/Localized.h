@@ -5,8 +5,9 @@
 namespace kivo {
 
 // A text shown to a person: the English text is the key, looked up in the loaded translations
-// at the time of the call; a key without a translation reads as itself. Placeholders are Qt's
-// %1, %2 ..., filled in one pass, so a filled-in value that holds "%2" is left alone.
+// at the time of the call; a key without a translation reads as itself, or, where the key names
+// another system's idea of a thing (a metric's catalogue name), in the words Linux uses. Placeholders are
+// Qt's %1, %2 ..., filled in one pass, so a filled-in value that holds "%2" is left alone.
 QString tr(const char* key);
 // The same lookup for a key held at run time (a metric's catalogue name).
 QString translated(const QString& key);

@@ -24,4 +24,8 @@ QString source(PowerSourceKind kind) {
   return tr(PowerSource::word(kind));
 }
 
+QString sourceWithoutBattery(PowerSourceKind kind) {
+  return kind == PowerSourceKind::unknown ? tr("No battery") : source(kind);
+}
+
 }  // namespace kivo::PowerText

@@ -11,5 +11,8 @@ namespace kivo::PowerText {
 QString state(const PowerSample& sample);
 // "AC adapter", "Battery", "UPS", "Unknown".
 QString source(PowerSourceKind kind);
+// The headline of a computer without a battery: its source where the kernel names one, else
+// "No battery" (the supply is not known, but the missing battery is).
+QString sourceWithoutBattery(PowerSourceKind kind);
 
 }  // namespace kivo::PowerText

@@ -1,11 +1,26 @@
 #include "analysis/AlertEngine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace kivo {
 
 AlertEngine::AlertEngine(std::vector<AlertRule> rules) : rules(std::move(rules)) {}
+
+void AlertEngine::restoreLastFirings(std::span<const Firing> firings, double now, const QDateTime& date) {
+  if (!std::isfinite(now) || !date.isValid()) return;
+  for (const Firing& firing : firings) {
+    if (!firing.date.isValid() || firing.rule.isNull()) continue;
+    const bool known =
+        std::any_of(rules.begin(), rules.end(), [&](const AlertRule& r) { return r.id == firing.rule; });
+    if (!known) continue;
+    const double ago = std::max(0.0, static_cast<double>(firing.date.msecsTo(date)) / 1000.0);
+    State& state = states_[firing.rule];
+    const double at = now - ago;
+    if (!state.lastFired || *state.lastFired < at) state.lastFired = at;
+  }
+}
 
 std::vector<AlertRule> AlertEngine::firing() const {
   std::vector<AlertRule> result;

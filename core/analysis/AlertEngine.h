@@ -38,6 +38,16 @@ class AlertEngine {
   std::vector<AlertTransition> evaluate(std::span<const MetricValue> values, double now,
                                         const QDateTime& date);
 
+  // A rule's last firing, by rule id and wall date, as the history stored it.
+  struct Firing {
+    QUuid rule;
+    QDateTime date;
+  };
+  // Takes the last firings of an earlier run, so a cooldown outlives a restart: `now` (monotonic)
+  // and `date` (wall clock) are one instant, which places each firing on the monotonic clock; a
+  // firing dated after `date` counts as now. A later firing this run knew is kept.
+  void restoreLastFirings(std::span<const Firing> firings, double now, const QDateTime& date);
+
  private:
   // Times in monotonic seconds.
   struct State {

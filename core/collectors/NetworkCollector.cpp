@@ -70,10 +70,9 @@ void NetworkCollector::refreshHardware(double now) {
     // Netlink's kind first: sysfs says nothing of a veth, and its name may be anything.
     const std::string* linkKind = findLinkKind(kinds, line.name);
     const std::optional<std::string_view> hardwareType =
-        linkKind            ? std::optional<std::string_view>(*linkKind)
-        : link.hardwareType ? std::optional<std::string_view>(*link.hardwareType)
-                            : std::nullopt;
-    entry.kind = NetworkMath::kind(line.name, link.type, hardwareType);
+        link.hardwareType ? std::optional<std::string_view>(*link.hardwareType) : std::nullopt;
+    entry.kind = NetworkMath::kind(line.name, link.type, hardwareType,
+                                   linkKind ? std::optional<std::string_view>(*linkKind) : std::nullopt);
     entry.mtu = link.mtu;
     entry.speed = link.speed;
     entry.sysfsFlags = link.flags;

@@ -66,8 +66,11 @@ InterfaceKind byName(std::string_view name) {
 }  // namespace
 
 InterfaceKind kind(std::string_view name, std::optional<unsigned> ifType,
-                   std::optional<std::string_view> hardwareType) {
+                   std::optional<std::string_view> hardwareType, std::optional<std::string_view> linkKind) {
   if (ifType == kLoopback) return InterfaceKind::loopback;
+  // A physical port has no netlink kind: an ifb, geneve, vrf or macsec link called eth7 is
+  // no Ethernet port.
+  if (linkKind && !linkKind->empty()) return byHardwareType(*linkKind).value_or(InterfaceKind::other);
   if (hardwareType) {
     if (const auto kind = byHardwareType(*hardwareType)) return *kind;
   }

@@ -5,6 +5,7 @@
 #include "metrics/MonotonicClock.h"
 #include "scheduler/Normalizer.h"
 #include "scheduler/SchedulerMath.h"
+#include "storage/StoreTime.h"
 #include "storage/TimeSeriesStore.h"
 
 #include <algorithm>
@@ -62,6 +63,30 @@ void TelemetryEngine::attachStore(std::shared_ptr<TimeSeriesStore> store) {
     store_ = store;
   }
   store->setRawInterval(configuration().interval);
+}
+
+void TelemetryEngine::restoreLastFirings() {
+  const auto store = this->store();
+  if (!store) return;
+  // The newest firing of each rule; a cooldown is at most a day in the editor, but a rule
+  // written by hand may have a longer one, so the newest events are read whatever their age.
+  constexpr int kEvents = 1000;
+  std::vector<StoredEvent> events;
+  try {
+    events = store->events({EventKind::alert}, StoreTime::distantPast(), StoreTime::distantFuture(), kEvents);
+  } catch (const std::exception&) {
+    return;  // an unreadable history leaves the cooldowns to this run
+  }
+  std::vector<AlertEngine::Firing> firings;
+  for (const StoredEvent& event : events) {
+    if (event.code != QLatin1String("alert.fired")) continue;
+    const QUuid rule = QUuid::fromString(event.payload.value(QStringLiteral("rule")));
+    if (rule.isNull()) continue;
+    if (std::any_of(firings.begin(), firings.end(), [&](const auto& f) { return f.rule == rule; })) continue;
+    firings.push_back({rule, event.date});
+  }
+  if (firings.empty()) return;
+  post([this, firings = std::move(firings)]() mutable { restoredFirings_ = std::move(firings); });
 }
 
 void TelemetryEngine::keepSamplesForHistory(bool keep) {
@@ -367,6 +392,11 @@ double TelemetryEngine::tick(double now, const QDateTime& date) {
   readings.selfMemory = snapshot->selfMemory;
   Normalizer::values(readings, values_);
 
+  // Firings of an earlier run, placed on this tick's pair of clocks.
+  if (!restoredFirings_.empty()) {
+    alerts_.restoreLastFirings(restoredFirings_, now, date);
+    restoredFirings_.clear();
+  }
   // Alert rules against the new values; their transitions become events.
   // Held, cooled and snoozed on the monotonic clock; the transitions carry the wall date.
   snapshot->alerts = alerts_.evaluate(values_, now, date);

@@ -49,6 +49,10 @@ class TelemetryEngine {
   // recording starts at the next tick with the samples kept meanwhile. Ignored when the engine
   // has a store already.
   void attachStore(std::shared_ptr<TimeSeriesStore> store);
+  // Reads each rule's last firing from the attached history's alert events (on the caller's
+  // thread, as a store query) and hands them to the loop, which places them on its clock at
+  // the next tick: a rule that fired before a restart keeps its cooldown.
+  void restoreLastFirings();
   // Whether ticks without a history keep their samples for it (bounded, the oldest dropped
   // first), as a history that cannot write keeps its queue; on until set. Off, they are let go:
   // another running instance records them.
@@ -123,6 +127,7 @@ class TelemetryEngine {
 
   // Touched only by the tick and by commands drained before it.
   AlertEngine alerts_;
+  std::vector<AlertEngine::Firing> restoredFirings_;  // loop only: applied at the next tick
   ProcessSpikeTracker spikes_;
   bool foreground_ = true;
   bool paused_ = false;

@@ -101,6 +101,7 @@ inline MonitorModel::Environment fakeEnvironment(const Probe& probe) {
   environment.gpuDevices = [] { return std::vector<GPUDevice>{}; };
   environment.capabilities = [] { return std::vector<SensorCapability>{}; };
   environment.memoryFolders = [] { return QStringList{QStringLiteral("/dev/shm"), QStringLiteral("/run")}; };
+  environment.ownScope = [] { return OwnScope{}; };
   environment.monotonicNow = [clock = probe.clock] { return *clock; };
   environment.now = [] { return QDateTime::currentDateTimeUtc(); };
   environment.sources = [] { return std::make_unique<QuietSources>(); };

@@ -71,6 +71,7 @@ class AlertHistoryRow : public QWidget {
   SymbolLabel* icon_;
   ToneLabel* name_;
   ToneLabel* condition_;
+  ToneLabel* severity_;
   ToneLabel* state_;
   ToneLabel* value_;
   ToneLabel* date_;

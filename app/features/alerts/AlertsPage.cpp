@@ -369,6 +369,8 @@ void AlertsPage::openEditor(const AlertRule& rule) {
   QPointer<RuleEditor> editor = new RuleEditor(
       rule, static_cast<double>(model_.system().physicalMemory),
       [&saved](const AlertRule& edited) { saved = edited; }, window());
+  editor->setCurrent([&model = model_](MetricID metric) { return model.latest(metric); });
+  connect(&model_, &MonitorModel::snapshotChanged, editor, &RuleEditor::refreshCurrent);
   QPointer<AlertsPage> self(this);
   editor->exec();
   delete editor.data();

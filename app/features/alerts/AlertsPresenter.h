@@ -57,8 +57,8 @@ struct HistoryRowState {
   DynamicColor color;
   QString name;                      // "—" without a metric
   std::optional<QString> condition;  // the rule's, "above 90.0% for 2 min", when the event holds it
+  std::optional<QString> severity;   // a fired event's, in words ("Critical"), beside its symbol
   QString state;                     // "Fired" / "Resolved"
-  QString severity;                  // the fired rule's severity, "Warning"; empty when resolved
   std::optional<QString> value;      // only a finite stored value of an event with a metric
   QString date;
   bool operator==(const HistoryRowState&) const = default;

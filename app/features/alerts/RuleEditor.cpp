@@ -41,12 +41,29 @@ RuleEditor::RuleEditor(const AlertRule& rule, double installedMemory, OnSave onS
   form_->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
   column->addLayout(form_);
 
+  buildChoiceRows();
+  buildThresholdRow();
+  buildTimingRows();
+  buildSeverityRows();
+  buildButtons(column);
+  fill();
+  connectControls();
+}
+
+// The metric, what it reads now, and a level or a comparison for it.
+void RuleEditor::buildChoiceRows() {
   metric_ = new QComboBox(this);
   metric_->setObjectName(QStringLiteral("ruleEditor.metric"));
   for (MetricID metric : RuleEditorForm::metrics()) {
     metric_->addItem(translated(MetricCatalog::descriptor(metric).name));
   }
   form_->addRow(tr("Metric"), metric_);
+
+  current_ = new ToneLabel(QString(), font(), Palette::textSecondary, this);
+  current_->setObjectName(QStringLiteral("ruleEditor.current"));
+  current_->setTextFormat(Qt::PlainText);
+  form_->addRow(tr("Now"), current_);
+  form_->setRowVisible(current_, false);
 
   level_ = new QComboBox(this);
   level_->setObjectName(QStringLiteral("ruleEditor.level"));
@@ -57,7 +74,10 @@ RuleEditor::RuleEditor(const AlertRule& rule, double installedMemory, OnSave onS
   comparison_->addItem(tr("Above"));
   comparison_->addItem(tr("Below"));
   form_->addRow(tr("Condition"), comparison_);
+}
 
+// The threshold field with its unit, and the line kept for its problem.
+void RuleEditor::buildThresholdRow() {
   thresholdRow_ = new QWidget(this);
   auto* thresholdColumn = bareColumn(thresholdRow_);
   auto* thresholdLine = new QHBoxLayout;
@@ -81,7 +101,10 @@ RuleEditor::RuleEditor(const AlertRule& rule, double installedMemory, OnSave onS
   problem_->hide();
   thresholdColumn->addWidget(problem_);
   form_->addRow(tr("Threshold"), thresholdRow_);
+}
 
+// How long the condition must hold, and the quiet time after a firing.
+void RuleEditor::buildTimingRows() {
   duration_ = new RuleStepper(RuleEditorForm::kDuration, &RuleEditorForm::durationText, this);
   duration_->setObjectName(QStringLiteral("ruleEditor.duration"));
   Accessibility::setName(duration_, tr("Must hold for"));
@@ -90,7 +113,9 @@ RuleEditor::RuleEditor(const AlertRule& rule, double installedMemory, OnSave onS
   cooldown_->setObjectName(QStringLiteral("ruleEditor.cooldown"));
   Accessibility::setName(cooldown_, tr("Cooldown"));
   form_->addRow(tr("Cooldown"), cooldown_);
+}
 
+void RuleEditor::buildSeverityRows() {
   severity_ = new QComboBox(this);
   severity_->setObjectName(QStringLiteral("ruleEditor.severity"));
   for (Severity severity : Severities::allCases()) severity_->addItem(Severities::title(severity));
@@ -99,7 +124,9 @@ RuleEditor::RuleEditor(const AlertRule& rule, double installedMemory, OnSave onS
   enabled_ = new QCheckBox(tr("Enabled"), this);
   enabled_->setObjectName(QStringLiteral("ruleEditor.enabled"));
   form_->addRow(QString(), enabled_);
+}
 
+void RuleEditor::buildButtons(QVBoxLayout* column) {
   auto* buttons = new QDialogButtonBox(this);
   QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
   cancel->setText(tr("Cancel"));
@@ -111,9 +138,9 @@ RuleEditor::RuleEditor(const AlertRule& rule, double installedMemory, OnSave onS
   column->addWidget(buttons);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(save_, &QPushButton::clicked, this, &RuleEditor::save);
+}
 
-  fill();
-
+void RuleEditor::connectControls() {
   // Only what the user does writes a field of the copy.
   connect(metric_, &QComboBox::activated, this, &RuleEditor::metricChosen);
   connect(level_, &QComboBox::activated, this, [this](int index) {
@@ -144,8 +171,24 @@ RuleEditor::RuleEditor(const AlertRule& rule, double installedMemory, OnSave onS
   connect(enabled_, &QCheckBox::clicked, this, [this](bool on) { rule_.isEnabled = on; });
 }
 
+void RuleEditor::setCurrent(Current current) {
+  currentValue_ = std::move(current);
+  form_->setRowVisible(current_, static_cast<bool>(currentValue_));
+  refreshCurrent();
+  showProblem();  // the dialog takes the row's height
+}
+
+void RuleEditor::refreshCurrent() {
+  if (!currentValue_) return;
+  const QString text = RuleEditorForm::currentText(currentValue_(rule_.metric), rule_.metric, locale());
+  if (text == current_->text()) return;
+  current_->setText(text);
+  current_->setAccessibleName(tr("Now") + QStringLiteral(" ") + text);
+}
+
 void RuleEditor::fill() {
   const MetricID metric = rule_.metric;
+  refreshCurrent();
   const bool level = RuleEditorForm::usesLevel(metric);
   {
     const QSignalBlocker block(metric_);

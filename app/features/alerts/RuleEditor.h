@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -14,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QMessageBox;
 class QPushButton;
+class QVBoxLayout;
 
 namespace kivo {
 
@@ -32,6 +34,13 @@ class RuleEditor : public QDialog {
 
   // `installedMemory` (bytes, 0 when unknown) bounds a threshold on memory used.
   RuleEditor(const AlertRule& rule, double installedMemory, OnSave onSave, QWidget* parent = nullptr);
+
+  // Where the chosen metric's reading now comes from, shown beside the threshold so a figure is
+  // chosen against it; without it the row is not shown.
+  using Current = std::function<std::optional<double>(MetricID)>;
+  void setCurrent(Current current);
+  // Reads the chosen metric's value again (a new sample came).
+  void refreshCurrent();
 
   // The edited copy as it stands (a threshold still being typed not yet taken).
   const AlertRule& rule() const { return rule_; }
@@ -54,6 +63,14 @@ class RuleEditor : public QDialog {
   void changeEvent(QEvent* event) override;
 
  private:
+  // The constructor's steps, in order: the rows of the form, the buttons, then the signals
+  // (after fill(), so filling writes nothing back).
+  void buildChoiceRows();
+  void buildThresholdRow();
+  void buildTimingRows();
+  void buildSeverityRows();
+  void buildButtons(QVBoxLayout* column);
+  void connectControls();
   void fill();
   // False when the typed threshold cannot be stored.
   bool commitThreshold();
@@ -70,6 +87,8 @@ class RuleEditor : public QDialog {
 
   QFormLayout* form_ = nullptr;
   QComboBox* metric_ = nullptr;
+  QLabel* current_ = nullptr;
+  Current currentValue_;
   QComboBox* level_ = nullptr;
   QComboBox* comparison_ = nullptr;
   QWidget* thresholdRow_ = nullptr;

@@ -1,6 +1,7 @@
 #include "features/alerts/RuleEditorForm.h"
 
 #include "metrics/ValueFormatter.h"
+#include "texts/AlertText.h"
 #include "texts/Localized.h"
 
 #include <QRegularExpression>
@@ -38,8 +39,11 @@ QString wholeText(double value) {
 
 }  // namespace
 
-// The rule with the comparison and threshold a new metric starts with.
-AlertRule defaultsOf(const AlertRule& rule, MetricID metric);
+constexpr double kMemoryShare = 0.8;
+
+// The rule with the comparison and threshold a new metric starts with; memory used starts at a
+// share of `installedMemory` (bytes, 0 when unknown).
+AlertRule defaultsOf(const AlertRule& rule, MetricID metric, double installedMemory);
 
 const std::array<MetricID, 12>& metrics() {
   static const std::array<MetricID, 12> list{
@@ -56,7 +60,7 @@ int metricIndex(MetricID metric) {
 }
 
 AlertRule withMetric(const AlertRule& rule, MetricID metric, double installedMemory) {
-  AlertRule result = defaultsOf(rule, metric);
+  AlertRule result = defaultsOf(rule, metric, installedMemory);
   // Only a figure of the same unit means the same thing for the new metric (90 % of the CPU is no
   // 90 GiB of memory); a level never carries to or from a number.
   if (usesLevel(rule.metric) || usesLevel(metric) ||
@@ -71,7 +75,7 @@ AlertRule withMetric(const AlertRule& rule, MetricID metric, double installedMem
   return result;
 }
 
-AlertRule defaultsOf(const AlertRule& rule, MetricID metric) {
+AlertRule defaultsOf(const AlertRule& rule, MetricID metric, double installedMemory) {
   AlertRule result = rule;
   result.metric = metric;
   switch (metric) {
@@ -92,10 +96,17 @@ AlertRule defaultsOf(const AlertRule& rule, MetricID metric) {
       result.threshold = 1.5;
       break;
     case MetricID::memUsed:
-    case MetricID::swapUsed:
-      // 0.05 in the field's binary unit, so the field and the rule list show the same figure.
+      // A figure that means something here: 80 % of the memory the kernel can use, cut to the
+      // field's tenth of a GiB so the field and the rule list show the same figure. A few GiB
+      // where that is not known; never a sliver every computer is above at once.
       result.comparison = AlertComparison::above;
-      result.threshold = 0.05 * kGiB;
+      result.threshold =
+          installedMemory > 0 ? std::floor(installedMemory * kMemoryShare / kGiB * 10) / 10 * kGiB : 4 * kGiB;
+      break;
+    case MetricID::swapUsed:
+      // Swapping a whole GiB out is worth hearing of; a few MiB move out on any busy day.
+      result.comparison = AlertComparison::above;
+      result.threshold = 1 * kGiB;
       break;
     default:
       result.comparison = AlertComparison::above;
@@ -232,11 +243,12 @@ ThresholdEntry readThreshold(const QString& text, MetricID metric, const QLocale
     const double installed = installedMemory / thresholdScale(metric);
     const QString named = thresholdText(installedMemory, metric, locale);
     if (value > asShown(installed)) {
-      return {std::nullopt, tr("This computer has %1 %2 of memory.").arg(named, thresholdSuffix(metric))};
+      return {std::nullopt,
+              tr("This computer has %1 %2 of usable memory.").arg(named, thresholdSuffix(metric))};
     }
     if (comparison == AlertComparison::above && (value >= asShown(installed) || stored >= installedMemory)) {
       return {std::nullopt,
-              tr("Above the %1 %2 installed, it can never fire.").arg(named, thresholdSuffix(metric))};
+              tr("Above the %1 %2 usable, it can never fire.").arg(named, thresholdSuffix(metric))};
     }
   }
   if ((unit == MetricUnit::bytes || unit == MetricUnit::bytesPerSecond) && stored > kLargestShownBytes) {
@@ -270,6 +282,11 @@ QString durationText(double seconds) {
 
 QString cooldownText(double seconds) {
   return wholeText(seconds / 60) + QStringLiteral(" min");
+}
+
+QString currentText(std::optional<double> value, MetricID metric, const QLocale& locale) {
+  if (!value || !std::isfinite(*value)) return QStringLiteral("—");
+  return AlertText::formatted(*value, metric, ValueFormatter(locale));
 }
 
 }  // namespace kivo::RuleEditorForm

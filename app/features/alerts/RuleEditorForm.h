@@ -24,6 +24,8 @@ int metricIndex(MetricID metric);
 // metric's own threshold. Id, hold, cooldown, severity and the enabled state stay.
 // `installedMemory` as for readThreshold.
 AlertRule withMetric(const AlertRule& rule, MetricID metric, double installedMemory = 0);
+// What the field shows as the metric's reading now ("12.3 GiB", "Warning"); "—" without one.
+QString currentText(std::optional<double> value, MetricID metric, const QLocale& locale);
 
 // Memory pressure and the thermal state choose a level instead of a comparison and a number.
 bool usesLevel(MetricID metric);

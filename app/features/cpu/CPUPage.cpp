@@ -32,8 +32,9 @@ CPUPage::CPUPage(MonitorModel& model, AppSettings&, QWidget* parent) : Page(pare
   const DynamicColor cpuColor = MetricFamilies::color(MetricFamily::cpu, safe);
   const DynamicColor systemColor = MetricFamilies::color(MetricFamily::thermal, safe);
 
-  addWidget(
-      new PageHeader(QStringLiteral("CPU"), CPUPagePresenter::subtitle(model.system()), MetricFamily::cpu));
+  addWidget(new PageHeader(QStringLiteral("CPU"),
+                           CPUPagePresenter::subtitle(model.system(), model.ownScope(), model.format()),
+                           MetricFamily::cpu));
 
   // Total and usage.
   auto* first = new CardRow;

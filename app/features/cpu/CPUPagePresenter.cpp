@@ -3,6 +3,7 @@
 
 #include "model/MonitorModel.h"
 #include "texts/Localized.h"
+#include "texts/ScopeText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,10 +15,12 @@ const QString kDash = QStringLiteral("—");
 
 }  // namespace
 
-QString subtitle(const SystemInfo& system) {
-  const QString chip = OutsideText::visible(system.chip);
-  if (system.topology.physicalCores <= 0) return chip;
-  return chip + QStringLiteral(" · ") + tr("%1 cores", system.topology.physicalCores);
+QString subtitle(const SystemInfo& system, const OwnScope& scope, const ValueFormatter& format) {
+  QString text = OutsideText::visible(system.chip);
+  if (system.topology.physicalCores > 0)
+    text += QStringLiteral(" · ") + tr("%1 cores", system.topology.physicalCores);
+  if (const auto limit = ScopeText::cpuLimit(scope, format)) text += QStringLiteral(" · ") + *limit;
+  return text;
 }
 
 std::optional<QString> levelLine(const CPUTopology& topology) {

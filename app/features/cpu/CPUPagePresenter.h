@@ -5,6 +5,7 @@
 #include "collectors/SystemInfo.h"
 #include "metrics/ValueFormatter.h"
 #include "model/LiveRing.h"
+#include "platform/OwnScope.h"
 
 #include <QString>
 
@@ -36,8 +37,11 @@ struct PeakAndAverage {
 
 namespace CPUPagePresenter {
 
-// "<chip> · 8 cores"; only the chip when the core count could not be read.
-QString subtitle(const SystemInfo& system);
+// "<chip> · 8 cores"; only the chip when the core count could not be read. Inside a group with a
+// CPU limit, whose figures they are and the limit follow ("… · whole machine; this group may use
+// 2 CPUs").
+QString subtitle(const SystemInfo& system, const OwnScope& scope = {},
+                 const ValueFormatter& format = ValueFormatter());
 // "6 Performance cores · 4 Efficiency cores"; absent on a processor with one kind of core.
 std::optional<QString> levelLine(const CPUTopology& topology);
 // A share of CPU time (0…1) as a percentage with one decimal; "—" when not finite.

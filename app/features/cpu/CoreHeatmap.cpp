@@ -4,6 +4,7 @@
 #include "design/Tokens.h"
 #include "texts/Localized.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -127,12 +128,43 @@ QSize CoreHeatmap::minimumSizeHint() const {
   return {150, 150};
 }
 
+QStringList CoreHeatmap::figures(const QList<QList<double>>& history) {
+  QStringList texts;
+  if (history.isEmpty()) return texts;
+  for (const double load : history.last()) {
+    texts.append(std::isfinite(load)
+                     ? QString::number(std::lround(std::clamp(load, 0.0, 1.0) * 100)) + QStringLiteral("%")
+                     : QStringLiteral("—"));
+  }
+  return texts;
+}
+
+int CoreHeatmap::figureGutter(qsizetype cores, double height, double lineHeight, double textWidth) {
+  if (cores <= 0 || height / static_cast<double>(cores) < lineHeight) return 0;
+  return static_cast<int>(std::ceil(textWidth)) + kFigureGap;
+}
+
 void CoreHeatmap::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   QColor background = Palette::surfaceRaised.resolve(this);
   background.setAlphaF(0.4f);
   static const QList<QList<double>> kNone;
-  paint(painter, QRectF(rect()), history_ ? *history_ : kNone, color_.resolve(this), background);
+  const QList<QList<double>>& history = history_ ? *history_ : kNone;
+  const QStringList texts = figures(history);
+  const QFont font = Typeface::caption();
+  const QFontMetricsF metrics(font);
+  const int gutter = figureGutter(texts.size(), height(), metrics.height(),
+                                  metrics.horizontalAdvance(QStringLiteral("100%")));
+  const QRectF map(0, 0, width() - gutter, height());
+  paint(painter, map, history, color_.resolve(this), background);
+  if (gutter == 0) return;
+  painter.setFont(font);
+  painter.setPen(Palette::textSecondary.resolve(this));
+  const double band = height() / static_cast<double>(texts.size());
+  for (qsizetype j = 0; j < texts.size(); ++j) {
+    painter.drawText(QRectF(map.right(), band * static_cast<double>(j), gutter, band),
+                     Qt::AlignRight | Qt::AlignVCenter, texts[j]);
+  }
 }
 
 }  // namespace kivo

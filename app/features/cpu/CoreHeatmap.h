@@ -3,6 +3,7 @@
 #include "design/ChartColor.h"
 
 #include <QList>
+#include <QStringList>
 #include <QWidget>
 
 class QPainter;
@@ -18,6 +19,7 @@ class CoreHeatmap : public QWidget {
  public:
   static constexpr int kColumns = 150;
   static constexpr qreal kCornerRadius = 6;
+  static constexpr int kFigureGap = 6;  // between the map and the figures
 
   explicit CoreHeatmap(QWidget* parent = nullptr);
 
@@ -37,6 +39,13 @@ class CoreHeatmap : public QWidget {
   static QString summary(const QList<QList<double>>& history);
   static void paint(QPainter& painter, const QRectF& rect, const QList<QList<double>>& history,
                     const QColor& cell, const QColor& background);
+
+  // Each core's load in the newest row as a whole percentage ("37%", "—" when not a number),
+  // written at the right of its band so the map is not read by intensity alone.
+  static QStringList figures(const QList<QList<double>>& history);
+  // The width kept right of the map for those figures: none when a band is lower than a line of
+  // text (many cores in a short map), where they could not be read.
+  static int figureGutter(qsizetype cores, double height, double lineHeight, double textWidth);
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;

@@ -34,7 +34,8 @@ QString cpuCaption(const TelemetrySnapshot* snapshot, const ValueFormatter& form
 VolumeMeter volumeMeter(const VolumeInfo& volume) {
   if (volume.total == 0) return {};
   const double fraction = volume.usedFraction();
-  return {fraction, fraction > 0.9};
+  if (volume.isReadOnly) return {fraction, false, true};
+  return {fraction, fraction > 0.9, false};
 }
 
 BatteryMeter batteryMeter(const PowerSample& power) {

@@ -34,10 +34,12 @@ double dualCeiling(std::span<const double> a, std::span<const double> b);
 QString cpuCaption(const TelemetrySnapshot* snapshot, const ValueFormatter& format);
 
 // A volume's meter: the used share (0 for an empty total) and whether it is drawn in danger
-// (strictly above 90 %).
+// (strictly above 90 %). A read-only file system (squashfs, an ISO image) is full by its
+// nature: drawn in a neutral colour, never in danger.
 struct VolumeMeter {
   double fraction = 0;
   bool danger = false;
+  bool neutral = false;
 };
 VolumeMeter volumeMeter(const VolumeInfo& volume);
 

@@ -12,6 +12,7 @@
 #include "texts/ThermalText.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace kivo::WidgetPresenter {
 
@@ -65,18 +66,36 @@ MemoryState memory(const MonitorModel& model, WidgetSize size) {
   return state;
 }
 
+std::vector<std::size_t> volumeOrder(const std::vector<VolumeInfo>& volumes) {
+  std::vector<std::size_t> order(volumes.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const VolumeInfo& x = volumes[a];
+    const VolumeInfo& y = volumes[b];
+    if (x.isReadOnly != y.isReadOnly) return !x.isReadOnly;
+    if (x.isReadOnly) return false;
+    return x.usedFraction() > y.usedFraction();
+  });
+  return order;
+}
+
 VolumesState volumes(const MonitorModel& model) {
   VolumesState state;
   const auto& snapshot = model.snapshot();
   state.waiting = !snapshot;
   if (!snapshot) return state;
-  state.count = std::min(snapshot->volumes.size(), kVolumeRows);
+  const std::vector<std::size_t> order = volumeOrder(snapshot->volumes);
+  state.count = std::min(order.size(), kVolumeRows);
   for (std::size_t i = 0; i < state.count; ++i) {
-    const VolumeInfo& volume = snapshot->volumes[i];
+    const VolumeInfo& volume = snapshot->volumes[order[i]];
     state.lines[i] = {OutsideText::visible(volume.name),
-                      kivo::tr("%1 available", model.format().bytes(volume.available, false)),
+                      volume.isReadOnly
+                          ? kivo::tr("Read-only")
+                          : kivo::tr("%1 available", model.format().bytes(volume.available, false)),
                       WidgetFigures::volumeMeter(volume)};
   }
+  if (order.size() > state.count)
+    state.more = trCount("and %n more", "and %n more", static_cast<qint64>(order.size() - state.count));
   return state;
 }
 
@@ -92,7 +111,7 @@ BatteryState battery(const MonitorModel& model) {
   const auto& snapshot = model.snapshot();
   state.waiting = !snapshot;
   state.hasBattery = snapshot && snapshot->power.hasBattery;
-  if (snapshot && !state.hasBattery) state.source = PowerText::source(snapshot->power.source);
+  if (snapshot && !state.hasBattery) state.source = PowerText::sourceWithoutBattery(snapshot->power.source);
   if (!state.hasBattery) return state;
   const PowerSample& power = snapshot->power;
   state.charge = power.charge ? model.format().percent(*power.charge, 0) : kDash;

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 namespace kivo {
 
@@ -57,7 +58,11 @@ struct VolumesState {
   bool waiting = true;
   std::array<VolumeLine, kVolumeRows> lines;
   std::size_t count = 0;
+  QString more;  // "and 2 more" when volumes are left out; empty otherwise
 };
+// The order the card lists volumes in: writable ones fullest first (mount order among equals),
+// then read-only ones, which are full by nature, in mount order. Indexes into `volumes`.
+std::vector<std::size_t> volumeOrder(const std::vector<VolumeInfo>& volumes);
 VolumesState volumes(const MonitorModel& model);
 
 // Download and upload, or read and write.

@@ -28,6 +28,8 @@
 
 #include <array>
 
+#include <unistd.h>
+
 namespace kivo {
 
 namespace {
@@ -114,8 +116,9 @@ class VolumeView : public QWidget {
     meter_->setFraction(block.fraction);
     meterText_->setText(block.meterText);
     Accessibility::setName(meter_, block.meterText);
-    meter_->setColor(block.danger
-                         ? Palette::danger
+    meter_->setColor(block.danger ? Palette::danger
+                     : block.neutral
+                         ? Palette::textTertiary
                          : MetricFamilies::color(MetricFamily::disk, Environment::colorBlindSafe(this)));
     if (block.caption != captionTexts_) {
       captionTexts_ = block.caption;
@@ -204,7 +207,7 @@ void DiskPage::build() {
       LiveSeries{QStringLiteral("write"), tr("Write"), ChartColor::of(MetricFamily::gpu), {}}};
   row->addWidget(throughput);
 
-  auto* space = new Card(QStringLiteral("Available space, startup volume"), MetricFamily::disk);
+  auto* space = new Card(QStringLiteral("Available space on /"), MetricFamily::disk);
   free_ = new Readout(std::nullopt, QStringLiteral("Space an ordinary user can still write"), 24,
                       Palette::textPrimary, space);
   space->addContent(free_);
@@ -240,13 +243,15 @@ void DiskPage::build() {
   addWidget(devices);
 
   auto* unavailable = new Card(QStringLiteral("Not available"), MetricFamily::disk);
-  unavailable->addContent(new UnavailableRow(
-      tr("SSD health, wear level and temperature"),
-      tr("SMART data needs root. KIVO Monitor runs without privileges and shows none rather than guess."),
-      unavailable));
+  smart_ = new UnavailableRow(tr("SSD health, wear level and temperature"),
+                              DiskPresenter::smartReason({}, ::geteuid() == 0), unavailable);
+  smart_->setObjectName(QStringLiteral("disk.smart"));
+  unavailable->addContent(smart_);
   unavailable->addContent(new UnavailableRow(
       tr("Per-process disk throughput"),
-      tr("Only cumulative bytes per process are available; see the Processes page."), unavailable));
+      tr("Not measured as a rate. The inspector on the Processes page shows how many bytes each "
+         "process has read and written since it started."),
+      unavailable));
   addWidget(unavailable);
 
   static constexpr std::array kSources{MetricID::diskRead, MetricID::diskWrite, MetricID::diskFree};
@@ -259,6 +264,9 @@ void DiskPage::refreshSnapshot() {
   const std::size_t disks = snapshot && snapshot->disk ? snapshot->disk->disks.size() : 0;
   header_->setSubtitle(DiskPresenter::subtitle(volumes, disks));
   refreshVolumes();
+  static const std::vector<PhysicalDisk> kNoDisks;
+  smart_->setReason(DiskPresenter::smartReason(snapshot && snapshot->disk ? snapshot->disk->disks : kNoDisks,
+                                               ::geteuid() == 0));
 
   QStringList ids;
   std::vector<DiskPresenter::DeviceRow> rows;

@@ -18,6 +18,7 @@ class MonitorModel;
 class PageHeader;
 class Readout;
 class ToneLabel;
+class UnavailableRow;
 class VolumeView;
 
 // The disk section: volumes with their space, throughput of the physical disks, the startup
@@ -54,6 +55,7 @@ class DiskPage : public Page {
   std::vector<LiveSeries> throughputSeries_;
   std::vector<LiveSeries> spaceSeries_;
   KeyedGrid* devices_ = nullptr;
+  UnavailableRow* smart_ = nullptr;
 };
 
 }  // namespace kivo

@@ -25,7 +25,7 @@ DiskPresenter::VolumeBlock DiskPresenter::volumeBlock(const VolumeInfo& volume, 
                  : volume.isInternal ? QStringLiteral("internaldrive")
                                      : QStringLiteral("externaldrive");
   block.name = OutsideText::visible(volume.name);
-  if (volume.isRoot) block.tags.append(tr("Startup").toUpper());
+  if (volume.isRoot) block.tags.append(tr("System").toUpper());
   if (volume.isReadOnly) block.tags.append(tr("Read-only").toUpper());
   if (volume.isRemovable) block.tags.append(tr("Removable").toUpper());
   block.space = tr("%1 available of %2", format.bytes(static_cast<double>(volume.available), false),
@@ -33,7 +33,9 @@ DiskPresenter::VolumeBlock DiskPresenter::volumeBlock(const VolumeInfo& volume, 
   block.fraction = volume.usedFraction();
   // Blocks reserved for root count here too, so the bar can be far above what df calls used.
   block.meterText = tr("%1 used or reserved", format.percent(block.fraction * 100, 0));
-  block.danger = block.fraction > kDangerFraction;
+  // A read-only file system is full by its nature: neutral, never in danger.
+  block.neutral = volume.isReadOnly;
+  block.danger = !volume.isReadOnly && block.fraction > kDangerFraction;
   if (!volume.format.isEmpty()) block.caption.append(OutsideText::visible(volume.format));
   block.caption.append(OutsideText::visible(HomePath::abbreviated(volume.mountPoint, home)));
   if (volume.bsdName) {
@@ -72,6 +74,25 @@ DiskPresenter::DeviceRow DiskPresenter::deviceRow(const PhysicalDisk& disk, cons
 QString DiskPresenter::notAnswering(const std::vector<QString>& mountPoints) {
   if (mountPoints.empty()) return {};
   return tr("%1: left out of the volumes until it answers.", VolumeText::notAnswering(mountPoints));
+}
+
+QString DiskPresenter::smartReason(const std::vector<PhysicalDisk>& disks, bool asRoot) {
+  bool anyDrive = false;
+  bool allVirtual = true;
+  for (const PhysicalDisk& disk : disks) {
+    if (disk.isDiskImage) continue;
+    anyDrive = true;
+    if (disk.interconnect != QLatin1String("Virtio")) allVirtual = false;
+  }
+  if (anyDrive && allVirtual) {
+    return tr("The disks here are virtual (virtio): they keep no SMART data, so there is none to show.");
+  }
+  if (asRoot) {
+    return tr(
+        "SMART data is read by sending commands to a drive, which KIVO Monitor never does, "
+        "even when it runs as root.");
+  }
+  return tr("SMART data needs root. KIVO Monitor runs without privileges and shows none rather than guess.");
 }
 
 }  // namespace kivo

@@ -26,12 +26,13 @@ struct VolumeBlock {
   QString id;      // the mount point
   QString symbol;  // network, internal or external drive
   QString name;
-  QStringList tags;     // upper case: STARTUP, READ-ONLY, REMOVABLE in that order
+  QStringList tags;     // upper case: SYSTEM (the volume at /), READ-ONLY, REMOVABLE in that order
   QString space;        // "<available> available of <total>"
   double fraction = 0;  // of the size not available to you: used, or reserved for root
   QString meterText;    // what the bar shows, so it is not read as "used"
   bool danger = false;
-  QStringList caption;  // file system, shortened mount point, device, connection (present ones)
+  bool neutral = false;  // a read-only file system: its meter in a neutral colour
+  QStringList caption;   // file system, shortened mount point, device, connection (present ones)
 };
 // `home` is the user's home directory the mount point is shortened against.
 VolumeBlock volumeBlock(const VolumeInfo& volume, const ValueFormatter& format, const QString& home);
@@ -48,6 +49,10 @@ struct DeviceRow {
   bool secondary = false;  // a disk image (loop device)
 };
 DeviceRow deviceRow(const PhysicalDisk& disk, const ValueFormatter& format);
+
+// Why no drive health is shown, true for these disks and this user: virtual disks keep no SMART
+// data at all, and root could read it but the monitor sends drives no commands.
+QString smartReason(const std::vector<PhysicalDisk>& disks, bool asRoot);
 
 }  // namespace DiskPresenter
 

@@ -77,9 +77,9 @@ QStringList ruleLines(const IntelligenceThresholds& t, const ValueFormatter& for
          format.duration(t.cpuMinutes * 60)),
       tr("Memory pressure at warning or critical for %1 or more", format.duration(t.pressureMinutes * 60)),
       tr("Swap growing by %1 or more within the window", format.bytes(t.swapGrowthBytes, true)),
-      tr("Startup volume projected to fill within %1 days (needs 6 hours of one fall: space freed starts "
-         "a new one unless the fall goes on at the same rate; space freed about daily counts in the net "
-         "fall)",
+      tr("The system volume (/) projected to fill within %1 days (needs 6 hours of one fall: space freed "
+         "starts a new one unless the fall goes on at the same rate; space freed about daily counts in the "
+         "net fall)",
          wholeDays(t.diskHorizonDays)),
       tr("Network minutes far above the usual level and above %1", format.rate(t.networkFloor)),
       tr("A process holding a full core for 30 s, %1 times or more", QString::number(t.processEpisodes)),

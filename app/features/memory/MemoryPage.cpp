@@ -59,9 +59,10 @@ MemoryPage::MemoryPage(MonitorModel& model, AppSettings&, QWidget* parent) : Pag
   const bool safe = safe_;
   const auto colors = MemoryBar::colors(safe);
 
-  addWidget(new PageHeader(QStringLiteral("Memory"),
-                           MemoryPagePresenter::subtitle(model.system().physicalMemory, model.format()),
-                           MetricFamily::memory));
+  addWidget(new PageHeader(
+      QStringLiteral("Memory"),
+      MemoryPagePresenter::subtitle(model.system().physicalMemory, model.format(), model.ownScope()),
+      MetricFamily::memory));
 
   auto* first = new CardRow;
   auto* physical = new Card(QStringLiteral("Physical memory"), MetricFamily::memory);
@@ -70,7 +71,7 @@ MemoryPage::MemoryPage(MonitorModel& model, AppSettings&, QWidget* parent) : Pag
   auto* top = new QWidget;
   auto* topRow = bareRow(top);
   used_ =
-      new Readout(std::nullopt, QStringLiteral("used (app + wired + compressed)"), 34, Palette::textPrimary);
+      new Readout(std::nullopt, QStringLiteral("used (app + kernel + compressed)"), 34, Palette::textPrimary);
   topRow->addWidget(used_, 1);
   badge_ = new PressureBadge;
   badge_->setObjectName(QStringLiteral("memory.pressureBadge"));
@@ -157,9 +158,15 @@ MemoryPage::MemoryPage(MonitorModel& model, AppSettings&, QWidget* parent) : Pag
   auto* termColumn = bareColumn(termList, 6);
   termColumn->addWidget(definition(
       kivo::tr("Physical memory"),
-      kivo::tr("The RAM installed in the computer. Used + cached files + free always equals it.")));
+      kivo::tr("The RAM the kernel can use (MemTotal): what is installed, less what the firmware and "
+               "the kernel set aside at boot. Used + cached files + free always equals it.")));
   termColumn->addWidget(
       definition(kivo::tr("App memory"), MemoryPagePresenter::appMemoryDefinition(model.memoryFolders())));
+  termColumn->addWidget(definition(
+      kivo::tr("Wired memory"),
+      kivo::tr("Memory the kernel holds and cannot give back: its unreclaimable slab, stacks, page "
+               "tables, vmalloc areas and driver buffers, and huge pages reserved for programs. None "
+               "of it is swapped out or reclaimed.")));
   termColumn->addWidget(definition(
       kivo::tr("Compressed"),
       kivo::tr("Physical RAM occupied by zswap and zram. The data it holds was larger before compression.")));

@@ -3,6 +3,7 @@
 #include "metrics/OutsideText.h"
 #include "model/MonitorModel.h"
 #include "texts/Localized.h"
+#include "texts/ScopeText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,9 +19,11 @@ QString bytes(std::uint64_t value, const ValueFormatter& format) {
 
 }  // namespace
 
-std::optional<QString> subtitle(std::uint64_t physical, const ValueFormatter& format) {
+std::optional<QString> subtitle(std::uint64_t physical, const ValueFormatter& format, const OwnScope& scope) {
   if (physical == 0) return std::nullopt;
-  return tr("%1 installed", bytes(physical, format));
+  QString text = tr("%1 usable", bytes(physical, format));
+  if (const auto limit = ScopeText::memoryLimit(scope, format)) text += QStringLiteral(" · ") + *limit;
+  return text;
 }
 
 std::optional<ChartRange> chartDomain(std::uint64_t physical) {

@@ -3,6 +3,7 @@
 #include "collectors/MemorySample.h"
 #include "design/ChartGeometry.h"
 #include "metrics/ValueFormatter.h"
+#include "platform/OwnScope.h"
 
 #include <QString>
 #include <QStringList>
@@ -38,8 +39,11 @@ struct MemoryPageState {
 
 namespace MemoryPagePresenter {
 
-// "16 GiB installed"; absent when the installed memory could not be read.
-std::optional<QString> subtitle(std::uint64_t physical, const ValueFormatter& format);
+// "15.5 GiB usable" (MemTotal, less than what is installed); absent when it could not be read.
+// Inside a limited group, whose figure it is and the group's limit follow ("… · whole machine;
+// this group may use 4 GiB").
+std::optional<QString> subtitle(std::uint64_t physical, const ValueFormatter& format,
+                                const OwnScope& scope = {});
 // The stacked chart's value range: up to the installed memory; absent (follow the data) when that is 0.
 std::optional<ChartRange> chartDomain(std::uint64_t physical);
 // "Critical" from 1.5, "Warning" from 0.5, else "Normal".

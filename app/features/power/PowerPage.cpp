@@ -207,7 +207,7 @@ void PowerPage::refreshSnapshot() {
   healthRow_->setVisible(power.hasBattery);
   sourceCard_->setVisible(!power.hasBattery);
   if (!power.hasBattery) {
-    source_->setValue(PowerText::source(power.source));
+    source_->setValue(PowerText::sourceWithoutBattery(power.source));
     const auto lowPower = PowerPresenter::lowPowerText(power);
     sourceLowPower_->setVisible(lowPower.has_value());
     sourceLowPower_->setValue(lowPower);

@@ -7,12 +7,13 @@
 
 namespace kivo::ProcessEntries {
 
-std::vector<ProcessEntry> entries(const ProcessRecord& record, std::uint32_t uid, std::int32_t ownPID) {
+std::vector<ProcessEntry> entries(const ProcessRecord& record, std::uint32_t uid, std::int32_t ownPID,
+                                  bool administrator) {
   std::vector<ProcessEntry> list;
   // A removed executable has nothing left to show.
   if (record.path && !record.pathDeleted) list.push_back(ProcessEntry::showInFileManager);
   list.push_back(ProcessEntry::copyPID);
-  if (record.uid == uid && record.pid != ownPID) {
+  if ((record.uid == uid || administrator) && record.pid != ownPID) {
     list.push_back(ProcessEntry::quit);
     // No signal reaches a process that has exited: Quit… says why.
     if (!record.ended) list.push_back(ProcessEntry::forceQuit);
@@ -34,8 +35,9 @@ QString title(ProcessEntry entry) {
   return {};
 }
 
-std::optional<QString> ownerNote(const ProcessRecord& record, std::uint32_t uid, bool mask) {
-  if (record.uid == uid) return std::nullopt;
+std::optional<QString> ownerNote(const ProcessRecord& record, std::uint32_t uid, bool mask,
+                                 bool administrator) {
+  if (record.uid == uid || administrator) return std::nullopt;
   // No one can end a process that has exited, its owner and an administrator included.
   if (record.ended) return tr("It has already ended; it goes away once its parent collects it or quits.");
   if (mask) return tr("Owned by another user, so only they or an administrator can end it.");

@@ -20,14 +20,17 @@ enum class ProcessEntry { showInFileManager, copyPID, quit, forceQuit };
 namespace ProcessEntries {
 
 // In order: Show in File Manager (with a path that was not deleted), Copy PID, then Quit… and Force Quit…
-// only for the user's own processes other than the monitor itself (a divider goes before them); no Force
+// only for the user's own processes other than the monitor itself (a divider goes before them), or for
+// every user's where the monitor may end any process (`administrator`: it runs as root); no Force
 // Quit… for a process that has exited and waits for its parent.
-std::vector<ProcessEntry> entries(const ProcessRecord& record, std::uint32_t uid, std::int32_t ownPID);
+std::vector<ProcessEntry> entries(const ProcessRecord& record, std::uint32_t uid, std::int32_t ownPID,
+                                  bool administrator = false);
 QString title(ProcessEntry entry);
 // Said where Quit… would be for another user's process: who owns it, so who can end it, or, once
 // it has exited and waits for its parent, that it has ended. Absent for the user's own processes.
-// mask: the privacy mask, under which the owner is not named.
-std::optional<QString> ownerNote(const ProcessRecord& record, std::uint32_t uid, bool mask);
+// mask: the privacy mask, under which the owner is not named. Absent for the administrator too.
+std::optional<QString> ownerNote(const ProcessRecord& record, std::uint32_t uid, bool mask,
+                                 bool administrator = false);
 // The object name of the entry's button in the inspector.
 QString objectName(ProcessEntry entry);
 

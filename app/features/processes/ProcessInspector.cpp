@@ -149,8 +149,8 @@ ProcessInspector::ProcessInspector(const ValueFormatter& format, QWidget* parent
   column->addWidget(cpuCard_);
 
   memoryCard_ = new Card(QStringLiteral("Memory"), MetricFamily::memory, std::nullopt, content_);
-  memory_ =
-      new Readout(std::nullopt, QStringLiteral("physical footprint"), 22, Palette::textPrimary, memoryCard_);
+  memory_ = new Readout(std::nullopt, QStringLiteral("resident memory (RSS)"), 22, Palette::textPrimary,
+                        memoryCard_);
   memory_->setObjectName(QStringLiteral("processes.inspector.memory"));
   memoryCard_->addContent(memory_);
   memoryLine_ = new Sparkline(memoryCard_);

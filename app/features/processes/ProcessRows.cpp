@@ -174,6 +174,23 @@ ColumnWidth columnWidth(ProcessColumn column, double scale) {
           static_cast<int>(std::lround(width.ideal * scale)), width.resizable};
 }
 
+Qt::SortOrder firstSortOrder(ProcessColumn column) {
+  switch (column) {
+    case ProcessColumn::cpu:
+    case ProcessColumn::memory:
+    case ProcessColumn::threads:
+    case ProcessColumn::cpuTime:
+    case ProcessColumn::power:
+    case ProcessColumn::started:
+      return Qt::DescendingOrder;
+    case ProcessColumn::name:
+    case ProcessColumn::pid:
+    case ProcessColumn::user:
+      return Qt::AscendingOrder;
+  }
+  return Qt::AscendingOrder;
+}
+
 bool isNumeric(ProcessColumn column) {
   switch (column) {
     case ProcessColumn::pid:

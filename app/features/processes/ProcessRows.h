@@ -75,6 +75,9 @@ struct ColumnWidth {
 };
 ColumnWidth columnWidth(ProcessColumn column, double scale = 1);
 bool isNumeric(ProcessColumn column);
+// The order a first click on a column's header sorts in: the largest or newest first for figures
+// and start times, as other process viewers do; names, users and PIDs from the start (A to Z).
+Qt::SortOrder firstSortOrder(ProcessColumn column);
 
 // The text of one cell. mask: the privacy mask (user names read "•••").
 QString cellText(const ProcessRecord& record, ProcessColumn column, const ValueFormatter& format, bool mask);

@@ -81,14 +81,15 @@ void ProcessTableInput::openMenu(std::int32_t pid, const QPoint& global) {
   QPointer<ProcessTableInput> self(this);
   QPointer<QMenu> menu = new QMenu(&page_);
   menu->setObjectName(QStringLiteral("processes.menu"));
-  const std::vector<ProcessEntry> entries = ProcessEntries::entries(record, uid_, ownPID_);
+  const std::vector<ProcessEntry> entries =
+      ProcessEntries::entries(record, uid_, ownPID_, page_.administrator());
   for (ProcessEntry entry : entries) {
     if (entry == ProcessEntry::quit) menu->addSeparator();
     QAction* action = menu->addAction(ProcessEntries::title(entry));
     action->setData(static_cast<int>(entry));
   }
   // Another user's process: why there is no Quit…, where it would be.
-  if (const auto note = ProcessEntries::ownerNote(record, uid_, page_.privacyMask())) {
+  if (const auto note = ProcessEntries::ownerNote(record, uid_, page_.privacyMask(), page_.administrator())) {
     menu->addSeparator();
     QString text = *note;
     QAction* action = menu->addAction(text.replace(u'&', QStringLiteral("&&")));

@@ -146,6 +146,8 @@ QVariant ProcessTableModel::headerData(int section, Qt::Orientation orientation,
     }
     return tip.isEmpty() ? QVariant() : QVariant(tip);
   }
+  // What the header sorts by on a first click of this column (then each click turns it round).
+  if (role == Qt::InitialSortOrderRole) return static_cast<int>(ProcessRows::firstSortOrder(column));
   if (role == Qt::TextAlignmentRole) {
     return QVariant::fromValue(Qt::AlignVCenter |
                                (ProcessRows::isNumeric(column) ? Qt::AlignRight : Qt::AlignLeft));

@@ -63,6 +63,7 @@ ProcessesPage::ProcessesPage(MonitorModel& model, AppSettings& settings, Process
       fileManager_(std::make_unique<FileManager>()) {
   query_.scope = ProcessScopes::initial(LaunchOptions::testMode(model.standard()));
   query_.uid = static_cast<std::uint32_t>(::getuid());
+  administrator_ = actions.endsAnyUsersProcess();
   ending_ = new QuitConfirmation(*this, actions, [this](std::int32_t pid) { return find(pid); });
 
   auto* row = bareRow(this, 0);
@@ -394,8 +395,8 @@ void ProcessesPage::refreshInspector() {
     view.lineage = ProcessText::lineage(*view.record, [this](std::int32_t pid) { return find(pid); });
     view.mask = settings_.privacyMask();
     view.home = home_;
-    view.entries = ProcessEntries::entries(*view.record, query_.uid, ownPID_);
-    view.ownerNote = ProcessEntries::ownerNote(*view.record, query_.uid, view.mask);
+    view.entries = ProcessEntries::entries(*view.record, query_.uid, ownPID_, administrator_);
+    view.ownerNote = ProcessEntries::ownerNote(*view.record, query_.uid, view.mask, administrator_);
   }
   inspector_->show(view, history_);
   layoutInspector();

@@ -63,6 +63,8 @@ class ProcessesPage : public QWidget {
   void trigger(ProcessEntry entry, const ProcessRecord& record);
   ProcessTableModel& tableModel() const { return *table_; }
   bool privacyMask() const;
+  // The monitor may end every user's processes (it runs as root).
+  bool administrator() const { return administrator_; }
   // Shows or hides a column, as the header's context menu does (the name column always stays).
   void setColumnShown(ProcessColumn column, bool shown);
   bool columnShown(ProcessColumn column) const;
@@ -99,6 +101,7 @@ class ProcessesPage : public QWidget {
   ProcessQuery query_;
   bool showInspector_ = true;
   std::int32_t ownPID_ = 0;
+  bool administrator_ = false;
   QString home_;
   std::unique_ptr<FileManager> fileManager_;
   ProcessHistory history_;

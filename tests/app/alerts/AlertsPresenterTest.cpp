@@ -213,8 +213,9 @@ TEST(AlertsPresenter, HistoryRowsTellFiredFromResolved) {
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].symbol, QStringLiteral("exclamationmark.octagon.fill"));
   EXPECT_EQ(rows[0].state, QStringLiteral("Fired"));
-  // The severity is more than the icon's shape and colour: a screen reader hears it.
+  // The severity is said in words too, not only by the symbol's colour.
   EXPECT_EQ(rows[0].severity, QStringLiteral("Critical"));
+  EXPECT_EQ(rows[1].severity, std::nullopt) << "a resolved event is told by its word";
   ASSERT_TRUE(rows[0].value);
   EXPECT_TRUE(rows[0].value->contains(QStringLiteral("93.5")));
   // A resolved critical event is still a green check.

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unordered_map>
+
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -46,8 +48,8 @@ TEST(RuleEditorForm, PickingAMetricAppliesItsComparisonAndThresholdOnly) {
   const Case cases[] = {
       {MetricID::cpuTotal, AlertComparison::above, 90},
       {MetricID::memPressure, AlertComparison::above, 0.5},
-      {MetricID::memUsed, AlertComparison::above, 0.05 * kGiB},
-      {MetricID::swapUsed, AlertComparison::above, 0.05 * kGiB},
+      {MetricID::memUsed, AlertComparison::above, 4 * kGiB},  // the memory installed not known
+      {MetricID::swapUsed, AlertComparison::above, 1 * kGiB},
       {MetricID::diskFree, AlertComparison::below, 2e10},
       {MetricID::diskRead, AlertComparison::above, 5e7},
       {MetricID::diskWrite, AlertComparison::above, 5e7},
@@ -97,10 +99,11 @@ TEST(RuleEditorForm, PickingAMetricKeepsAThresholdItCanTake) {
       {"battery below to CPU above", MetricID::batteryCharge, below, 30, MetricID::cpuTotal, above, 30},
       {"CPU 0 to battery below: never fires", MetricID::cpuTotal, above, 0, MetricID::batteryCharge, below,
        15},
-      {"CPU to memory: another unit", MetricID::cpuTotal, above, 90, MetricID::memUsed, above, 0.05 * kGiB},
+      {"CPU to memory: another unit, 80 % of 16 GiB", MetricID::cpuTotal, above, 90, MetricID::memUsed, above,
+       12.8 * kGiB},
       {"swap to memory", MetricID::swapUsed, above, 3 * kGiB, MetricID::memUsed, above, 3 * kGiB},
       {"swap beyond the memory installed", MetricID::swapUsed, above, 40 * kGiB, MetricID::memUsed, above,
-       0.05 * kGiB},
+       12.8 * kGiB},
       {"memory to free space: GiB is no GB", MetricID::memUsed, above, 3 * kGiB, MetricID::diskFree, below,
        2e10},
       {"disk read to network", MetricID::diskRead, above, 120e6, MetricID::netDown, above, 120e6},
@@ -168,7 +171,7 @@ TEST(RuleEditorForm, TypedThresholdsAreScaledAndImpossibleOnesSayWhy) {
   const QString notNumber = QStringLiteral("The threshold must be a number.");
   const QString never100 = QStringLiteral("Above 100%, the rule can never fire.");
   const QString never0 = QStringLiteral("Below 0, the rule can never fire.");
-  const QString neverMemory = QStringLiteral("Above the 23.5 GiB installed, it can never fire.");
+  const QString neverMemory = QStringLiteral("Above the 23.5 GiB usable, it can never fire.");
   const QString negative = QStringLiteral("The threshold cannot be below 0.");
   const QString tooLarge = QStringLiteral("The threshold is too large.");
   const QString percent = QStringLiteral("A percentage cannot be above 100.");
@@ -228,21 +231,21 @@ TEST(RuleEditorForm, TypedThresholdsAreScaledAndImpossibleOnesSayWhy) {
       {MetricID::memUsed, QStringLiteral("23.5"), std::nullopt, neverMemory},
       {MetricID::memUsed, QStringLiteral("23.5"), 23.5 * kGiB, {}, kInstalled, AlertComparison::below},
       {MetricID::memUsed, QStringLiteral("23.6"), std::nullopt,
-       QStringLiteral("This computer has 23.5 GiB of memory.")},
+       QStringLiteral("This computer has 23.5 GiB of usable memory.")},
       {MetricID::memUsed, QStringLiteral("1000000"), std::nullopt,
-       QStringLiteral("This computer has 23.5 GiB of memory.")},
+       QStringLiteral("This computer has 23.5 GiB of usable memory.")},
       {MetricID::memUsed, QStringLiteral("1e299"), std::nullopt,
-       QStringLiteral("This computer has 23.5 GiB of memory.")},
+       QStringLiteral("This computer has 23.5 GiB of usable memory.")},
       // The installed memory as the message shows it is reachable from below; a figure above it is not.
       {MetricID::memUsed, QStringLiteral("23.5"), 23.5 * kGiB, {}, 23.47 * kGiB, AlertComparison::below},
       {MetricID::memUsed, QStringLiteral("23.6"), std::nullopt,
-       QStringLiteral("This computer has 23.5 GiB of memory."), 23.47 * kGiB},
+       QStringLiteral("This computer has 23.5 GiB of usable memory."), 23.47 * kGiB},
       {MetricID::memUsed, QStringLiteral("23.5"), std::nullopt,
-       QStringLiteral("This computer has 23.4 GiB of memory."), 23.44 * kGiB},
+       QStringLiteral("This computer has 23.4 GiB of usable memory."), 23.44 * kGiB},
       {MetricID::memUsed, QStringLiteral("16.1 GiB"), std::nullopt,
-       QStringLiteral("This computer has 16 GiB of memory."), 16 * kGiB},
+       QStringLiteral("This computer has 16 GiB of usable memory."), 16 * kGiB},
       {MetricID::memUsed, QStringLiteral("0.5"), std::nullopt,
-       QStringLiteral("This computer has 0.25 GiB of memory."), 0.25 * kGiB},
+       QStringLiteral("This computer has 0.25 GiB of usable memory."), 0.25 * kGiB},
       {MetricID::memUsed, QStringLiteral("1e299"), std::nullopt,
        QStringLiteral("8.0 EiB is the largest figure shown."), 0},
       {MetricID::memUsed, QStringLiteral("1000000"), 1e6 * kGiB, {}, 0},
@@ -335,7 +338,7 @@ TEST(RuleEditor, AnotherMetricKeepsATypedFigureItCanTakeAndAComparisonIsChecked)
   rig.pick("ruleEditor.metric", RuleEditorForm::metricIndex(MetricID::gpuUtilization));
   EXPECT_EQ(field->text(), QStringLiteral("85"));
   rig.pick("ruleEditor.metric", RuleEditorForm::metricIndex(MetricID::memUsed));
-  EXPECT_EQ(field->text(), QStringLiteral("0.05"));
+  EXPECT_EQ(field->text(), QStringLiteral("12.8"));
 
   rig.pick("ruleEditor.metric", RuleEditorForm::metricIndex(MetricID::diskFree));
   rig.type(QStringLiteral("0"));
@@ -413,10 +416,41 @@ TEST(RuleEditor, ControlsShowTheRule) {
   EXPECT_EQ(rig.editor.width(), RuleEditor::kWidth);
 }
 
+// Beside the threshold, the chosen metric's reading now, in the field's words; it follows the
+// metric picked and a new sample.
+TEST(RuleEditor, ShowsTheMetricsCurrentValueBesideTheThreshold) {
+  EditorRig rig(base());
+  EXPECT_FALSE(rig.find<QLabel>("ruleEditor.current")->isVisibleTo(&rig.editor)) << "no source given";
+  std::unordered_map<MetricID, double> now{
+      {MetricID::cpuTotal, 42.25}, {MetricID::memUsed, 6.5 * kGiB}, {MetricID::memPressure, 1}};
+  rig.editor.setCurrent([&now](MetricID metric) -> std::optional<double> {
+    const auto found = now.find(metric);
+    return found == now.end() ? std::nullopt : std::optional(found->second);
+  });
+  auto* current = rig.find<QLabel>("ruleEditor.current");
+  EXPECT_TRUE(current->isVisibleTo(&rig.editor));
+  const struct {
+    MetricID metric;
+    const char* shown;
+  } cases[] = {{MetricID::memUsed, "6.5 GiB"},
+               {MetricID::memPressure, "Warning"},
+               {MetricID::netDown, "—"},
+               {MetricID::cpuTotal, "42.3%"}};
+  for (const auto& c : cases) {
+    rig.pick("ruleEditor.metric", RuleEditorForm::metricIndex(c.metric));
+    EXPECT_EQ(current->text(), QString::fromUtf8(c.shown)) << Metric::keyString(c.metric).toStdString();
+  }
+  now[MetricID::cpuTotal] = 97;
+  rig.editor.refreshCurrent();
+  EXPECT_EQ(current->text(), QStringLiteral("97.0%"));
+  rig.editor.show();
+  EXPECT_TRUE(test::nothingCutOff(rig.editor));
+}
+
 TEST(RuleEditor, PickingAMetricShowsItsDefaultInDisplayUnits) {
   EditorRig rig(base());
   rig.pick("ruleEditor.metric", RuleEditorForm::metricIndex(MetricID::memUsed));
-  EXPECT_EQ(rig.find<QLineEdit>("ruleEditor.threshold")->text(), QStringLiteral("0.05"));
+  EXPECT_EQ(rig.find<QLineEdit>("ruleEditor.threshold")->text(), QStringLiteral("12.8"));  // 80 % of 16 GiB
   EXPECT_EQ(rig.find<QLabel>("ruleEditor.unit")->text(), QStringLiteral("GiB"));
   rig.pick("ruleEditor.metric", RuleEditorForm::metricIndex(MetricID::diskFree));
   EXPECT_EQ(rig.find<QLineEdit>("ruleEditor.threshold")->text(), QStringLiteral("20"));
@@ -425,9 +459,9 @@ TEST(RuleEditor, PickingAMetricShowsItsDefaultInDisplayUnits) {
   rig.editor.setLocale(QLocale(QLocale::German, QLocale::Germany));
   EXPECT_EQ(rig.find<QLineEdit>("ruleEditor.threshold")->text(), QStringLiteral("20"));
   rig.pick("ruleEditor.metric", RuleEditorForm::metricIndex(MetricID::memUsed));
-  EXPECT_EQ(rig.find<QLineEdit>("ruleEditor.threshold")->text(), QStringLiteral("0,05"));
+  EXPECT_EQ(rig.find<QLineEdit>("ruleEditor.threshold")->text(), QStringLiteral("12,8"));
   rig.editor.setLocale(kEnglish);
-  EXPECT_EQ(rig.find<QLineEdit>("ruleEditor.threshold")->text(), QStringLiteral("0.05"));
+  EXPECT_EQ(rig.find<QLineEdit>("ruleEditor.threshold")->text(), QStringLiteral("12.8"));
   rig.pick("ruleEditor.metric", RuleEditorForm::metricIndex(MetricID::diskRead));
   EXPECT_EQ(rig.find<QLineEdit>("ruleEditor.threshold")->text(), QStringLiteral("50"));
   EXPECT_EQ(rig.find<QLabel>("ruleEditor.unit")->text(), QStringLiteral("MB/s"));
@@ -516,9 +550,9 @@ TEST(RuleEditor, ThresholdsOutOfReachAreRefusedWithTheirReason) {
        QStringLiteral("A percentage cannot be above 100.")},
       {MetricID::memUsed, QStringLiteral("12 GiB"), 12 * kGiB, {}},
       {MetricID::memUsed, QStringLiteral("1000000"), std::nullopt,
-       QStringLiteral("This computer has 23.5 GiB of memory.")},
+       QStringLiteral("This computer has 23.5 GiB of usable memory.")},
       {MetricID::memUsed, QStringLiteral("1e299"), std::nullopt,
-       QStringLiteral("This computer has 23.5 GiB of memory.")},
+       QStringLiteral("This computer has 23.5 GiB of usable memory.")},
       {MetricID::swapUsed, QStringLiteral("1e299"), std::nullopt,
        QStringLiteral("8.0 EiB is the largest figure shown.")},
       {MetricID::diskWrite, QStringLiteral("1e13"), std::nullopt,
@@ -528,7 +562,7 @@ TEST(RuleEditor, ThresholdsOutOfReachAreRefusedWithTheirReason) {
       {MetricID::cpuTotal, QStringLiteral("100"), std::nullopt,
        QStringLiteral("Above 100%, the rule can never fire.")},
       {MetricID::memUsed, QStringLiteral("23.5"), std::nullopt,
-       QStringLiteral("Above the 23.5 GiB installed, it can never fire.")},
+       QStringLiteral("Above the 23.5 GiB usable, it can never fire.")},
       {MetricID::memUsed, QStringLiteral("23.5GB"), std::nullopt,
        QStringLiteral("The threshold is a number of GiB.")},
       {MetricID::cpuTotal, QStringLiteral("50 GHz"), std::nullopt,

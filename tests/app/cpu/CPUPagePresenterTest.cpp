@@ -46,6 +46,30 @@ TEST(CPUPagePresenter, SubtitleLeavesOutACoreCountItCouldNotRead) {
   EXPECT_EQ(CPUPagePresenter::subtitle(system), QStringLiteral("AMD Ryzen 7 5800X 8-Core Processor"));
 }
 
+// In a group with a CPU limit, the subtitle says the figures are the whole machine's and names the
+// limit; a memory limit or a PID namespace alone change nothing here.
+TEST(CPUPagePresenter, SubtitleNamesTheGroupsCPULimit) {
+  const SystemInfo system = test::plainSystem();
+  const ValueFormatter format{QLocale(QLocale::English, QLocale::UnitedStates)};
+  const QString plain = QStringLiteral("AMD Ryzen 7 5800X 8-Core Processor · 8 cores");
+  OwnScope limited;
+  limited.cpuLimit = 2;
+  OwnScope memoryOnly;
+  memoryOnly.memoryLimit = 1ULL << 30;
+  memoryOnly.pidNamespace = true;
+  const struct {
+    const char* name;
+    OwnScope scope;
+    QString expected;
+  } cases[] = {
+      {"no limit", OwnScope{}, plain},
+      {"two CPUs", limited, plain + QStringLiteral(" · whole machine; this group may use 2.0 CPUs")},
+      {"memory only", memoryOnly, plain},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CPUPagePresenter::subtitle(system, c.scope, format), c.expected) << c.name;
+}
+
 TEST(CPUPagePresenter, LevelLineOnlyForHybridProcessors) {
   EXPECT_EQ(CPUPagePresenter::levelLine(test::hybridSystem().topology),
             QStringLiteral("8 Performance cores · 8 Efficiency cores"));

@@ -115,6 +115,25 @@ TEST(CoreHeatmap, Opacity) {
   EXPECT_DOUBLE_EQ(CoreHeatmap::opacity(1.3), 1.0);
 }
 
+// Beside intensity, each band ends with its core's newest figure, where a line of text fits.
+TEST(CoreHeatmap, FiguresOfTheNewestRowWhereTheyFit) {
+  EXPECT_EQ(CoreHeatmap::figures({}), QStringList());
+  EXPECT_EQ(CoreHeatmap::figures({{0.9, 0.9}, {0, 0.125, 1.3, kNaN}}),
+            (QStringList{"0%", "13%", "100%", "—"}));
+  const struct {
+    qsizetype cores;
+    double height;
+    bool shown;
+  } cases[] = {{4, 150, true}, {10, 150, true}, {11, 150, false}, {64, 150, false}, {0, 150, false}};
+  for (const auto& c : cases) {
+    const int gutter = CoreHeatmap::figureGutter(c.cores, c.height, 14, 30);
+    EXPECT_EQ(gutter > 0, c.shown) << c.cores << " cores in " << c.height;
+    if (c.shown) {
+      EXPECT_GE(gutter, 30);
+    }
+  }
+}
+
 TEST(CoreHeatmap, SummaryNamesTheFirstBusiestCore) {
   EXPECT_EQ(CoreHeatmap::summary({}), QStringLiteral("Collecting samples…"));
   EXPECT_EQ(CoreHeatmap::summary({{}}), QStringLiteral("Collecting samples…"));

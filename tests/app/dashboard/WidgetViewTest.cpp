@@ -125,8 +125,10 @@ TEST_F(WidgetFixture, LiveFiguresAfterSnapshots) {
   EXPECT_FALSE(volumes.waiting);
   const auto shown = lines(volumes);
   ASSERT_EQ(shown.size(), 2);
-  EXPECT_EQ(shown[1], "home <b>data</b> | " + format.bytes(std::uint64_t{20} << 30, false) + " available");
-  EXPECT_EQ(volumes.lines[1].meter.fraction, 480.0 / 500.0);
+  // The fuller volume first.
+  EXPECT_EQ(shown[0], "home <b>data</b> | " + format.bytes(std::uint64_t{20} << 30, false) + " available");
+  EXPECT_EQ(volumes.lines[0].meter.fraction, 480.0 / 500.0);
+  EXPECT_EQ(volumes.more, QString());
 
   const auto thermal = WidgetPresenter::thermal(model);
   EXPECT_EQ(thermal.value, "Fair");
@@ -220,7 +222,7 @@ TEST_F(WidgetFixture, WithoutABatteryTheCardNamesTheSourceAsThePowerPageDoes) {
     const char* words;
   } cases[] = {{PowerSourceKind::ac, "AC adapter"},
                {PowerSourceKind::ups, "UPS"},
-               {PowerSourceKind::unknown, "Unknown"}};
+               {PowerSourceKind::unknown, "No battery"}};
   double at = 0;
   for (const auto& c : cases) {
     TelemetrySnapshot snapshot = test::snapshotAt(at += 2);
@@ -228,7 +230,7 @@ TEST_F(WidgetFixture, WithoutABatteryTheCardNamesTheSourceAsThePowerPageDoes) {
     rig.model->ingest(snapshot);
     const auto state = WidgetPresenter::battery(*rig.model);
     EXPECT_EQ(state.source, QString::fromUtf8(c.words));
-    EXPECT_EQ(state.source, PowerText::source(c.source));  // the power page's readout
+    EXPECT_EQ(state.source, PowerText::sourceWithoutBattery(c.source));  // the power page's readout
   }
 }
 
@@ -239,7 +241,7 @@ TEST_F(WidgetFixture, BatteryAndThermalOnLinux) {
   EXPECT_FALSE(onAC.hasBattery);
   const auto ac = view(WidgetKind::battery);
   // The kernel lists no supply here: the power page's word, not a guessed "AC power".
-  EXPECT_EQ(ac->findChildren<Readout*>().at(1)->shownValue(), PowerText::source(PowerSourceKind::unknown));
+  EXPECT_EQ(ac->findChildren<Readout*>().at(1)->shownValue(), QStringLiteral("No battery"));
   EXPECT_FALSE(ac->findChild<Meter*>()->isVisibleTo(ac.get()));
   bool note = false;
   for (const auto* label : ac->findChildren<ToneLabel*>()) {
@@ -348,9 +350,45 @@ TEST_F(WidgetFixture, AlertsListTheFirstFourOrSayHowManyRulesAreWatched) {
   EXPECT_EQ(visible, 4);
 }
 
+// The storage card puts the fullest writable volumes first, read-only ones (full by nature) after
+// them, and says how many it leaves out.
+TEST(WidgetPresenter, VolumesFullestWritableFirstReadOnlyLast) {
+  const auto volume = [](const char* mount, std::uint64_t availableOf100, bool readOnly = false) {
+    VolumeInfo info;
+    info.mountPoint = QString::fromUtf8(mount);
+    info.name = info.mountPoint;
+    info.total = 100;
+    info.available = availableOf100;
+    info.isReadOnly = readOnly;
+    return info;
+  };
+  const struct {
+    const char* name;
+    std::vector<VolumeInfo> volumes;
+    std::vector<std::size_t> order;
+  } cases[] = {
+      {"mount order kept among equals", {volume("/", 50), volume("/home", 50)}, {0, 1}},
+      {"a full fourth volume comes first",
+       {volume("/", 60), volume("/boot", 70), volume("/home", 90), volume("/data", 0)},
+       {3, 0, 1, 2}},
+      {"a squashfs and an ISO after the writable ones",
+       {volume("/snap/core", 0, true), volume("/", 40), volume("/media/cd", 0, true), volume("/home", 80)},
+       {1, 3, 0, 2}},
+      {"none", {}, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WidgetPresenter::volumeOrder(c.volumes), c.order) << c.name;
+}
+
 TEST(WidgetFigures, MetersAndTimeRows) {
   VolumeInfo volume;
   volume.total = 1000;
+  volume.available = 0;
+  volume.isReadOnly = true;  // a squashfs: full, neutral, never in danger
+  EXPECT_FALSE(WidgetFigures::volumeMeter(volume).danger);
+  EXPECT_TRUE(WidgetFigures::volumeMeter(volume).neutral);
+  volume.isReadOnly = false;
+  EXPECT_TRUE(WidgetFigures::volumeMeter(volume).danger);
+  EXPECT_FALSE(WidgetFigures::volumeMeter(volume).neutral);
   volume.available = 90;  // 91 % used
   EXPECT_TRUE(WidgetFigures::volumeMeter(volume).danger);
   volume.available = 100;  // exactly 90 %

@@ -6,6 +6,7 @@
 #include "design/HintFence.h"
 #include "design/KeyValueRow.h"
 #include "design/MemoryBar.h"
+#include "design/MemoryLegend.h"
 #include "design/Meter.h"
 #include "design/QualityBadge.h"
 #include "design/Readout.h"
@@ -104,6 +105,41 @@ TEST(MemoryBar, AnOverfullBarIsCutAtItsEnd) {
   EXPECT_EQ(qAlpha(image.pixel(99, 0)), 0) << "the corner outside the capsule stays clear";
   EXPECT_EQ(image.pixel(95, 5) & 0xFFFFFF, MemoryBar::resolvedColors(false, false)[1].rgb() & 0xFFFFFF)
       << "wired memory reaches the end";
+}
+
+// The overview's bar carries a legend: one name per segment the bar draws, in its order and
+// beside the segment's own colour, with or without compressed memory.
+TEST(MemoryLegend, NamesEverySegmentOfTheBarInItsOrderAndColour) {
+  MemorySample withCompressed;
+  withCompressed.physical = 100;
+  withCompressed.compressed = 5;
+  const struct {
+    const char* name;
+    MemorySample memory;
+    QStringList names;
+  } cases[] = {
+      {"zswap or zram", withCompressed, {"App", "Kernel", "Compressed", "Cached"}},
+      {"neither", MemorySample{}, {"App", "Kernel", "Cached"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool safe : {false, true}) {
+      const auto entries = MemoryLegend::entries(c.memory);
+      const auto segments = MemoryBar::segments(c.memory, safe);
+      ASSERT_EQ(entries.size(), segments.size());
+      QStringList names;
+      for (std::size_t i = 0; i < entries.size(); ++i) {
+        names.append(entries[i].name);
+        EXPECT_EQ(MemoryBar::colors(safe)[entries[i].slot], segments[i].color)
+            << segments[i].id.toStdString();
+      }
+      EXPECT_EQ(names, c.names);
+    }
+  }
+  MemoryLegend legend;
+  legend.setMemory(withCompressed);
+  EXPECT_EQ(legend.accessibleName(), QStringLiteral("App, Kernel, Compressed, Cached"));
+  EXPECT_GT(legend.heightForWidth(60), legend.heightForWidth(600)) << "a narrow card wraps it";
 }
 
 // The figure is measured once per value: the hint must be that of the value shown, and a value

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 
 namespace kivo {
 namespace {
@@ -234,6 +235,63 @@ TEST(LiveChartMends, AReversedDomainDrawsLikeTheOrderedOne) {
   // The line ends 80 % up the plot at its right edge: y = 142 - 0.8 * 138.
   EXPECT_EQ(ordered.pixelColor(294, 31).red(), 255);
   EXPECT_LT(ordered.pixelColor(294, 31).green(), 128);
+}
+
+// Two series are told apart without their colour: painted in one colour, a stacked band and a
+// line still differ from the first one, and no two of the first marks are alike.
+TEST(LiveChartMarks, SeriesDifferBeyondTheirColour) {
+  for (std::size_t a = 0; a < 3; ++a) {
+    for (std::size_t b = a + 1; b < 3; ++b) {
+      SCOPED_TRACE(testing::Message() << a << " and " << b);
+      EXPECT_NE(LiveChart::mark(a).line, LiveChart::mark(b).line);
+      EXPECT_NE(LiveChart::mark(a).hatch, LiveChart::mark(b).hatch);
+    }
+  }
+  // Distinct colours along a strip of 120 pixels in the middle of each band or on each line.
+  struct Case {
+    const char* name;
+    bool stacked;
+    double lower;  // the first series' constant value
+    double upper;  // the second's
+  };
+  const Case cases[] = {{"stacked bands", true, 40, 40}, {"lines", false, 25, 75}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QImage image(400, 240, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+      QPainter painter(&image);
+      const std::vector<LiveSeries> two = {series("first", {{kStart, c.lower}, {kStart + 60000, c.lower}}),
+                                           series("second", {{kStart, c.upper}, {kStart + 60000, c.upper}})};
+      const std::vector<QColor> same = {QColor(200, 0, 0), QColor(200, 0, 0)};
+      LiveChart::paint(painter, QRectF(0, 0, 400, 240), two, same,
+                       {ChartRange{0, 100}, percent(), c.stacked, 200, std::vector<double>{0, 100}, {}},
+                       LiveChartStyle::resolve(false));
+    }
+    // The rows the series' colour reaches in the middle column, bottom up.
+    const int x = 200;
+    std::vector<int> rows;
+    for (int y = 199; y >= 0; --y) {
+      const QColor pixel = image.pixelColor(x, y);
+      if (pixel.red() > 150 && pixel.green() < 120) rows.push_back(y);
+    }
+    ASSERT_GE(rows.size(), 2u);
+    auto strip = [&](int y) {
+      std::set<QRgb> seen;
+      for (int i = x - 60; i < x + 60; ++i) seen.insert(image.pixel(i, y));
+      return seen.size();
+    };
+    if (c.stacked) {
+      const int top = rows.back();
+      const int bottom = rows.front();
+      const int quarter = (bottom - top) / 4;
+      EXPECT_EQ(strip(bottom - quarter), 1u) << "the first band is plain";
+      EXPECT_GE(strip(top + quarter), 2u) << "the second band is hatched";
+    } else {
+      EXPECT_EQ(strip(rows.front()), 1u) << "the first line is solid";
+      EXPECT_GE(strip(rows.back()), 2u) << "the second line is dashed";
+    }
+  }
 }
 
 }  // namespace

@@ -85,7 +85,15 @@ TEST(DiskPresenter, MeterFractionAndDangerOnlyAboveNinetyPercent) {
     EXPECT_EQ(block.danger, c.danger);
     // The bar counts root's reserved blocks too; its label says so rather than "used".
     EXPECT_EQ(block.meterText, QString::fromUtf8(c.meterText));
+    EXPECT_FALSE(block.neutral);
   }
+  // A read-only file system (squashfs, an ISO) is full by nature: neutral, not in danger.
+  VolumeInfo squashfs = volume("/snap/core", 1000, 0);
+  squashfs.isReadOnly = true;
+  const auto block = DiskPresenter::volumeBlock(squashfs, format, "/home/al");
+  EXPECT_DOUBLE_EQ(block.fraction, 1.0);
+  EXPECT_FALSE(block.danger);
+  EXPECT_TRUE(block.neutral);
 }
 
 TEST(DiskPresenter, TagsSymbolAndCaption) {
@@ -97,7 +105,7 @@ TEST(DiskPresenter, TagsSymbolAndCaption) {
   root.containerBSDName = QStringLiteral("nvme0n1");
   root.connection = QStringLiteral("NVMe");
   const auto block = DiskPresenter::volumeBlock(root, format, "/home/al");
-  EXPECT_EQ(block.tags, QStringList({"STARTUP", "READ-ONLY"}));
+  EXPECT_EQ(block.tags, QStringList({"SYSTEM", "READ-ONLY"}));
   EXPECT_EQ(block.symbol, QStringLiteral("internaldrive"));
   EXPECT_EQ(block.space, QStringLiteral("200.0 GB available of 500.0 GB"));
   EXPECT_EQ(block.caption, QStringList({"ext4", "/", "nvme0n1p2 → nvme0n1", "NVMe"}));
@@ -117,6 +125,36 @@ TEST(DiskPresenter, TagsSymbolAndCaption) {
   EXPECT_EQ(DiskPresenter::volumeBlock(share, format, "/home/al").symbol,
             QStringLiteral("externaldrive.connected.to.line.below"));
   EXPECT_EQ(DiskPresenter::volumeBlock(share, format, "/home/al").caption, QStringList({"/mnt/share"}));
+}
+
+// What the health row says is true for the disks sampled and for the user the monitor runs as.
+TEST(DiskPresenter, SmartReasonSaysWhatIsTrueHere) {
+  PhysicalDisk virtio = disk(QStringLiteral("vda"), false);
+  virtio.interconnect = QStringLiteral("Virtio");
+  virtio.model.clear();
+  const PhysicalDisk nvme = disk(QStringLiteral("nvme0n1"), false);
+  const PhysicalDisk image = disk(QStringLiteral("loop0"), true);
+  const struct {
+    const char* name;
+    std::vector<PhysicalDisk> disks;
+    bool root;
+    const char* says;
+  } cases[] = {
+      {"only virtual disks", {virtio, image}, false, "virtual (virtio)"},
+      {"only virtual disks, as root", {virtio}, true, "virtual (virtio)"},
+      {"a real drive, unprivileged", {virtio, nvme}, false, "needs root"},
+      {"a real drive, as root", {nvme}, true, "even when it runs as root"},
+      {"nothing sampled yet", {}, false, "needs root"},
+      {"only disk images", {image}, true, "even when it runs as root"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString reason = DiskPresenter::smartReason(c.disks, c.root);
+    EXPECT_TRUE(reason.contains(QLatin1String(c.says))) << reason.toStdString();
+    if (c.root) {
+      EXPECT_FALSE(reason.contains(QLatin1String("needs root")));
+    }
+  }
 }
 
 TEST(DiskPresenter, ModelColumnShowsOnlyAPublishedModel) {

@@ -110,9 +110,10 @@ TEST(InsightsPresenter, RuleLinesCarryTheThresholdsInForce) {
   EXPECT_TRUE(lines[0].startsWith(QStringLiteral("CPU usage above 85%"))) << lines[0].toStdString();
   EXPECT_TRUE(lines[0].contains(QStringLiteral("10 min")));
   EXPECT_TRUE(lines[1].contains(QStringLiteral("5 min")));
-  EXPECT_EQ(lines[3], QStringLiteral("Startup volume projected to fill within 30 days (needs 6 hours of "
-                                     "one fall: space freed starts a new one unless the fall goes on at the "
-                                     "same rate; space freed about daily counts in the net fall)"));
+  EXPECT_EQ(lines[3],
+            QStringLiteral("The system volume (/) projected to fill within 30 days (needs 6 hours of "
+                           "one fall: space freed starts a new one unless the fall goes on at the "
+                           "same rate; space freed about daily counts in the net fall)"));
   EXPECT_EQ(lines[5], QStringLiteral("A process holding a full core for 30 s, 3 times or more"));
   EXPECT_EQ(lines[6], QStringLiteral("Thermal state Serious or Critical for a minute or more"));
   EXPECT_TRUE(InsightsPresenter::ruleLines(IntelligenceThresholds{}, kFormat, false)[6].contains(
@@ -158,10 +159,9 @@ TEST(InsightsPage, EmptyFindingsShowNothingToReportAndNoAnalysedCaption) {
   EXPECT_FALSE(page.findChild<QLabel*>(QStringLiteral("insights.analysed"))->isVisibleTo(&page));
   EXPECT_EQ(
       page.findChild<QLabel*>(QStringLiteral("insights.rule4"))->text(),
-      QStringLiteral(
-          "Startup volume projected to fill within 30 days (needs 6 hours of one fall: space "
-          "freed starts a new one unless the fall goes on at the same rate; space freed about daily counts "
-          "in the net fall)"));
+      QStringLiteral("The system volume (/) projected to fill within 30 days (needs 6 hours of one fall: "
+                     "space freed starts a new one unless the fall goes on at the same rate; space freed "
+                     "about daily counts in the net fall)"));
 
   // Thresholds rewrite the lines at once.
   IntelligenceThresholds thresholds;

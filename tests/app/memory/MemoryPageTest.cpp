@@ -146,9 +146,14 @@ TEST(MemoryPagePresenter, PressureWordsAndChartRange) {
   }
   EXPECT_EQ(MemoryPagePresenter::chartDomain(16 * kGiB), (ChartRange{0, 16.0 * kGiB}));
   EXPECT_FALSE(MemoryPagePresenter::chartDomain(0));  // follows the data
-  EXPECT_EQ(MemoryPagePresenter::subtitle(16 * kGiB, kFormat),
-            kFormat.bytes(16.0 * kGiB, true) + " installed");
+  EXPECT_EQ(MemoryPagePresenter::subtitle(16 * kGiB, kFormat), kFormat.bytes(16.0 * kGiB, true) + " usable");
   EXPECT_FALSE(MemoryPagePresenter::subtitle(0, kFormat));
+  // In a group with a memory limit: whose figure the usable memory is, and the group's limit.
+  OwnScope limited;
+  limited.memoryLimit = 4 * kGiB;
+  EXPECT_EQ(MemoryPagePresenter::subtitle(16 * kGiB, kFormat, limited),
+            kFormat.bytes(16.0 * kGiB, true) + " usable · whole machine; this group may use " +
+                kFormat.bytes(4.0 * kGiB, true));
 }
 
 TEST(MemoryPage, BeforeTheFirstSnapshotBadgeBarAndMeterAreLeftOut) {

@@ -1,3 +1,4 @@
+#include "metrics/Metric.h"
 #include "model/HistoryRange.h"
 #include "settings/AppearanceChoice.h"
 #include "settings/DensityChoice.h"
@@ -24,7 +25,7 @@ class ShoutingTranslator : public QTranslator {
     if (QByteArrayView(context) != "KIVO") return {};
     const QString text = QString::fromUtf8(source);
     if (text == QStringLiteral("Charging") || text == QStringLiteral("7 days") ||
-        text == QStringLiteral("%1 of %2")) {
+        text == QStringLiteral("Chip") || text == QStringLiteral("%1 of %2")) {
       return text == QStringLiteral("%1 of %2") ? QStringLiteral("%2 HAS %1") : text.toUpper();
     }
     return {};
@@ -47,6 +48,38 @@ TEST_F(WithTranslator, TextsAreLookedUpAtTheTimeOfTheCall) {
   EXPECT_EQ(HistoryRanges::title(HistoryRange::day), QStringLiteral("24 hours"));  // no translation: the key
   // The translated format may reorder its placeholders.
   EXPECT_EQ(tr("%1 of %2", QStringLiteral("a"), QStringLiteral("b")), QStringLiteral("b HAS a"));
+}
+
+// Keys naming another system's idea of a thing read in Linux's words, unless a translation
+// answers them; the key itself (what reports and the catalogue keep) is unchanged.
+TEST(Localized, KeysOfAnotherSystemReadInLinuxWords) {
+  const struct {
+    const char* key;
+    const char* shown;
+  } cases[] = {
+      {"Wired memory", "Kernel and locked memory"},
+      {"App memory", "App and shared memory"},
+      {"App memory + wired + compressed.", "App and shared memory + kernel and locked memory + compressed."},
+      {"Startup volume available", "Space available on /"},
+      {"Chip", "Processor"},
+      {"Memory used", "Memory used"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(tr(c.key), QString::fromUtf8(c.shown)) << c.key;
+    EXPECT_EQ(translated(QString::fromUtf8(c.key)), QString::fromUtf8(c.shown)) << c.key;
+  }
+  EXPECT_EQ(MetricCatalog::descriptor(MetricID::memWired).name, QStringLiteral("Wired memory"));
+  for (const MetricID metric : Metric::allCases()) {
+    const MetricDescriptor& d = MetricCatalog::descriptor(metric);
+    for (const QString& shown : {translated(d.name), translated(d.method)}) {
+      for (const char* word : {"Wired", "+ wired", "Startup", "startup"})
+        EXPECT_FALSE(shown.contains(QLatin1String(word))) << shown.toStdString();
+    }
+  }
+}
+
+TEST_F(WithTranslator, ATranslationWinsOverTheLinuxWording) {
+  EXPECT_EQ(tr("Chip"), QStringLiteral("CHIP"));
 }
 
 TEST(Localized, FillsPlaceholdersInOnePass) {

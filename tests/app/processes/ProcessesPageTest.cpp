@@ -73,7 +73,9 @@ class FakeActions final : public ProcessActions {
     calls.push_back({action, pid, startTicks});
     return result;
   }
+  bool endsAnyUsersProcess() const override { return administrator; }
   bool result = true;
+  bool administrator = false;
   std::vector<Call> calls;
 };
 
@@ -226,6 +228,51 @@ TEST(ProcessesPage, SelectionAndScrollSurviveEverySample) {
   EXPECT_EQ(rig.viewSelection(), 300);
 }
 
+// A first click on a figure's header puts the largest first, on a name's A first; a second
+// click on the same header turns the order round.
+TEST(ProcessesPage, AFirstClickSortsFiguresLargestFirstAndNamesFromA) {
+  ProcessesPageRig rig;
+  rig.page->resize(1440, 900);
+  rig.page->show();
+  ProcessRecord small = mine(7, QStringLiteral("zsh"), 1.0);
+  small.memory = 10'000'000;
+  small.threads = 1;
+  ProcessRecord large = mine(8, QStringLiteral("atom"), 50.0);
+  large.memory = 900'000'000;
+  large.threads = 40;
+  ProcessRecord middle = mine(9, QStringLiteral("make"), 9.0);
+  middle.memory = 200'000'000;
+  middle.threads = 4;
+  rig.ingest(sampleOf({small, large, middle}));
+  QCoreApplication::processEvents();
+  QHeaderView* header = rig.page->tableView()->horizontalHeader();
+  const auto click = [&](ProcessColumn column) {
+    const int section = static_cast<int>(column);
+    const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                    header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+  };
+  const auto first = [&] { return rig.page->tableModel().rows().front().record.pid; };
+  const struct {
+    ProcessColumn column;
+    Qt::SortOrder order;
+    std::int32_t top;
+  } clicks[] = {
+      {ProcessColumn::memory, Qt::DescendingOrder, 8},  // from CPU: largest first
+      {ProcessColumn::name, Qt::AscendingOrder, 8},     // "atom"
+      {ProcessColumn::threads, Qt::DescendingOrder, 8},
+      {ProcessColumn::threads, Qt::AscendingOrder, 7},  // the same header again: smallest first
+      {ProcessColumn::user, Qt::AscendingOrder, 7},
+      {ProcessColumn::cpu, Qt::DescendingOrder, 8},
+  };
+  for (const auto& c : clicks) {
+    click(c.column);
+    EXPECT_EQ(header->sortIndicatorSection(), static_cast<int>(c.column));
+    EXPECT_EQ(header->sortIndicatorOrder(), c.order) << static_cast<int>(c.column);
+    EXPECT_EQ(first(), c.top) << static_cast<int>(c.column);
+  }
+}
+
 TEST(ProcessesPage, TableModelMovesPersistentIndexesByPid) {
   const ValueFormatter format;
   ProcessTableModel model(format);
@@ -288,6 +335,17 @@ TEST(ProcessesPage, EntriesDependOnOwnerAndTheMonitorItself) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(ProcessEntries::entries(c.record, kMe, self), c.expected) << c.record.pid;
+  // Where the monitor may end any process (run as root), every user's but its own is offered,
+  // and no owner is said to stop it.
+  const std::vector<Case> asRoot = {
+      {theirs(12, QStringLiteral("daemon")), {E::copyPID, E::quit, E::forceQuit}},
+      {mine(11, QStringLiteral("no path")), {E::copyPID, E::quit, E::forceQuit}},
+      {mine(self, QStringLiteral("kivo-monitor")), {E::copyPID}},
+  };
+  for (const Case& c : asRoot) {
+    EXPECT_EQ(ProcessEntries::entries(c.record, kMe, self, true), c.expected) << c.record.pid;
+    EXPECT_EQ(ProcessEntries::ownerNote(c.record, kMe, false, true), std::nullopt) << c.record.pid;
+  }
 
   const ProcessRecord editor = mine(410, QStringLiteral("editor"));
   EXPECT_EQ(ProcessEntries::confirmationTitle(ProcessAction::quit, editor),

@@ -831,8 +831,8 @@ TEST(ShellWindow, PagesWaitForTheMachineReadingsAndTheWindowDoesNot) {
   EXPECT_EQ(root->section(), AppSection::memory);
   bool named = false;
   for (const QLabel* label : root->page()->findChildren<QLabel*>())
-    named = named || label->text().endsWith(QStringLiteral(" installed"));
-  EXPECT_TRUE(named) << "the page is built over the readings: it names the installed memory";
+    named = named || label->text().endsWith(QStringLiteral(" usable"));
+  EXPECT_TRUE(named) << "the page is built over the readings: it names the usable memory";
   ASSERT_TRUE(shell.settingsWindow());
   EXPECT_TRUE(shell.settingsWindow()->isVisible());
   EXPECT_TRUE(dashboard->page());

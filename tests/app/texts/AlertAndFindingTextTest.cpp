@@ -30,8 +30,7 @@ TEST(AlertText, RuleOnTotalCPU) {
 
 TEST(AlertText, ABelowRuleOnFreeDiskSpaceReadsDecimalBytes) {
   const AlertRule disk = rule(MetricID::diskFree, AlertComparison::below, 2e10, 60);
-  EXPECT_EQ(AlertText::title(disk),
-            QStringLiteral("%1 is low").arg(MetricCatalog::descriptor(MetricID::diskFree).name));
+  EXPECT_EQ(AlertText::title(disk), QStringLiteral("Space available on / is low"));
   EXPECT_EQ(AlertText::condition(disk, kFormat),
             QStringLiteral("below %1 for %2").arg(kFormat.bytes(2e10, false), kFormat.duration(60)));
   EXPECT_EQ(AlertText::formatted(2e10, MetricID::diskFree, kFormat), QStringLiteral("20.0 GB"));
@@ -103,7 +102,7 @@ TEST(FindingText, TitlesDependOnKindDirectionAndSubject) {
   spikes.subject = QStringLiteral("cc1plus %1");
   EXPECT_EQ(FindingText::title(spikes), QStringLiteral("“cc1plus %1” repeatedly used a full core"));
   EXPECT_EQ(FindingText::title(finding(FindingKind::diskExhaustion, 1)),
-            QStringLiteral("Startup volume is filling up"));
+            QStringLiteral("The system volume (/) is filling up"));
 }
 
 TEST(FindingText, ExplanationsFillTheirFigures) {

@@ -443,3 +443,42 @@ TEST(AlertRule, MatchesIsStrictAndNaNNeverMatches) {
 }
 
 }  // namespace
+
+// A firing of an earlier run, given by its wall date, holds the cooldown on this run's clock:
+// "now" on the monotonic clock (a fresh boot starts it low) is the wall date `at(0)`.
+TEST(AlertEngineRestore, AStoredFiringKeepsTheCooldownAcrossARestart) {
+  const std::unordered_map<MetricID, double> high{{MetricID::cpuTotal, 95}};
+  struct Case {
+    const char* name;
+    double firedAgo;       // seconds before the restart, by the wall clock
+    double firstFiringAt;  // seconds after the restart the rule may fire (cooldown 900)
+  };
+  const Case cases[] = {
+      {"fired 300 s before: quiet for 600 s more", 300, 600},
+      {"fired 900 s before: fires at once", 900, 0},
+      {"fired a day before: fires at once", 86400, 0},
+      {"dated after the restart (clock stepped back): counts as now", -120, 900},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const AlertRule rule = cpuRule(0, 900);
+    AlertEngine engine({rule});
+    const double start = 5;  // monotonic seconds after boot
+    const AlertEngine::Firing firing{rule.id, at(-c.firedAgo)};
+    engine.restoreLastFirings(std::span(&firing, 1), start, at(0));
+    double firedAt = -1;
+    for (double t = 0; t <= 1000 && firedAt < 0; t += 10) {
+      if (!engine.evaluate(high, start + t, at(t)).empty()) firedAt = t;
+    }
+    EXPECT_EQ(firedAt, c.firstFiringAt);
+  }
+  // A firing of a rule that is gone, or older than one this run saw, changes nothing.
+  const AlertRule rule = cpuRule(0, 900);
+  AlertEngine engine({rule});
+  EXPECT_EQ(engine.evaluate(high, 100, at(100)).size(), 1u);  // fires at 100
+  const AlertEngine::Firing older[] = {{rule.id, at(-500)}, {QUuid::createUuid(), at(99)}};
+  engine.restoreLastFirings(older, 101, at(101));
+  EXPECT_TRUE(engine.evaluate({{MetricID::cpuTotal, 10}}, 102, at(102)).size() == 1u);  // resolves
+  EXPECT_TRUE(engine.evaluate(high, 990, at(990)).empty()) << "the cooldown still runs from 100";
+  EXPECT_EQ(engine.evaluate(high, 1000, at(1000)).size(), 1u);
+}

@@ -367,6 +367,45 @@ TEST(EngineTick, SnoozeLastsItsLengthAcrossAStepOfTheWallClock) {
   EXPECT_EQ(alerts[0].date, kStart.addSecs(110 - 3600));
 }
 
+// A rule fires, the program quits and starts again within the rule's cooldown while the problem
+// goes on: the new engine reads the firing from the history and does not notify a second time.
+TEST(EngineTick, ACooldownOutlivesARestartThroughTheStoredFiring) {
+  AlertRule rule;
+  rule.id = QUuid::createUuid();
+  rule.metric = MetricID::cpuTotal;
+  rule.comparison = AlertComparison::above;
+  rule.threshold = 90;
+  rule.duration = 0;
+  rule.cooldown = 900;
+  rule.severity = Severity::warning;
+  Harness first(true, {}, {rule});
+  first.script->cpu = cpuSample(0.6, 0.325);  // 92.5 %
+  ASSERT_EQ(first.tick(50'000, 0)->alerts.size(), 1u);
+  first.engine->stop();
+
+  // The next run: the same history, a monotonic clock that started again (a reboot), 300 s later.
+  Harness second(false, {}, {rule});
+  second.store = first.store;
+  second.engine =
+      std::make_unique<TelemetryEngine>(second.store, TelemetryConfiguration{}, std::vector<AlertRule>{rule},
+                                        std::make_unique<FakeSources>(second.script));
+  second.subscription = second.engine->snapshots();
+  second.script->cpu = cpuSample(0.6, 0.325);
+  second.engine->restoreLastFirings();
+  for (const double t : {300.0, 600.0, 890.0}) {
+    EXPECT_TRUE(second.tick(10 + t - 300, t)->alerts.empty()) << "still cooling down at " << t;
+  }
+  const auto snapshot = second.tick(10 + 900 - 300, 900);
+  ASSERT_EQ(snapshot->alerts.size(), 1u) << "900 s after the first firing";
+  EXPECT_EQ(second.events(EventKind::alert).size(), 2u);
+
+  // Without the stored firing (a history that never saw it), the rule fires at once.
+  Harness fresh(true, {}, {rule});
+  fresh.script->cpu = cpuSample(0.6, 0.325);
+  fresh.engine->restoreLastFirings();
+  EXPECT_EQ(fresh.tick(10, 300)->alerts.size(), 1u);
+}
+
 TEST(EngineTick, BestEffortOffLeavesOutTheGpu) {
   TelemetryConfiguration configuration;
   configuration.bestEffortMetrics = false;

@@ -286,6 +286,12 @@ TEST(NetworkCollector, ALinksKindComesFromNetlinkNotItsName) {
       {"no netlink: the name decides", {}, InterfaceKind::ethernet, 1000 + 5000},
       {"a veth", {{"eth7", "veth"}, {"wg0", "wireguard"}}, InterfaceKind::other, 1000},
       {"a bridge", {{"eth7", "bridge"}}, InterfaceKind::bridge, 1000},
+      {"an ifb", {{"eth7", "ifb"}}, InterfaceKind::other, 1000},
+      {"a geneve tunnel end", {{"eth7", "geneve"}}, InterfaceKind::other, 1000},
+      {"a vrf", {{"eth7", "vrf"}}, InterfaceKind::other, 1000},
+      {"a macsec link", {{"eth7", "macsec"}}, InterfaceKind::other, 1000},
+      {"a vcan", {{"eth7", "vcan"}}, InterfaceKind::other, 1000},
+      {"a WireGuard link", {{"eth7", "wireguard"}}, InterfaceKind::tunnel, 1000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -3,6 +3,7 @@
 #include "design/BareLayout.h"
 #include "design/KeyValueRow.h"
 #include "design/MemoryBar.h"
+#include "design/MemoryLegend.h"
 #include "design/PressureBadge.h"
 #include "design/Readout.h"
 #include "design/ToneLabel.h"
@@ -24,6 +25,8 @@ MemoryWidget::MemoryWidget(MonitorModel& model, WidgetSize size, QWidget* parent
       figures_, WidgetParts::figureWithCaption(figures_, readout_, caption_, 28), pressure_));
   memoryBar_ = new MemoryBar(figures_);
   inner->addWidget(memoryBar_);
+  legend_ = new MemoryLegend(figures_);
+  inner->addWidget(legend_);
   swap_ = new KeyValueRow(kivo::tr("Swap used"), std::nullopt, std::nullopt, std::nullopt, figures_);
   inner->addWidget(swap_);
   inner->addStretch(1);
@@ -41,6 +44,7 @@ void MemoryWidget::refresh() {
   WidgetParts::setCaption(caption_, state.caption);
   pressure_->setLevel(state.pressure);
   memoryBar_->setMemory(*model().snapshot()->memory);
+  legend_->setMemory(*model().snapshot()->memory);
   swap_->setVisible(state.swapShown);
   swap_->setValue(state.swapUsed);
 }

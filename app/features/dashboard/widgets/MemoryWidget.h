@@ -6,6 +6,7 @@ namespace kivo {
 
 class KeyValueRow;
 class MemoryBar;
+class MemoryLegend;
 class PressureBadge;
 class Readout;
 class ToneLabel;
@@ -25,6 +26,7 @@ class MemoryWidget : public WidgetView {
   ToneLabel* caption_ = nullptr;
   PressureBadge* pressure_ = nullptr;
   MemoryBar* memoryBar_ = nullptr;
+  MemoryLegend* legend_ = nullptr;
   KeyValueRow* swap_ = nullptr;
 };
 

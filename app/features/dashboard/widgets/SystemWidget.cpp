@@ -2,7 +2,9 @@
 
 #include "design/KeyValueRow.h"
 #include "features/dashboard/WidgetPresenter.h"
+#include "model/MonitorModel.h"
 #include "texts/Localized.h"
+#include "texts/ScopeText.h"
 
 #include <QBoxLayout>
 #include <QDateTime>
@@ -14,7 +16,8 @@ SystemWidget::SystemWidget(MonitorModel& model, WidgetSize size, QWidget* parent
   auto* layout = columnLayout();
   const char* keys[] = {"Uptime", "Processes", "Load average (1 min)", "Model"};
   for (std::size_t i = 0; i < rows_.size(); ++i) {
-    rows_[i] = new KeyValueRow(kivo::tr(keys[i]), std::nullopt, std::nullopt, std::nullopt, column());
+    rows_[i] = new KeyValueRow(ScopeText::label(keys[i], model.ownScope()), std::nullopt, std::nullopt,
+                               std::nullopt, column());
     layout->addWidget(rows_[i]);
   }
   layout->addStretch(1);

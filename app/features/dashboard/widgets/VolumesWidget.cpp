@@ -25,6 +25,9 @@ VolumesWidget::VolumesWidget(MonitorModel& model, WidgetSize size, QWidget* pare
     inner->addWidget(block.meter);
     layout->addWidget(block.block);
   }
+  more_ = new ToneLabel(QString(), Typeface::caption(), Palette::textSecondary, column());
+  more_->setObjectName(QStringLiteral("dashboard.volumes.more"));
+  layout->addWidget(more_);
   waiting_ = addWaiting();
   layout->addStretch(0);
   refresh();
@@ -41,8 +44,12 @@ void VolumesWidget::refresh() {
     const WidgetPresenter::VolumeLine& line = state.lines[i];
     block.line->setTexts(line.name, line.available);
     block.meter->setFraction(line.meter.fraction);
-    block.meter->setColor(line.meter.danger ? Palette::danger : accent);
+    block.meter->setColor(line.meter.danger    ? Palette::danger
+                          : line.meter.neutral ? Palette::textTertiary
+                                               : accent);
   }
+  more_->setText(state.more);
+  more_->setVisible(!state.more.isEmpty());
 }
 
 }  // namespace kivo

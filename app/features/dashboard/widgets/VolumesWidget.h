@@ -28,6 +28,7 @@ class VolumesWidget : public WidgetView {
   };
   std::array<Block, 3> blocks_{};
   ToneLabel* waiting_ = nullptr;
+  ToneLabel* more_ = nullptr;
 };
 
 }  // namespace kivo
