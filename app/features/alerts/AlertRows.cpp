@@ -147,8 +147,8 @@ void AlertHistoryRow::update(const HistoryRowState& state) {
   date_->setText(state.date);
   QStringList spoken{state.name};
   if (state.condition) spoken.append(*state.condition);
-  if (state.severity) spoken.append(*state.severity);
   spoken << state.state;
+  if (state.severity) spoken << *state.severity;
   if (state.value) spoken << *state.value;
   spoken << state.date;
   Accessibility::setName(this, spoken.join(QStringLiteral(", ")));

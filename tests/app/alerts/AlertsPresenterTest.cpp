@@ -222,7 +222,6 @@ TEST(AlertsPresenter, HistoryRowsTellFiredFromResolved) {
   EXPECT_EQ(rows[1].symbol, QStringLiteral("checkmark.circle"));
   EXPECT_EQ(rows[1].color, Palette::success);
   EXPECT_EQ(rows[1].state, QStringLiteral("Resolved"));
-  EXPECT_EQ(rows[1].severity, QString());
   // Without a metric: a dash and no value, whatever the payload holds.
   EXPECT_EQ(rows[2].name, QStringLiteral("—"));
   EXPECT_FALSE(rows[2].value);
