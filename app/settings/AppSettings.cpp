@@ -1,5 +1,6 @@
 #include "settings/AppSettings.h"
 
+#include "settings/DashboardPresets.h"
 #include "settings/SettingCodecs.h"
 #include "settings/SettingFields.h"
 #include "settings/SettingsLog.h"
@@ -22,13 +23,6 @@ using StoredValue::compact;
 using StoredValue::identifier;
 using StoredValue::text;
 
-std::vector<DashboardPreset> userPresets(const std::vector<DashboardPreset>& presets) {
-  std::vector<DashboardPreset> users;
-  std::copy_if(presets.begin(), presets.end(), std::back_inserter(users),
-               [](const DashboardPreset& preset) { return !preset.isBuiltIn; });
-  return users;
-}
-
 template <typename T>
 bool change(T& field, const T& value) {
   if (field == value) return false;
@@ -42,25 +36,6 @@ const QString AppSettings::kDefaultLatencyHost = QStringLiteral("1.1.1.1");
 
 std::vector<MenuBarItem> AppSettings::defaultMenuBarItems() {
   return {MenuBarItem::cpu, MenuBarItem::memory, MenuBarItem::network};
-}
-
-QByteArray AppSettings::encodeMenuBarItems(const std::vector<MenuBarItem>& items) {
-  return SettingCodecs::encodeMenuBarItems(items);
-}
-std::optional<std::vector<MenuBarItem>> AppSettings::decodeMenuBarItems(const QByteArray& data) {
-  return SettingCodecs::decodeMenuBarItems(data);
-}
-QByteArray AppSettings::encodePresets(const std::vector<DashboardPreset>& presets) {
-  return SettingCodecs::encodePresets(presets);
-}
-std::optional<std::vector<DashboardPreset>> AppSettings::decodePresets(const QByteArray& data) {
-  return SettingCodecs::decodePresets(data);
-}
-QByteArray AppSettings::encodeOverrides(const Overrides& overrides) {
-  return SettingCodecs::encodeOverrides(overrides);
-}
-std::optional<AppSettings::Overrides> AppSettings::decodeOverrides(const QByteArray& data) {
-  return SettingCodecs::decodeOverrides(data);
 }
 
 // How a setting is stored, which tells how a launch argument (always a text) is read for it and
@@ -284,21 +259,17 @@ const std::vector<AppSettings::Descriptor>& AppSettings::descriptors() {
       setting(QStringLiteral("latencyHost"), &AppSettings::latencyHost_, &AppSettings::latencyHostChanged,
               Codec<QString>{Form::text, kDefaultLatencyHost, strict(text),
                              [](const QString& host) { return QVariant(host); }}),
-      setting(kBuiltInOverrides, &AppSettings::builtInOverrides_, &AppSettings::builtInOverridesChanged,
-              Codec<Overrides>{
-                  Form::json, Overrides(),
-                  [](const QVariant& stored, const QString& key, bool& adjusted) {
-                    std::optional<Overrides> overrides = stored.typeId() == QMetaType::QByteArray
-                                                             ? decodeOverrides(stored.toByteArray())
-                                                             : std::nullopt;
-                    if (!overrides) return overrides;
-                    for (auto& [id, widgets] : *overrides) {
-                      const auto shipped = DashboardPreset::builtIn(id);
-                      adjusted |= capWidgets(key, shipped ? shipped->name : UuidText::format(id), widgets);
-                    }
-                    return overrides;
-                  },
-                  [](const Overrides& overrides) { return QVariant(encodeOverrides(overrides)); }}),
+      setting(
+          kBuiltInOverrides, &AppSettings::builtInOverrides_, &AppSettings::builtInOverridesChanged,
+          Codec<Overrides>{Form::json, Overrides(),
+                           [](const QVariant& stored, const QString& key, bool& adjusted) {
+                             std::optional<Overrides> overrides = stored.typeId() == QMetaType::QByteArray
+                                                                      ? decodeOverrides(stored.toByteArray())
+                                                                      : std::nullopt;
+                             if (overrides) adjusted = DashboardPresets::capOverrides(key, *overrides);
+                             return overrides;
+                           },
+                           [](const Overrides& overrides) { return QVariant(encodeOverrides(overrides)); }}),
       {kPresets, Form::json, &AppSettings::presetsChanged, &AppSettings::loadPresets,
        [](AppSettings& s) { s.writePresets(); },
        [](const AppSettings& s) -> const void* { return &s.presets_; }},
@@ -318,41 +289,12 @@ bool AppSettings::loadPresets(AppSettings& s) {
       [](const QVariant& value, const QString& key, bool& adjusted) {
         auto stored =
             value.typeId() == QMetaType::QByteArray ? decodePresets(value.toByteArray()) : std::nullopt;
-        if (!stored) return stored;
-        if (stored->size() > kMaxUserPresets) {
-          adjusted = true;
-          qCWarning(
-              settingsLog,
-              "The setting %s holds %zu dashboards; the first %zu are used, and the %zu others are left out.",
-              qUtf8Printable(key), stored->size(), kMaxUserPresets, stored->size() - kMaxUserPresets);
-          stored->erase(stored->begin() + kMaxUserPresets, stored->end());
-        }
-        for (auto& preset : *stored) adjusted |= capWidgets(key, preset.name, preset.widgets);
+        if (stored) adjusted = DashboardPresets::capUsers(key, *stored);
         return stored;
       },
       {}};
-  std::vector<DashboardPreset> presets = DashboardPreset::builtIn();
-  for (auto& preset : presets) {
-    if (const auto it = s.builtInOverrides_.find(preset.id); it != s.builtInOverrides_.end())
-      preset.widgets = it->second;
-  }
-  if (auto stored = s.read(*descriptor(kPresets), users))
-    presets.insert(presets.end(), std::make_move_iterator(stored->begin()),
-                   std::make_move_iterator(stored->end()));
-  return change(s.presets_, presets);
-}
-
-// Every widget is built and laid out on the GUI thread: ten thousand of them froze the window.
-bool AppSettings::capWidgets(const QString& key, const QString& dashboard,
-                             std::vector<WidgetConfig>& widgets) {
-  if (widgets.size() <= kMaxWidgets) return false;
-  qCWarning(settingsLog,
-            "The setting %s holds %zu widgets for the dashboard \"%s\"; the first %zu are used, and the %zu "
-            "others are left out.",
-            qUtf8Printable(key), widgets.size(), qUtf8Printable(dashboard), kMaxWidgets,
-            widgets.size() - kMaxWidgets);
-  widgets.erase(widgets.begin() + kMaxWidgets, widgets.end());
-  return true;
+  auto stored = s.read(*descriptor(kPresets), users).value_or(std::vector<DashboardPreset>());
+  return change(s.presets_, DashboardPresets::compose(s.builtInOverrides_, std::move(stored)));
 }
 
 QList<AppSettings::Signal> AppSettings::takeStored() {
@@ -477,7 +419,7 @@ void AppSettings::write(const QString& key, const QVariant& value) {
 }
 
 void AppSettings::writePresets() {
-  const auto users = userPresets(presets_);
+  const auto users = DashboardPresets::users(presets_);
   const QByteArray data = encodePresets(users);
   const auto back = decodePresets(data);
   if (back && *back == users) write(kPresets, data);
@@ -488,67 +430,39 @@ void AppSettings::writeOverrides() {
 }
 
 DashboardPreset AppSettings::preset(const QUuid& id) const {
-  const auto it = std::find_if(presets_.begin(), presets_.end(), [&](const auto& p) { return p.id == id; });
-  if (it != presets_.end()) return *it;
-  if (!presets_.empty()) return presets_.front();
-  return *DashboardPreset::builtIn(DashboardPreset::overviewID);
+  return DashboardPresets::find(presets_, id);
 }
 
-// Both operations change their state and write it before telling anyone, so an observer that
-// reacts by editing presets cannot invalidate what is still to be done here.
+// Each edit changes the state and writes it before telling anyone, so an observer that reacts
+// by editing presets cannot invalidate what is still to be done here.
+void AppSettings::tell(DashboardPresets::Changed changed) {
+  if (changed.presets) writePresets();
+  if (changed.overrides) writeOverrides();
+  if (changed.presets) emit presetsChanged();
+  if (changed.overrides) emit builtInOverridesChanged();
+}
+
 void AppSettings::updateWidgets(const std::vector<WidgetConfig>& widgets, const QUuid& presetID) {
   rereadStored();
-  const auto it =
-      std::find_if(presets_.begin(), presets_.end(), [&](const auto& p) { return p.id == presetID; });
-  if (it == presets_.end()) return;
-  const bool presetsMoved = change(it->widgets, widgets);
-  bool overridesMoved = false;
-  if (it->isBuiltIn) {
-    const auto entry = builtInOverrides_.find(presetID);
-    overridesMoved = entry == builtInOverrides_.end() || entry->second != widgets;
-    if (overridesMoved) builtInOverrides_[presetID] = widgets;
-  }
-  if (presetsMoved) writePresets();
-  if (overridesMoved) writeOverrides();
-  if (presetsMoved) emit presetsChanged();
-  if (overridesMoved) emit builtInOverridesChanged();
+  tell(DashboardPresets(presets_, builtInOverrides_).updateWidgets(widgets, presetID));
 }
 
 void AppSettings::resetBuiltIn(const QUuid& presetID) {
   rereadStored();
-  auto shipped = DashboardPreset::builtIn(presetID);
-  if (!shipped) return;
-  const auto it =
-      std::find_if(presets_.begin(), presets_.end(), [&](const auto& p) { return p.id == presetID; });
-  if (it == presets_.end()) return;
-  const bool overridesMoved = builtInOverrides_.erase(presetID) > 0;
-  *it = std::move(*shipped);
-  if (overridesMoved) writeOverrides();
-  writePresets();
-  if (overridesMoved) emit builtInOverridesChanged();
-  emit presetsChanged();
+  tell(DashboardPresets(presets_, builtInOverrides_).resetBuiltIn(presetID));
 }
 
 QUuid AppSettings::duplicatePreset(const QUuid& presetID, const QString& name) {
   rereadStored();
-  const DashboardPreset source = preset(presetID);
-  DashboardPreset copy{QUuid::createUuid(), name, {}, false};
-  copy.widgets.reserve(source.widgets.size());
-  for (const auto& widget : source.widgets) copy.widgets.emplace_back(widget.kind, widget.size);
-  presets_.push_back(copy);
-  writePresets();
-  emit presetsChanged();
-  return copy.id;
+  const QUuid id = DashboardPresets(presets_, builtInOverrides_).duplicate(presetID, name);
+  tell({.presets = true});
+  return id;
 }
 
 void AppSettings::deletePreset(const QUuid& presetID) {
   rereadStored();
-  const auto it =
-      std::find_if(presets_.begin(), presets_.end(), [&](const auto& p) { return p.id == presetID; });
-  if (it == presets_.end() || it->isBuiltIn) return;
-  std::erase_if(presets_, [&](const DashboardPreset& p) { return p.id == presetID; });
-  writePresets();
-  emit presetsChanged();
+  if (!DashboardPresets(presets_, builtInOverrides_).remove(presetID)) return;
+  tell({.presets = true});
   if (selectedPreset_ == presetID) setSelectedPreset(DashboardPreset::overviewID);
 }
 

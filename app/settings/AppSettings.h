@@ -4,7 +4,7 @@
 #include "analysis/IntelligenceThresholds.h"
 #include "scheduler/TelemetryConfiguration.h"
 #include "settings/AppearanceChoice.h"
-#include "settings/DashboardPreset.h"
+#include "settings/DashboardPresets.h"
 #include "settings/DensityChoice.h"
 #include "settings/MenuBarItem.h"
 #include "settings/Preferences.h"
@@ -52,14 +52,14 @@ namespace kivo {
 // named on standard error. A value written by hand as plain JSON is read as that JSON. What was replaced
 // stays stored too; the first write of that setting keeps it under "<key>.unreadable" (or
 // "<key>.unreadable.N" when an earlier one is kept there), so it is never lost; so do the widgets
-// and dashboards past kMaxWidgets and kMaxUserPresets. A launch argument, always a text, is read
-// as the type its setting keeps ("-showMenuBar NO"). Assigning the value a setting already has
-// writes nothing and signals nothing.
+// and dashboards past DashboardPresets::kMaxWidgets and kMaxUserPresets. A launch argument, always a text, is
+// read as the type its setting keeps ("-showMenuBar NO"). Assigning the value a setting already has writes
+// nothing and signals nothing.
 class AppSettings : public QObject {
   Q_OBJECT
 
  public:
-  using Overrides = std::map<QUuid, std::vector<WidgetConfig>>;
+  using Overrides = DashboardPresets::Overrides;
 
   // Reads every setting; writes nothing. The domain must outlive the settings.
   explicit AppSettings(Preferences& defaults, QObject* parent = nullptr);
@@ -110,24 +110,11 @@ class AppSettings : public QObject {
   // Removes a user preset; a selected one hands the selection back to Overview.
   void deletePreset(const QUuid& presetID);
 
-  // The most widgets read for one dashboard, and user dashboards read; what a hand-made file
-  // holds beyond is said, left out, and kept aside at the first write.
-  static constexpr std::size_t kMaxWidgets = 100;
-  static constexpr std::size_t kMaxUserPresets = 100;
-
   static const QString kDefaultLatencyHost;
   // The key of every setting (what a "-KEY VALUE" launch argument may name), in the order they
   // are read.
   static const QStringList& keys();
   static std::vector<MenuBarItem> defaultMenuBarItems();
-
-  // The stored forms, for the settings' own round trip and for tests.
-  static QByteArray encodeMenuBarItems(const std::vector<MenuBarItem>& items);
-  static std::optional<std::vector<MenuBarItem>> decodeMenuBarItems(const QByteArray& data);
-  static QByteArray encodePresets(const std::vector<DashboardPreset>& presets);
-  static std::optional<std::vector<DashboardPreset>> decodePresets(const QByteArray& data);
-  static QByteArray encodeOverrides(const Overrides& overrides);
-  static std::optional<Overrides> decodeOverrides(const QByteArray& data);
 
  signals:
   void telemetryChanged();
@@ -171,9 +158,9 @@ class AppSettings : public QObject {
   // that changed it.
   void load(const QString& key, QList<Signal>* changed);
   QList<Signal> takeStored();
-  // Cuts widgets to kMaxWidgets, saying so; true when it did.
-  static bool capWidgets(const QString& key, const QString& dashboard, std::vector<WidgetConfig>& widgets);
   void tell(const QList<Signal>& changed, bool engine);
+  // Writes, then signals, what a preset edit changed.
+  void tell(DashboardPresets::Changed changed);
   // Takes the domain's save and read errors, signalling a change.
   void takeErrors();
   // The change of one setting: what was stored meanwhile is taken first, then the caller's

@@ -5,6 +5,7 @@
 #include "settings/JsonFilePreferences.h"
 #include "settings/LaunchArgumentPreferences.h"
 #include "settings/MemoryPreferences.h"
+#include "settings/SettingCodecs.h"
 
 #include "TestSupport.h"
 #include "WaitUntil.h"
@@ -342,16 +343,16 @@ TEST(SettingsWidgetCap, ADashboardReadsAtMostTheCapAndSaysWhatWasLeftOut) {
   for (int i = 0; i < 10'000; ++i) many.emplace_back(WidgetKind::cpu, WidgetSize::small);
   const DashboardPreset mine{QUuid::createUuid(), QStringLiteral("Mine"), many, false};
   MemoryPreferences domain;
-  const QByteArray presets = AppSettings::encodePresets({mine});
-  const QByteArray overrides = AppSettings::encodeOverrides(
+  const QByteArray presets = SettingCodecs::encodePresets({mine});
+  const QByteArray overrides = SettingCodecs::encodeOverrides(
       {{DashboardPreset::compactID, std::vector<WidgetConfig>(many.begin(), many.begin() + 150)}});
   domain.setData(QStringLiteral("presets"), presets);
   domain.setData(QStringLiteral("builtInOverrides"), overrides);
   Warnings said;
   AppSettings settings(domain);
   ASSERT_EQ(settings.presets().size(), 4u);
-  EXPECT_EQ(settings.presets()[3].widgets.size(), AppSettings::kMaxWidgets);
-  EXPECT_EQ(settings.preset(DashboardPreset::compactID).widgets.size(), AppSettings::kMaxWidgets);
+  EXPECT_EQ(settings.presets()[3].widgets.size(), DashboardPresets::kMaxWidgets);
+  EXPECT_EQ(settings.preset(DashboardPreset::compactID).widgets.size(), DashboardPresets::kMaxWidgets);
   ASSERT_EQ(warnings.size(), 2) << warnings.join('\n').toStdString();
   EXPECT_TRUE(warnings.join('\n').contains(QStringLiteral("10000 widgets for the dashboard \"Mine\"")));
   EXPECT_TRUE(warnings.join('\n').contains(QStringLiteral("9900 others are left out")));
@@ -363,14 +364,14 @@ TEST(SettingsWidgetCap, ADashboardReadsAtMostTheCapAndSaysWhatWasLeftOut) {
 
 TEST(SettingsWidgetCap, AtMostTheCapOfUserDashboardsIsRead) {
   std::vector<DashboardPreset> many;
-  for (std::size_t i = 0; i < AppSettings::kMaxUserPresets + 5; ++i)
+  for (std::size_t i = 0; i < DashboardPresets::kMaxUserPresets + 5; ++i)
     many.push_back(
         {QUuid::createUuid(), QString::number(i), {WidgetConfig(WidgetKind::cpu, WidgetSize::small)}, false});
   MemoryPreferences domain;
-  domain.setData(QStringLiteral("presets"), AppSettings::encodePresets(many));
+  domain.setData(QStringLiteral("presets"), SettingCodecs::encodePresets(many));
   Warnings said;
   AppSettings settings(domain);
-  EXPECT_EQ(settings.presets().size(), 3 + AppSettings::kMaxUserPresets);
+  EXPECT_EQ(settings.presets().size(), 3 + DashboardPresets::kMaxUserPresets);
   ASSERT_EQ(warnings.size(), 1);
   EXPECT_TRUE(warnings.front().contains(QStringLiteral("the 5 others are left out")));
 }
