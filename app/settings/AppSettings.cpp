@@ -103,7 +103,7 @@ QVariant AppSettings::stored(const Descriptor& setting) {
     return fromArgument(setting.form, value.toString());
   // A flag reads whatever is stored its own way; a hand-written object there stays as it is.
   if (value.isValid() || setting.form == Form::flag) return value;
-  return defaults_.adoptPlainJson(setting.key);
+  return storage_ ? storage_->adoptPlainJson(setting.key) : QVariant();
 }
 
 template <typename T>
@@ -128,23 +128,26 @@ const QStringList& AppSettings::keys() {
   return all;
 }
 
-AppSettings::AppSettings(Preferences& defaults, QObject* parent) : QObject(parent), defaults_(defaults) {
+AppSettings::AppSettings(Preferences& defaults, QObject* parent)
+    : QObject(parent), defaults_(defaults), storage_(defaults.storage()) {
   for (const Descriptor& setting : descriptors()) load(setting.key, nullptr);
-  saveError_ = defaults_.saveError();
-  readError_ = defaults_.readError();
+  if (!storage_) return;
+  saveError_ = storage_->saveError();
+  readError_ = storage_->readError();
   // A write put off until a while after the last change tells how it went when it is done.
-  defaults_.setSaveObserver([this] { takeErrors(); });
+  storage_->setSaveObserver([this] { takeErrors(); });
 }
 
 AppSettings::~AppSettings() {
-  defaults_.setSaveObserver({});
+  if (storage_) storage_->setSaveObserver({});
 }
 
 void AppSettings::takeErrors() {
-  if (change(saveError_, defaults_.saveError())) emit saveErrorChanged();
+  if (!storage_) return;
+  if (change(saveError_, storage_->saveError())) emit saveErrorChanged();
   // A file read again that no longer parses is said as one found at start; the first write
   // sets it aside, and where it went is told from then on.
-  if (change(readError_, defaults_.readError())) emit readErrorChanged();
+  if (change(readError_, storage_->readError())) emit readErrorChanged();
 }
 
 void AppSettings::load(const QString& key, QList<Signal>* changed) {
@@ -298,7 +301,7 @@ bool AppSettings::loadPresets(AppSettings& s) {
 }
 
 QList<AppSettings::Signal> AppSettings::takeStored() {
-  QStringList keys = defaults_.reread();
+  QStringList keys = storage_ ? storage_->reread() : QStringList();
   // The presets carry the overrides: either read again reads both, the overrides first.
   if (keys.contains(kBuiltInOverrides) || keys.contains(kPresets)) {
     keys.removeAll(kBuiltInOverrides);

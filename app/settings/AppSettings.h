@@ -182,6 +182,7 @@ class AppSettings : public QObject {
   void writeOverrides();
 
   Preferences& defaults_;
+  PreferenceStorage* storage_;  // the file that keeps the domain, if it is kept
   QHash<QString, QVariant> unreadable_;
   QString saveError_;
   QString readError_;

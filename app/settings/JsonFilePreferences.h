@@ -31,7 +31,7 @@ namespace kivo {
 // standard error and stays in lastError() until a write succeeds. A file edited by hand while the program
 // runs is read again before the next write: its valid values are kept, with the changes made here since the
 // last write on top.
-class JsonFilePreferences : public Preferences {
+class JsonFilePreferences : public Preferences, public PreferenceStorage {
  public:
   // A larger file is unreadable: it is not read, and kept aside like any other.
   static constexpr qint64 kMaxFileBytes = 1024 * 1024;
@@ -55,6 +55,7 @@ class JsonFilePreferences : public Preferences {
   QVariant object(const QString& key) const override;
   void apply(const QList<Change>& changes) override;
   QStringList keys() const override { return values_.keys(); }
+  PreferenceStorage* storage() override { return this; }
 
   QString saveError() const override { return saveError_; }
   void saveBeforeQuit() override;

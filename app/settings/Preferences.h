@@ -15,6 +15,8 @@ namespace kivo {
 // A domain of named settings that keeps the type of each value: a Boolean, a number (double),
 // a text or a data blob. Backends: a JSON file (JsonFilePreferences), memory (MemoryPreferences),
 // and a read-only layer of launch arguments over another domain (LaunchArgumentPreferences).
+// What only a stored domain says and does is PreferenceStorage.
+class PreferenceStorage;
 class Preferences {
  public:
   using Change = QPair<QString, QVariant>;
@@ -27,28 +29,8 @@ class Preferences {
   // are converted: integers to double, anything else to text; a non-finite number removes.
   virtual void apply(const QList<Change>& changes) = 0;
   virtual QStringList keys() const = 0;
-  // Why the last write did not reach the disk, or empty once one has; the values stay in
-  // memory either way.
-  virtual QString saveError() const { return {}; }
-  // A value written by hand as plain JSON (an object or an array) where the store keeps data
-  // in its own wrapped form: from now on it reads as that JSON, compact, as data. Invalid
-  // when there is none.
-  virtual QVariant adoptPlainJson(const QString& key) {
-    Q_UNUSED(key);
-    return {};
-  }
-  // Why the stored settings could not be read at start, and where the file is, or will be,
-  // kept aside; empty when they were read.
-  virtual QString readError() const { return {}; }
-  // At quit: changes that could not be saved are tried once more, and said on standard error
-  // if they still cannot be.
-  virtual void saveBeforeQuit() {}
-  // Takes what another program stored since the values were last read or written here; the
-  // keys whose values that changed (an entry this version cannot read counts as a value).
-  virtual QStringList reread() { return {}; }
-  // Called after a write that waited (see JsonFilePreferences::setSaveDelay) was tried, so that
-  // saveError() and readError() can be shown anew; a domain that writes at once never calls it.
-  virtual void setSaveObserver(std::function<void()> observer) { Q_UNUSED(observer); }
+  // What keeps the domain, when it is kept (the settings file); else null.
+  virtual PreferenceStorage* storage() { return nullptr; }
   // Whether the value of key is a launch argument for this run (a text, whatever the setting's
   // type) rather than a stored value.
   virtual bool givenAtLaunch(const QString& key) const {
@@ -82,6 +64,32 @@ class Preferences {
   // Where something unreadable named name is kept: "<name>.unreadable", else the first free
   // "<name>.unreadable.N", so that a second one never overwrites the first.
   static QString unreadableName(const QString& name, const std::function<bool(const QString&)>& taken);
+};
+
+// What a domain kept in a file says and does beyond its values.
+class PreferenceStorage {
+ public:
+  virtual ~PreferenceStorage() = default;
+
+  // Why the last write did not reach the disk, or empty once one has; the values stay in
+  // memory either way.
+  virtual QString saveError() const = 0;
+  // Why the stored settings could not be read at start, and where the file is, or will be,
+  // kept aside; empty when they were read.
+  virtual QString readError() const = 0;
+  // A value written by hand as plain JSON (an object or an array) where the store keeps data
+  // in its own wrapped form: from now on it reads as that JSON, compact, as data. Invalid
+  // when there is none.
+  virtual QVariant adoptPlainJson(const QString& key) = 0;
+  // Takes what another program stored since the values were last read or written here; the
+  // keys whose values that changed (an entry this version cannot read counts as a value).
+  virtual QStringList reread() = 0;
+  // Called after a write that waited (see JsonFilePreferences::setSaveDelay) was tried, so that
+  // saveError() and readError() can be shown anew; a domain that writes at once never calls it.
+  virtual void setSaveObserver(std::function<void()> observer) = 0;
+  // At quit: changes that could not be saved are tried once more, and said on standard error
+  // if they still cannot be.
+  virtual void saveBeforeQuit() = 0;
 };
 
 }  // namespace kivo

@@ -181,7 +181,7 @@ int Application::run() {
   });
   const int status = QApplication::exec();
   r.model.shutdown();
-  parts_->domains.settings().saveBeforeQuit();
+  parts_->domains.storage().saveBeforeQuit();
   return status;
 }
 

@@ -524,9 +524,15 @@ TEST(ShellWindow, TheSettingsWindowAndADashboardAloneNeverStartSamplingOrOnlyThe
 }
 
 // Settings whose saving fails while `error` is set.
-class FailingPreferences : public MemoryPreferences {
+class FailingPreferences : public MemoryPreferences, public PreferenceStorage {
  public:
+  PreferenceStorage* storage() override { return this; }
   QString saveError() const override { return error; }
+  QString readError() const override { return {}; }
+  QVariant adoptPlainJson(const QString&) override { return {}; }
+  QStringList reread() override { return {}; }
+  void setSaveObserver(std::function<void()>) override {}
+  void saveBeforeQuit() override {}
   QString error;
 };
 
