@@ -115,7 +115,7 @@ std::optional<T> AppSettings::read(const Descriptor& setting, const Codec<T>& co
   if (!value)
     qCWarning(settingsLog, "The setting %s is not valid; its default is used.", qUtf8Printable(setting.key));
   // What was replaced is kept aside at the first write.
-  if (!value || adjusted) unreadable_.insert(setting.key, stored);
+  if (!value || adjusted) defaults_.setUnusable(setting.key, true);
   return value;
 }
 
@@ -154,7 +154,7 @@ void AppSettings::load(const QString& key, QList<Signal>* changed) {
   const Descriptor* setting = descriptor(key);
   if (!setting) return;
   // Read again, a value is judged again: one mended by hand is no longer kept aside.
-  unreadable_.remove(key);
+  defaults_.setUnusable(key, false);
   if (setting->load(*this) && changed && !changed->contains(setting->signal))
     changed->append(setting->signal);
 }
@@ -409,15 +409,7 @@ template void AppSettings::assign(QUuid&, const QUuid&);
 
 void AppSettings::write(const QString& key, const QVariant& value) {
   if (!value.isValid()) return;
-  QList<Preferences::Change> changes;
-  if (const auto it = unreadable_.constFind(key); it != unreadable_.constEnd()) {
-    changes.append(
-        {Preferences::unreadableName(key, [this](const QString& name) { return defaults_.contains(name); }),
-         it.value()});
-    unreadable_.remove(key);
-  }
-  changes.append({key, value});
-  defaults_.apply(changes);
+  defaults_.set(key, value);
   takeErrors();
 }
 

@@ -171,19 +171,18 @@ class AppSettings : public QObject {
   // The stored value of a setting, taking one written by hand as plain JSON, and one given as a
   // launch argument (always a text) as the type the setting keeps.
   QVariant stored(const Descriptor& setting);
-  // Reads the stored value of a setting through its codec; absent (and said, and kept to be
-  // moved aside at the next write) when it does not decode.
+  // Reads the stored value of a setting through its codec; absent (and said, and marked for the
+  // domain to move aside at the next write) when it does not decode.
   template <typename T>
   std::optional<T> read(const Descriptor& setting, const Codec<T>& codec);
-  // Writes one value, first moving an unreadable stored value aside; an invalid value (JSON
-  // that would not read back equal) writes nothing.
+  // Writes one value (the domain moves a stored one that did not read aside first); an invalid
+  // value (JSON that would not read back equal) writes nothing.
   void write(const QString& key, const QVariant& value);
   void writePresets();
   void writeOverrides();
 
   Preferences& defaults_;
   PreferenceStorage* storage_;  // the file that keeps the domain, if it is kept
-  QHash<QString, QVariant> unreadable_;
   QString saveError_;
   QString readError_;
 };

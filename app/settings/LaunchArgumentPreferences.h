@@ -22,6 +22,10 @@ class LaunchArgumentPreferences : public Preferences {
   QStringList keys() const override;
   PreferenceStorage* storage() override { return base_ ? base_->storage() : nullptr; }
   bool givenAtLaunch(const QString& key) const override { return arguments_.contains(key); }
+  // Marks the stored value; an argument is not stored, and nothing of it is kept.
+  void setUnusable(const QString& key, bool unusable) override {
+    if (base_ && !arguments_.contains(key)) base_->setUnusable(key, unusable);
+  }
   const QHash<QString, QString>& arguments() const { return arguments_; }
 
   // "-KEY VALUE" pairs after the program name; a later pair wins. Anything not in that form

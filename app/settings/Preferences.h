@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -38,6 +39,10 @@ class Preferences {
     return false;
   }
 
+  // Whether the value stored at key is one its reader could not use (or used only in part):
+  // the next write of key first keeps it under unreadableName(key), so that it is never lost.
+  virtual void setUnusable(const QString& key, bool unusable);
+
   void set(const QString& key, const QVariant& value) { apply({{key, value}}); }
   void setBool(const QString& key, bool value) { set(key, value); }
   void setNumber(const QString& key, double value) { set(key, value); }
@@ -64,6 +69,13 @@ class Preferences {
   // Where something unreadable named name is kept: "<name>.unreadable", else the first free
   // "<name>.unreadable.N", so that a second one never overwrites the first.
   static QString unreadableName(const QString& name, const std::function<bool(const QString&)>& taken);
+
+ protected:
+  // For apply(): whether key was marked unusable; the mark goes.
+  bool takeUnusable(const QString& key) { return unusable_.remove(key); }
+
+ private:
+  QSet<QString> unusable_;
 };
 
 // What a domain kept in a file says and does beyond its values.

@@ -68,6 +68,59 @@ class SettingsFile : public ::testing::Test {
   QTemporaryDir dir;
 };
 
+// A stored value the settings cannot use, whether the file cannot read its form or the setting
+// cannot read its value, is kept in the file under "<key>.unreadable" (numbered past one kept
+// already) at the first change of that setting; the rest of the file stays as it was. A launch
+// argument that does not read is not stored, and the stored value it hid is written over as usual.
+TEST_F(SettingsFile, AValueTheSettingsCannotUseIsKeptAsideInTheFileAtTheFirstChange) {
+  struct Case {
+    const char* name;
+    const char* file;  // the settings file before
+    QStringList arguments;
+    std::function<void(AppSettings&)> change;
+    const char* key;
+    QJsonObject after;  // entries of the file after the change
+  };
+  const Case cases[] = {
+      {"a text no choice has",
+       R"({"appearance": "Sepia", "density": "compact"})",
+       {},
+       [](AppSettings& s) { s.setAppearance(AppearanceChoice::dark); },
+       "appearance",
+       {{"appearance", "dark"}, {"appearance.unreadable", "Sepia"}, {"density", "compact"}}},
+      {"a number where a flag belongs",
+       R"({"showMenuBar": 0, "showMenuBar.unreadable": "kept"})",
+       {},
+       [](AppSettings& s) { s.setShowMenuBar(false); },
+       "showMenuBar",
+       {{"showMenuBar", false}, {"showMenuBar.unreadable", "kept"}, {"showMenuBar.unreadable.1", 0}}},
+      {"a form this version does not read",
+       R"({"latencyHost": null})",
+       {},
+       [](AppSettings& s) { s.setLatencyHost(QStringLiteral("192.0.2.7")); },
+       "latencyHost",
+       {{"latencyHost", "192.0.2.7"}, {"latencyHost.unreadable", QJsonValue::Null}}},
+      {"a launch argument that does not read",
+       R"({"appearance": "light"})",
+       {QStringLiteral("-appearance"), QStringLiteral("Sepia")},
+       [](AppSettings& s) { s.setAppearance(AppearanceChoice::dark); },
+       "appearance",
+       {{"appearance", "dark"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeByHand(path(), c.file);
+    {
+      LaunchArgumentPreferences domain(QStringList{"kivo-monitor"} + c.arguments,
+                                       std::make_unique<JsonFilePreferences>(path()));
+      Warnings said;
+      AppSettings settings(domain);
+      c.change(settings);
+    }
+    EXPECT_EQ(fileObject(path()), c.after) << readAll(path()).toStdString();
+  }
+}
+
 // Broken by hand while the monitor runs, the file is said as it is at start (on standard error
 // and in readError(), which the settings window shows), the settings in use stay, and the next
 // change keeps the broken file aside before writing in its place.
