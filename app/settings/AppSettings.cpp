@@ -8,6 +8,7 @@
 #include "settings/UuidText.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace kivo {
 
@@ -22,6 +23,13 @@ using StoredValue::boolean;
 using StoredValue::compact;
 using StoredValue::identifier;
 using StoredValue::text;
+
+// The data, when it reads back through decode as the value it was encoded from (a NaN would not).
+template <typename T, typename Decode>
+QVariant checked(const QByteArray& data, const T& value, Decode decode) {
+  const std::optional<T> back = decode(QVariant(data));
+  return back && *back == value ? QVariant(data) : QVariant();
+}
 
 template <typename T>
 bool change(T& field, const T& value) {
@@ -38,14 +46,8 @@ std::vector<MenuBarItem> AppSettings::defaultMenuBarItems() {
   return {MenuBarItem::cpu, MenuBarItem::memory, MenuBarItem::network};
 }
 
-// How a setting is stored, which tells how a launch argument (always a text) is read for it and
-// whether a stored value is read strictly.
-enum class AppSettings::Form {
-  text,
-  flag,  // the domain's Boolean reading: absent, or anything it does not take as true, is false
-  strictFlag,
-  json
-};
+// How a setting is stored, which tells how a launch argument (always a text) is read for it.
+enum class AppSettings::Form { text, flag, strictFlag, json };
 
 // How one setting's stored value reads and is written, and what it is when there is none.
 template <typename T>
@@ -55,8 +57,8 @@ struct AppSettings::Codec {
   // The stored value as the setting, absent when it does not decode; adjusted when a part of it
   // fell back or was clamped (and the whole is kept aside at the first write).
   std::function<std::optional<T>(const QVariant& stored, const QString& key, bool& adjusted)> decode;
-  // The stored form; invalid when it would not read back equal (a NaN would not).
-  std::function<QVariant(const T&)> encode;
+  // The stored form; invalid when it would not read back equal. None: the value itself.
+  std::function<QVariant(const T&)> encode = {};
 };
 
 // One setting: its key, how it is stored, its signal, how its stored value is read into it and
@@ -82,7 +84,9 @@ AppSettings::Descriptor AppSettings::setting(const QString& key, T AppSettings::
           [key, field, codec](AppSettings& s) {
             return change(s.*field, s.read(*descriptor(key), codec).value_or(codec.fallback));
           },
-          [key, field, encode = codec.encode](AppSettings& s) { s.write(key, encode(s.*field)); },
+          [key, field, encode = codec.encode](AppSettings& s) {
+            s.write(key, encode ? encode(s.*field) : QVariant::fromValue(s.*field));
+          },
           [field](const AppSettings& s) -> const void* { return &(s.*field); }};
 }
 
@@ -180,21 +184,21 @@ const std::vector<AppSettings::Descriptor>& AppSettings::descriptors() {
     };
   };
   // A choice kept as its raw text.
-  static const auto choice = [](auto fallback, auto fromRawValue, auto rawString) {
+  static const auto choice = [](auto lookups, auto fallback) {
     using T = decltype(fallback);
-    return Codec<T>{Form::text, fallback, strict([fromRawValue](const QVariant& stored) -> std::optional<T> {
+    return Codec<T>{Form::text, fallback, strict([](const QVariant& stored) -> std::optional<T> {
                       const auto raw = text(stored);
-                      return raw ? fromRawValue(*raw) : std::nullopt;
+                      return raw ? decltype(lookups)::fromRawValue(QStringView(*raw)) : std::nullopt;
                     }),
-                    [rawString](const T& value) { return QVariant(rawString(value)); }};
+                    [](const T& value) { return QVariant(decltype(lookups)::rawString(value)); }};
   };
+  // Form::flag is the domain's Boolean reading: absent, or anything it does not take as true, is
+  // false. Form::strictFlag reads only a stored Boolean.
   static const auto flag = [](bool fallback, Form form) {
-    return Codec<bool>{form, fallback,
-                       [form](const QVariant& stored, const QString&, bool&) {
+    return Codec<bool>{form, fallback, [form](const QVariant& stored, const QString&, bool&) {
                          return form == Form::flag ? std::optional(Preferences::booleanValue(stored))
                                                    : boolean(stored);
-                       },
-                       [](bool value) { return QVariant(value); }};
+                       }};
   };
   // An object read field by field within the ranges of SettingFields, written when its JSON reads
   // back equal through the strict decoder.
@@ -210,11 +214,7 @@ const std::vector<AppSettings::Descriptor>& AppSettings::descriptors() {
           adjusted = reader.adjusted();
           return value;
         },
-        [decode](const T& value) {
-          const QByteArray data = compact(value.toJson());
-          const std::optional<T> back = decode(QVariant(data));
-          return back && *back == value ? QVariant(data) : QVariant();
-        }};
+        [decode](const T& value) { return checked(compact(value.toJson()), value, decode); }};
   };
   static const std::vector<Descriptor> all{
       setting(QStringLiteral("telemetry"), &AppSettings::telemetry_, &AppSettings::telemetryChanged,
@@ -224,22 +224,15 @@ const std::vector<AppSettings::Descriptor>& AppSettings::descriptors() {
       setting(QStringLiteral("rules"), &AppSettings::rules_, &AppSettings::rulesChanged,
               Codec<std::vector<AlertRule>>{Form::json, AlertRule::defaults(), strict(decodeRules),
                                             [](const std::vector<AlertRule>& rules) {
-                                              const QByteArray data = compact(AlertRule::listToJson(rules));
-                                              const auto back = decodeRules(QVariant(data));
-                                              return back && *back == rules ? QVariant(data) : QVariant();
+                                              return checked(compact(AlertRule::listToJson(rules)), rules,
+                                                             decodeRules);
                                             }}),
       setting(QStringLiteral("thresholds"), &AppSettings::thresholds_, &AppSettings::thresholdsChanged,
               fields(SettingFields::thresholds, decodeThresholds)),
       setting(QStringLiteral("appearance"), &AppSettings::appearance_, &AppSettings::appearanceChanged,
-              choice(
-                  AppearanceChoice::system,
-                  [](const QString& raw) { return AppearanceChoices::fromRawValue(raw); },
-                  AppearanceChoices::rawString)),
-      setting(
-          QStringLiteral("density"), &AppSettings::density_, &AppSettings::densityChanged,
-          choice(
-              DensityChoice::regular, [](const QString& raw) { return DensityChoices::fromRawValue(raw); },
-              DensityChoices::rawString)),
+              choice(AppearanceChoices(), AppearanceChoice::system)),
+      setting(QStringLiteral("density"), &AppSettings::density_, &AppSettings::densityChanged,
+              choice(DensityChoices(), DensityChoice::regular)),
       setting(QStringLiteral("colorBlindSafe"), &AppSettings::colorBlindSafe_,
               &AppSettings::colorBlindSafeChanged, flag(false, Form::flag)),
       setting(QStringLiteral("privacyMask"), &AppSettings::privacyMask_, &AppSettings::privacyMaskChanged,
@@ -260,8 +253,7 @@ const std::vector<AppSettings::Descriptor>& AppSettings::descriptors() {
               &AppSettings::includeHostInReportsChanged, flag(false, Form::flag)),
       // A stored empty text stays empty; only an absent one (or not a text) is the default host.
       setting(QStringLiteral("latencyHost"), &AppSettings::latencyHost_, &AppSettings::latencyHostChanged,
-              Codec<QString>{Form::text, kDefaultLatencyHost, strict(text),
-                             [](const QString& host) { return QVariant(host); }}),
+              Codec<QString>{Form::text, kDefaultLatencyHost, strict(text)}),
       setting(
           kBuiltInOverrides, &AppSettings::builtInOverrides_, &AppSettings::builtInOverridesChanged,
           Codec<Overrides>{Form::json, Overrides(),
@@ -415,9 +407,8 @@ void AppSettings::write(const QString& key, const QVariant& value) {
 
 void AppSettings::writePresets() {
   const auto users = DashboardPresets::users(presets_);
-  const QByteArray data = encodePresets(users);
-  const auto back = decodePresets(data);
-  if (back && *back == users) write(kPresets, data);
+  write(kPresets, checked(encodePresets(users), users,
+                          [](const QVariant& data) { return decodePresets(data.toByteArray()); }));
 }
 
 void AppSettings::writeOverrides() {

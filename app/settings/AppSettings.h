@@ -10,13 +10,11 @@
 #include "settings/Preferences.h"
 #include "storage/RetentionPolicy.h"
 
-#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
 
-#include <map>
 #include <vector>
 
 namespace kivo {

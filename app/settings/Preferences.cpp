@@ -93,14 +93,6 @@ QString Preferences::unreadableName(const QString& name, const std::function<boo
   return candidate;
 }
 
-void Preferences::setUnusable(const QString& key, bool unusable) {
-  if (unusable) {
-    unusable_.insert(key);
-  } else {
-    unusable_.remove(key);
-  }
-}
-
 bool Preferences::boolean(const QString& key) const {
   return booleanValue(object(key));
 }

@@ -41,7 +41,9 @@ class Preferences {
 
   // Whether the value stored at key is one its reader could not use (or used only in part):
   // the next write of key first keeps it under unreadableName(key), so that it is never lost.
-  virtual void setUnusable(const QString& key, bool unusable);
+  virtual void setUnusable(const QString& key, bool unusable) {
+    unusable ? void(unusable_.insert(key)) : void(unusable_.remove(key));
+  }
 
   void set(const QString& key, const QVariant& value) { apply({{key, value}}); }
   void setBool(const QString& key, bool value) { set(key, value); }
