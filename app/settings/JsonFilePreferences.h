@@ -48,8 +48,6 @@ class JsonFilePreferences : public Preferences, public PreferenceStorage {
   void setSaveDelay(int milliseconds) { saveDelay_ = milliseconds; }
   // Starts writing a change that waits for its delay now, on the writer's thread.
   void savePending();
-  // Whether a change is still to be written, or being written.
-  bool hasPendingSave() const { return pending_ || writer_.valid(); }
   void setSaveObserver(std::function<void()> observer) override { saveObserver_ = std::move(observer); }
 
   QVariant object(const QString& key) const override;
@@ -148,6 +146,7 @@ class JsonFilePreferences : public Preferences, public PreferenceStorage {
   QSet<QString> changedWhileWriting_;
   QStringList readBeforeWrite_;  // keys a hand edit changed, read before a write and not yet told
   std::function<void()> saveObserver_;
+  friend struct JsonFilePreferencesTestAccess;
 };
 
 }  // namespace kivo

@@ -7,6 +7,7 @@
 #include "settings/MemoryPreferences.h"
 #include "settings/SettingCodecs.h"
 
+#include "SettingsTestAccess.h"
 #include "TestSupport.h"
 #include "WaitUntil.h"
 #include "WriteFailures.h"
@@ -291,15 +292,15 @@ TEST_F(SettingsFile, ChangesInARowAreWrittenOnceAfterTheLast) {
     settings.setTelemetry(telemetry);
   }
   EXPECT_FALSE(QFileInfo::exists(path()));  // nothing written while the slider moves
-  EXPECT_TRUE(domain.hasPendingSave());
-  ASSERT_TRUE(test::waitUntil([&] { return !domain.hasPendingSave(); }));
+  EXPECT_TRUE(JsonFilePreferencesTestAccess::hasPendingSave(domain));
+  ASSERT_TRUE(test::waitUntil([&] { return !JsonFilePreferencesTestAccess::hasPendingSave(domain); }));
   JsonFilePreferences written(path());
   EXPECT_EQ(AppSettings(written).telemetry(), telemetry);
 
   // Quitting writes what still waits.
   settings.setDensity(DensityChoice::compact);
   domain.saveBeforeQuit();
-  EXPECT_FALSE(domain.hasPendingSave());
+  EXPECT_FALSE(JsonFilePreferencesTestAccess::hasPendingSave(domain));
   JsonFilePreferences atQuit(path());
   EXPECT_EQ(AppSettings(atQuit).density(), DensityChoice::compact);
 
@@ -322,9 +323,9 @@ TEST_F(SettingsFile, AChangeMadeWhileTheFileIsBeingWrittenIsWrittenAfterIt) {
   domain.setNumber(QStringLiteral("m"), 1);
   domain.savePending();
   domain.setNumber(QStringLiteral("n"), 2);
-  EXPECT_TRUE(domain.hasPendingSave());
+  EXPECT_TRUE(JsonFilePreferencesTestAccess::hasPendingSave(domain));
   domain.setNumber(QStringLiteral("m"), 3);
-  ASSERT_TRUE(test::waitUntil([&] { return !domain.hasPendingSave(); }));
+  ASSERT_TRUE(test::waitUntil([&] { return !JsonFilePreferencesTestAccess::hasPendingSave(domain); }));
   JsonFilePreferences written(path());
   EXPECT_EQ(written.number(QStringLiteral("n")), 2);
   EXPECT_EQ(written.number(QStringLiteral("m")), 3);
@@ -341,7 +342,7 @@ TEST_F(SettingsFile, AHandEditSavedWhileAChangeWaitsIsKeptByTheWrite) {
   settings.setPrivacyMask(true);
   writeByHand(path(), R"({"density": "compact", "hand": 2})");
   domain.savePending();
-  ASSERT_TRUE(test::waitUntil([&] { return !domain.hasPendingSave(); }));
+  ASSERT_TRUE(test::waitUntil([&] { return !JsonFilePreferencesTestAccess::hasPendingSave(domain); }));
   const QJsonObject written = fileObject(path());
   EXPECT_EQ(written.value(QStringLiteral("hand")).toDouble(), 2);
   EXPECT_EQ(written.value(QStringLiteral("density")).toString(), QStringLiteral("compact"));
@@ -366,7 +367,7 @@ TEST_F(SettingsFile, ReadingAgainDuringItsOwnWriteKeepsWhatTheWriteSays) {
   for (int i = 0; i < 5000 && !fileObject(path()).contains(QStringLiteral("n")); ++i) QThread::msleep(1);
   ASSERT_TRUE(fileObject(path()).contains(QStringLiteral("n")));
   EXPECT_TRUE(domain.reread().isEmpty());
-  ASSERT_TRUE(test::waitUntil([&] { return !domain.hasPendingSave(); }));
+  ASSERT_TRUE(test::waitUntil([&] { return !JsonFilePreferencesTestAccess::hasPendingSave(domain); }));
   EXPECT_EQ(readAll(aside), broken);
   EXPECT_TRUE(domain.readError().contains(QStringLiteral("It was kept as ") + aside))
       << domain.readError().toStdString();
