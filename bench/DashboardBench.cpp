@@ -6,6 +6,8 @@
 
 #include "BenchApplication.h"
 
+#include "ModelTestSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -93,7 +95,7 @@ void BM_DashboardOverviewTick(benchmark::State& state) {
     date = date.addSecs(2);
     model.ingest(std::make_shared<const TelemetrySnapshot>(busySnapshot(date, tick)));
   }
-  model.waitForWorker();
+  test::waitForWorker(model);
   QApplication::processEvents();
 
   for (auto _ : state) {

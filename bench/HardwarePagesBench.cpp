@@ -7,6 +7,8 @@
 
 #include "BenchApplication.h"
 
+#include "ModelTestSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -58,7 +60,7 @@ void cpuPageTick(benchmark::State& state, bool paint) {
   environment.monotonicNow = [] { return 1000.0; };
   MonitorModel model(settings, standard, environment);
   // The machine's readings (the topology the page lays out) arrive from the model's worker.
-  model.waitForWorker();
+  test::waitForWorker(model);
   {
     CPUPage page(model, settings);
     page.resize(1280, 860);

@@ -2,6 +2,8 @@
 #include "settings/AppSettings.h"
 #include "settings/MemoryPreferences.h"
 
+#include "ModelTestSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
@@ -34,7 +36,7 @@ void BM_ModelIngestSteadyState(benchmark::State& state) {
     snapshot.date = snapshot.date.addSecs(2);
     model.ingest(std::make_shared<const TelemetrySnapshot>(snapshot));
   }
-  model.waitForWorker();
+  test::waitForWorker(model);
 
   for (auto _ : state) {
     state.PauseTiming();

@@ -14,6 +14,8 @@
 
 #include "BenchApplication.h"
 
+#include "ModelTestSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -95,7 +97,7 @@ void BM_ReportsPageWeekSystemReport(benchmark::State& state) {
   auto* period = page.findChild<QComboBox*>(QStringLiteral("reports.period"));
   period->setCurrentIndex(3);
   emit period->activated(3);  // 7 days
-  model.waitForWorker();
+  test::waitForWorker(model);
   QCoreApplication::processEvents();
   auto* refresh = page.findChild<QPushButton*>(QStringLiteral("reports.refresh"));
 

@@ -208,10 +208,6 @@ class MonitorModel : public QObject {
   // only when notifications are allowed.
   void enableNotifications();
 
-  // Waits until the worker is idle and every result it sent back is applied. For tests and
-  // quitting; never from a worker callback.
-  void waitForWorker();
-
  signals:
   void snapshotChanged();
   void processesChanged();
@@ -236,6 +232,9 @@ class MonitorModel : public QObject {
   // The store and the engine stay inside: pages reach the history only through query() and
   // the actions above. Tests look in through this.
   friend struct MonitorModelTestAccess;
+  // Waits until the worker is idle and every result it sent back is applied; never from a
+  // worker callback. Only tests wait so.
+  void waitForWorker();
 
   // The engine's history, from any thread (null while none is open).
   static std::shared_ptr<TimeSeriesStore> storeOf(const TelemetryEngine& engine);

@@ -1,5 +1,6 @@
 #include "settings/AppSettings.h"
 
+#include "settings/DashboardPresets.h"
 #include "settings/SettingCodecs.h"
 #include "settings/SettingFields.h"
 #include "settings/SettingsLog.h"
@@ -7,28 +8,15 @@
 #include "settings/UuidText.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace kivo {
 
 namespace {
 
-const QString kTelemetry = QStringLiteral("telemetry");
-const QString kRetention = QStringLiteral("retention");
-const QString kRules = QStringLiteral("rules");
-const QString kThresholds = QStringLiteral("thresholds");
-const QString kAppearance = QStringLiteral("appearance");
-const QString kDensity = QStringLiteral("density");
-const QString kColorBlindSafe = QStringLiteral("colorBlindSafe");
-const QString kPrivacyMask = QStringLiteral("privacyMask");
-const QString kShowMenuBar = QStringLiteral("showMenuBar");
-const QString kMenuBarItems = QStringLiteral("menuBarItems");
-const QString kMenuBarGraphs = QStringLiteral("menuBarGraphs");
-const QString kNotifications = QStringLiteral("notifications");
-const QString kIncludeHostInReports = QStringLiteral("includeHostInReports");
-const QString kLatencyHost = QStringLiteral("latencyHost");
+// Read and written together: the presets carry the overrides.
 const QString kPresets = QStringLiteral("presets");
 const QString kBuiltInOverrides = QStringLiteral("builtInOverrides");
-const QString kSelectedPreset = QStringLiteral("selectedPreset");
 
 using namespace SettingCodecs;
 using StoredValue::boolean;
@@ -36,11 +24,11 @@ using StoredValue::compact;
 using StoredValue::identifier;
 using StoredValue::text;
 
-std::vector<DashboardPreset> userPresets(const std::vector<DashboardPreset>& presets) {
-  std::vector<DashboardPreset> users;
-  std::copy_if(presets.begin(), presets.end(), std::back_inserter(users),
-               [](const DashboardPreset& preset) { return !preset.isBuiltIn; });
-  return users;
+// The data, when it reads back through decode as the value it was encoded from (a NaN would not).
+template <typename T, typename Decode>
+QVariant checked(const QByteArray& data, const T& value, Decode decode) {
+  const std::optional<T> back = decode(QVariant(data));
+  return back && *back == value ? QVariant(data) : QVariant();
 }
 
 template <typename T>
@@ -58,33 +46,53 @@ std::vector<MenuBarItem> AppSettings::defaultMenuBarItems() {
   return {MenuBarItem::cpu, MenuBarItem::memory, MenuBarItem::network};
 }
 
-QByteArray AppSettings::encodeMenuBarItems(const std::vector<MenuBarItem>& items) {
-  return SettingCodecs::encodeMenuBarItems(items);
-}
-std::optional<std::vector<MenuBarItem>> AppSettings::decodeMenuBarItems(const QByteArray& data) {
-  return SettingCodecs::decodeMenuBarItems(data);
-}
-QByteArray AppSettings::encodePresets(const std::vector<DashboardPreset>& presets) {
-  return SettingCodecs::encodePresets(presets);
-}
-std::optional<std::vector<DashboardPreset>> AppSettings::decodePresets(const QByteArray& data) {
-  return SettingCodecs::decodePresets(data);
-}
-QByteArray AppSettings::encodeOverrides(const Overrides& overrides) {
-  return SettingCodecs::encodeOverrides(overrides);
-}
-std::optional<AppSettings::Overrides> AppSettings::decodeOverrides(const QByteArray& data) {
-  return SettingCodecs::decodeOverrides(data);
-}
-
 // How a setting is stored, which tells how a launch argument (always a text) is read for it.
 enum class AppSettings::Form { text, flag, strictFlag, json };
 
-QVariant AppSettings::fromArgument(const QString& key, const QString& text) {
-  const Descriptor* setting = descriptor(key);
-  if (!setting) return text;
-  if (setting->form == Form::json) return text.toUtf8();
-  if (setting->form == Form::strictFlag) {
+// How one setting's stored value reads and is written, and what it is when there is none.
+template <typename T>
+struct AppSettings::Codec {
+  Form form;
+  T fallback;
+  // The stored value as the setting, absent when it does not decode; adjusted when a part of it
+  // fell back or was clamped (and the whole is kept aside at the first write).
+  std::function<std::optional<T>(const QVariant& stored, const QString& key, bool& adjusted)> decode;
+  // The stored form; invalid when it would not read back equal. None: the value itself.
+  std::function<QVariant(const T&)> encode = {};
+};
+
+// One setting: its key, how it is stored, its signal, how its stored value is read into it and
+// how it is written.
+struct AppSettings::Descriptor {
+  QString key;
+  Form form;
+  Signal signal;
+  // Reads the stored value into the setting; true when that changed it.
+  std::function<bool(AppSettings&)> load;
+  std::function<void(AppSettings&)> write;
+  // Where the setting is kept, to find the descriptor of a setting changed.
+  std::function<const void*(const AppSettings&)> field;
+};
+
+template <typename T>
+AppSettings::Descriptor AppSettings::setting(const QString& key, T AppSettings::*field, Signal signal,
+                                             Codec<T> codec) {
+  const Form form = codec.form;
+  return {key,
+          form,
+          signal,
+          [key, field, codec](AppSettings& s) {
+            return change(s.*field, s.read(*descriptor(key), codec).value_or(codec.fallback));
+          },
+          [key, field, encode = codec.encode](AppSettings& s) {
+            s.write(key, encode ? encode(s.*field) : QVariant::fromValue(s.*field));
+          },
+          [field](const AppSettings& s) -> const void* { return &(s.*field); }};
+}
+
+QVariant AppSettings::fromArgument(Form form, const QString& text) {
+  if (form == Form::json) return text.toUtf8();
+  if (form == Form::strictFlag) {
     const QString word = text.trimmed().toLower();
     if (word == u"yes" || word == u"true" || word == u"1") return true;
     if (word == u"no" || word == u"false" || word == u"0") return false;
@@ -92,89 +100,68 @@ QVariant AppSettings::fromArgument(const QString& key, const QString& text) {
   return text;
 }
 
-QVariant AppSettings::stored(const QString& key) {
-  const QVariant value = defaults_.object(key);
+QVariant AppSettings::stored(const Descriptor& setting) {
+  const QVariant value = defaults_.object(setting.key);
   // "-showMenuBar NO" is a text, as every launch argument is.
-  if (value.typeId() == QMetaType::QString && defaults_.givenAtLaunch(key))
-    return fromArgument(key, value.toString());
-  return value.isValid() ? value : defaults_.adoptPlainJson(key);
+  if (value.typeId() == QMetaType::QString && defaults_.givenAtLaunch(setting.key))
+    return fromArgument(setting.form, value.toString());
+  // A flag reads whatever is stored its own way; a hand-written object there stays as it is.
+  if (value.isValid() || setting.form == Form::flag) return value;
+  return storage_ ? storage_->adoptPlainJson(setting.key) : QVariant();
 }
 
-template <typename T, typename Decode>
-std::optional<T> AppSettings::read(const QString& key, Decode decode) {
-  const QVariant stored = this->stored(key);
+template <typename T>
+std::optional<T> AppSettings::read(const Descriptor& setting, const Codec<T>& codec) {
+  const QVariant stored = this->stored(setting);
   if (!stored.isValid()) return std::nullopt;
-  std::optional<T> value = decode(stored);
-  if (!value) {
-    unreadable_.insert(key, stored);
-    qCWarning(settingsLog, "The setting %s is not valid; its default is used.", qUtf8Printable(key));
-  }
-  return value;
-}
-
-template <typename T, typename ReadFields>
-std::optional<T> AppSettings::readFields(const QString& key, ReadFields readFields) {
-  const QVariant stored = this->stored(key);
-  if (!stored.isValid()) return std::nullopt;
-  const auto object = StoredValue::jsonObject(stored);
-  if (!object) {
-    unreadable_.insert(key, stored);
-    qCWarning(settingsLog, "The setting %s is not valid; its default is used.", qUtf8Printable(key));
-    return std::nullopt;
-  }
-  SettingFieldReader reader(key, *object);
-  T value = readFields(reader);
-  // What was replaced is kept aside at the first write, like a value that did not read.
-  if (reader.adjusted()) unreadable_.insert(key, stored);
+  bool adjusted = false;
+  std::optional<T> value = codec.decode(stored, setting.key, adjusted);
+  if (!value)
+    qCWarning(settingsLog, "The setting %s is not valid; its default is used.", qUtf8Printable(setting.key));
+  // What was replaced is kept aside at the first write.
+  if (!value || adjusted) defaults_.setUnusable(setting.key, true);
   return value;
 }
 
 const QStringList& AppSettings::keys() {
-  static const QStringList all = {kTelemetry,
-                                  kRetention,
-                                  kRules,
-                                  kThresholds,
-                                  kAppearance,
-                                  kDensity,
-                                  kColorBlindSafe,
-                                  kPrivacyMask,
-                                  kShowMenuBar,
-                                  kMenuBarItems,
-                                  kMenuBarGraphs,
-                                  kNotifications,
-                                  kIncludeHostInReports,
-                                  kLatencyHost,
-                                  kBuiltInOverrides,
-                                  kPresets,
-                                  kSelectedPreset};
+  static const QStringList all = [] {
+    QStringList keys;
+    for (const Descriptor& setting : descriptors()) keys << setting.key;
+    return keys;
+  }();
   return all;
 }
 
-AppSettings::AppSettings(Preferences& defaults, QObject* parent) : QObject(parent), defaults_(defaults) {
+AppSettings::AppSettings(Preferences& defaults, QObject* parent)
+    : QObject(parent), defaults_(defaults), storage_(defaults.storage()) {
   for (const Descriptor& setting : descriptors()) load(setting.key, nullptr);
-  saveError_ = defaults_.saveError();
-  readError_ = defaults_.readError();
+  if (!storage_) return;
+  saveError_ = storage_->saveError();
+  readError_ = storage_->readError();
   // A write put off until a while after the last change tells how it went when it is done.
-  defaults_.setSaveObserver([this] { takeErrors(); });
+  storage_->setSaveObserver([this] { takeErrors(); });
 }
 
 AppSettings::~AppSettings() {
-  defaults_.setSaveObserver({});
-  defaults_.watchOutsideEdits({});
+  if (storage_) {
+    storage_->setSaveObserver({});
+    storage_->watchOutsideEdits({});
+  }
 }
 
 void AppSettings::takeErrors() {
-  if (change(saveError_, defaults_.saveError())) emit saveErrorChanged();
+  if (!storage_) return;
+  if (change(saveError_, storage_->saveError())) emit saveErrorChanged();
   // A file read again that no longer parses is said as one found at start; the first write
   // sets it aside, and where it went is told from then on.
-  if (change(readError_, defaults_.readError())) emit readErrorChanged();
+  if (change(readError_, storage_->readError())) emit readErrorChanged();
 }
 
 void AppSettings::load(const QString& key, QList<Signal>* changed) {
   const Descriptor* setting = descriptor(key);
   if (!setting) return;
   // Read again, a value is judged again: one mended by hand is no longer kept aside.
-  unreadable_.remove(key);
+  defaults_.setUnusable(key, false);
   if (setting->load(*this) && changed && !changed->contains(setting->signal))
     changed->append(setting->signal);
 }
@@ -186,188 +173,130 @@ const AppSettings::Descriptor* AppSettings::descriptor(const QString& key) {
   return nullptr;
 }
 
-// Each setting once: its key, stored form, signal, how its stored value is read (the codec,
-// with the ranges of SettingFields, and the default) and how it is written. In the order they
-// are read at construction: the overrides before the presets they apply to.
+// Each setting once: its key, field, signal and codec (stored form, default, reading and
+// writing). In the order they are read at construction: the overrides before the presets they
+// apply to.
 const std::vector<AppSettings::Descriptor>& AppSettings::descriptors() {
   // Strict readers: a stored value of another type is not valid.
-  static const auto textChoice = [](auto fromRawValue) {
-    return [fromRawValue](const QVariant& stored) {
-      const auto raw = text(stored);
-      return raw ? fromRawValue(*raw) : std::nullopt;
-    };
+  static const auto strict = [](auto decode) {
+    return [decode](const QVariant& stored, const QString&, bool&) { return decode(stored); };
   };
   static const auto dataOf = [](auto decode) {
-    return [decode](const QVariant& stored) {
+    return [decode](const QVariant& stored, const QString&, bool&) {
       return stored.typeId() == QMetaType::QByteArray ? decode(stored.toByteArray()) : std::nullopt;
     };
   };
+  // A choice kept as its raw text.
+  static const auto choice = [](auto lookups, auto fallback) {
+    using T = decltype(fallback);
+    return Codec<T>{Form::text, fallback, strict([](const QVariant& stored) -> std::optional<T> {
+                      const auto raw = text(stored);
+                      return raw ? decltype(lookups)::fromRawValue(QStringView(*raw)) : std::nullopt;
+                    }),
+                    [](const T& value) { return QVariant(decltype(lookups)::rawString(value)); }};
+  };
+  // Form::flag is the domain's Boolean reading: absent, or anything it does not take as true, is
+  // false. Form::strictFlag reads only a stored Boolean.
+  static const auto flag = [](bool fallback, Form form) {
+    return Codec<bool>{form, fallback, [form](const QVariant& stored, const QString&, bool&) {
+                         return form == Form::flag ? std::optional(Preferences::booleanValue(stored))
+                                                   : boolean(stored);
+                       }};
+  };
+  // An object read field by field within the ranges of SettingFields, written when its JSON reads
+  // back equal through the strict decoder.
+  static const auto fields = [](auto readFields, auto decode) {
+    using T = decltype(readFields(std::declval<SettingFieldReader&>()));
+    return Codec<T>{
+        Form::json, T(),
+        [readFields](const QVariant& stored, const QString& key, bool& adjusted) -> std::optional<T> {
+          const auto object = StoredValue::jsonObject(stored);
+          if (!object) return std::nullopt;
+          SettingFieldReader reader(key, *object);
+          T value = readFields(reader);
+          adjusted = reader.adjusted();
+          return value;
+        },
+        [decode](const T& value) { return checked(compact(value.toJson()), value, decode); }};
+  };
   static const std::vector<Descriptor> all{
-      {kTelemetry, Form::json, &AppSettings::telemetryChanged,
-       [](AppSettings& s) {
-         return change(s.telemetry_,
-                       s.readFields<TelemetryConfiguration>(kTelemetry, SettingFields::telemetry)
-                           .value_or(TelemetryConfiguration()));
-       },
-       [](AppSettings& s) {
-         s.writeJson(kTelemetry, compact(s.telemetry_.toJson()), s.telemetry_, decodeTelemetry);
-       }},
-      {kRetention, Form::json, &AppSettings::retentionChanged,
-       [](AppSettings& s) {
-         return change(
-             s.retention_,
-             s.readFields<RetentionPolicy>(kRetention, SettingFields::retention).value_or(RetentionPolicy()));
-       },
-       [](AppSettings& s) {
-         s.writeJson(kRetention, compact(s.retention_.toJson()), s.retention_, decodeRetention);
-       }},
-      {kRules, Form::json, &AppSettings::rulesChanged,
-       [](AppSettings& s) {
-         return change(s.rules_,
-                       s.read<std::vector<AlertRule>>(kRules, decodeRules).value_or(AlertRule::defaults()));
-       },
-       [](AppSettings& s) {
-         s.writeJson(kRules, compact(AlertRule::listToJson(s.rules_)), s.rules_, decodeRules);
-       }},
-      {kThresholds, Form::json, &AppSettings::thresholdsChanged,
-       [](AppSettings& s) {
-         return change(s.thresholds_,
-                       s.readFields<IntelligenceThresholds>(kThresholds, SettingFields::thresholds)
-                           .value_or(IntelligenceThresholds()));
-       },
-       [](AppSettings& s) {
-         s.writeJson(kThresholds, compact(s.thresholds_.toJson()), s.thresholds_, decodeThresholds);
-       }},
-      {kAppearance, Form::text, &AppSettings::appearanceChanged,
-       [](AppSettings& s) {
-         return change(s.appearance_,
-                       s.read<AppearanceChoice>(kAppearance, textChoice([](const QString& raw) {
-                                                  return AppearanceChoices::fromRawValue(raw);
-                                                }))
-                           .value_or(AppearanceChoice::system));
-       },
-       [](AppSettings& s) { s.write(kAppearance, AppearanceChoices::rawString(s.appearance_)); }},
-      {kDensity, Form::text, &AppSettings::densityChanged,
-       [](AppSettings& s) {
-         return change(s.density_, s.read<DensityChoice>(kDensity, textChoice([](const QString& raw) {
-                                                           return DensityChoices::fromRawValue(raw);
-                                                         }))
-                                       .value_or(DensityChoice::regular));
-       },
-       [](AppSettings& s) { s.write(kDensity, DensityChoices::rawString(s.density_)); }},
-      // The domain's Boolean reading: absent, or anything it does not take as true, is false.
-      {kColorBlindSafe, Form::flag, &AppSettings::colorBlindSafeChanged,
-       [](AppSettings& s) { return change(s.colorBlindSafe_, s.defaults_.boolean(kColorBlindSafe)); },
-       [](AppSettings& s) { s.write(kColorBlindSafe, s.colorBlindSafe_); }},
-      {kPrivacyMask, Form::flag, &AppSettings::privacyMaskChanged,
-       [](AppSettings& s) { return change(s.privacyMask_, s.defaults_.boolean(kPrivacyMask)); },
-       [](AppSettings& s) { s.write(kPrivacyMask, s.privacyMask_); }},
+      setting(QStringLiteral("telemetry"), &AppSettings::telemetry_, &AppSettings::telemetryChanged,
+              fields(SettingFields::telemetry, decodeTelemetry)),
+      setting(QStringLiteral("retention"), &AppSettings::retention_, &AppSettings::retentionChanged,
+              fields(SettingFields::retention, decodeRetention)),
+      setting(QStringLiteral("rules"), &AppSettings::rules_, &AppSettings::rulesChanged,
+              Codec<std::vector<AlertRule>>{Form::json, AlertRule::defaults(), strict(decodeRules),
+                                            [](const std::vector<AlertRule>& rules) {
+                                              return checked(compact(AlertRule::listToJson(rules)), rules,
+                                                             decodeRules);
+                                            }}),
+      setting(QStringLiteral("thresholds"), &AppSettings::thresholds_, &AppSettings::thresholdsChanged,
+              fields(SettingFields::thresholds, decodeThresholds)),
+      setting(QStringLiteral("appearance"), &AppSettings::appearance_, &AppSettings::appearanceChanged,
+              choice(AppearanceChoices(), AppearanceChoice::system)),
+      setting(QStringLiteral("density"), &AppSettings::density_, &AppSettings::densityChanged,
+              choice(DensityChoices(), DensityChoice::regular)),
+      setting(QStringLiteral("colorBlindSafe"), &AppSettings::colorBlindSafe_,
+              &AppSettings::colorBlindSafeChanged, flag(false, Form::flag)),
+      setting(QStringLiteral("privacyMask"), &AppSettings::privacyMask_, &AppSettings::privacyMaskChanged,
+              flag(false, Form::flag)),
       // Only a stored Boolean; anything else is the default, true.
-      {kShowMenuBar, Form::strictFlag, &AppSettings::showMenuBarChanged,
-       [](AppSettings& s) {
-         return change(s.showMenuBar_, s.read<bool>(kShowMenuBar, boolean).value_or(true));
-       },
-       [](AppSettings& s) { s.write(kShowMenuBar, s.showMenuBar_); }},
-      {kMenuBarItems, Form::json, &AppSettings::menuBarItemsChanged,
-       [](AppSettings& s) {
-         return change(s.menuBarItems_,
-                       s.read<std::vector<MenuBarItem>>(kMenuBarItems, dataOf([](const QByteArray& data) {
-                                                          return decodeMenuBarItems(data);
-                                                        }))
-                           .value_or(defaultMenuBarItems()));
-       },
-       [](AppSettings& s) { s.write(kMenuBarItems, encodeMenuBarItems(s.menuBarItems_)); }},
-      {kMenuBarGraphs, Form::strictFlag, &AppSettings::menuBarGraphsChanged,
-       [](AppSettings& s) {
-         return change(s.menuBarGraphs_, s.read<bool>(kMenuBarGraphs, boolean).value_or(true));
-       },
-       [](AppSettings& s) { s.write(kMenuBarGraphs, s.menuBarGraphs_); }},
-      {kNotifications, Form::flag, &AppSettings::notificationsChanged,
-       [](AppSettings& s) { return change(s.notifications_, s.defaults_.boolean(kNotifications)); },
-       [](AppSettings& s) { s.write(kNotifications, s.notifications_); }},
-      {kIncludeHostInReports, Form::flag, &AppSettings::includeHostInReportsChanged,
-       [](AppSettings& s) {
-         return change(s.includeHostInReports_, s.defaults_.boolean(kIncludeHostInReports));
-       },
-       [](AppSettings& s) { s.write(kIncludeHostInReports, s.includeHostInReports_); }},
+      setting(QStringLiteral("showMenuBar"), &AppSettings::showMenuBar_, &AppSettings::showMenuBarChanged,
+              flag(true, Form::strictFlag)),
+      setting(QStringLiteral("menuBarItems"), &AppSettings::menuBarItems_, &AppSettings::menuBarItemsChanged,
+              Codec<std::vector<MenuBarItem>>{
+                  Form::json, defaultMenuBarItems(),
+                  dataOf([](const QByteArray& data) { return decodeMenuBarItems(data); }),
+                  [](const std::vector<MenuBarItem>& items) { return QVariant(encodeMenuBarItems(items)); }}),
+      setting(QStringLiteral("menuBarGraphs"), &AppSettings::menuBarGraphs_,
+              &AppSettings::menuBarGraphsChanged, flag(true, Form::strictFlag)),
+      setting(QStringLiteral("notifications"), &AppSettings::notifications_,
+              &AppSettings::notificationsChanged, flag(false, Form::flag)),
+      setting(QStringLiteral("includeHostInReports"), &AppSettings::includeHostInReports_,
+              &AppSettings::includeHostInReportsChanged, flag(false, Form::flag)),
       // A stored empty text stays empty; only an absent one (or not a text) is the default host.
-      {kLatencyHost, Form::text, &AppSettings::latencyHostChanged,
-       [](AppSettings& s) {
-         return change(s.latencyHost_, s.read<QString>(kLatencyHost, text).value_or(kDefaultLatencyHost));
-       },
-       [](AppSettings& s) { s.write(kLatencyHost, s.latencyHost_); }},
-      {kBuiltInOverrides, Form::json, &AppSettings::builtInOverridesChanged, &AppSettings::loadOverrides,
-       [](AppSettings& s) { s.writeOverrides(); }},
+      setting(QStringLiteral("latencyHost"), &AppSettings::latencyHost_, &AppSettings::latencyHostChanged,
+              Codec<QString>{Form::text, kDefaultLatencyHost, strict(text)}),
+      setting(
+          kBuiltInOverrides, &AppSettings::builtInOverrides_, &AppSettings::builtInOverridesChanged,
+          Codec<Overrides>{Form::json, Overrides(),
+                           [](const QVariant& stored, const QString& key, bool& adjusted) {
+                             std::optional<Overrides> overrides = stored.typeId() == QMetaType::QByteArray
+                                                                      ? decodeOverrides(stored.toByteArray())
+                                                                      : std::nullopt;
+                             if (overrides) adjusted = DashboardPresets::capOverrides(key, *overrides);
+                             return overrides;
+                           },
+                           [](const Overrides& overrides) { return QVariant(encodeOverrides(overrides)); }}),
       {kPresets, Form::json, &AppSettings::presetsChanged, &AppSettings::loadPresets,
-       [](AppSettings& s) { s.writePresets(); }},
-      {kSelectedPreset, Form::text, &AppSettings::selectedPresetChanged,
-       [](AppSettings& s) {
-         return change(s.selectedPreset_,
-                       s.read<QUuid>(kSelectedPreset, identifier).value_or(DashboardPreset::overviewID));
-       },
-       [](AppSettings& s) { s.write(kSelectedPreset, UuidText::format(s.selectedPreset_)); }},
+       [](AppSettings& s) { s.writePresets(); },
+       [](const AppSettings& s) -> const void* { return &s.presets_; }},
+      setting(QStringLiteral("selectedPreset"), &AppSettings::selectedPreset_,
+              &AppSettings::selectedPresetChanged,
+              Codec<QUuid>{Form::text, DashboardPreset::overviewID, strict(identifier),
+                           [](const QUuid& id) { return QVariant(UuidText::format(id)); }}),
   };
   return all;
 }
 
-bool AppSettings::loadOverrides(AppSettings& s) {
-  Overrides overrides = s.read<Overrides>(kBuiltInOverrides, [](const QVariant& stored) {
-                           return stored.typeId() == QMetaType::QByteArray
-                                      ? decodeOverrides(stored.toByteArray())
-                                      : std::nullopt;
-                         }).value_or(Overrides());
-  bool capped = false;
-  for (auto& [id, widgets] : overrides) {
-    const auto shipped = DashboardPreset::builtIn(id);
-    capped |= capWidgets(kBuiltInOverrides, shipped ? shipped->name : UuidText::format(id), widgets);
-  }
-  if (capped) s.unreadable_.insert(kBuiltInOverrides, s.stored(kBuiltInOverrides));
-  return change(s.builtInOverrides_, overrides);
-}
-
 // The built-ins with their overrides, then the user presets stored.
 bool AppSettings::loadPresets(AppSettings& s) {
-  std::vector<DashboardPreset> presets = DashboardPreset::builtIn();
-  for (auto& preset : presets) {
-    if (const auto it = s.builtInOverrides_.find(preset.id); it != s.builtInOverrides_.end())
-      preset.widgets = it->second;
-  }
-  auto stored = s.read<std::vector<DashboardPreset>>(kPresets, [](const QVariant& value) {
-    return value.typeId() == QMetaType::QByteArray ? decodePresets(value.toByteArray()) : std::nullopt;
-  });
-  if (stored) {
-    bool capped = false;
-    auto end = stored->end();
-    if (stored->size() > kMaxUserPresets) {
-      capped = true;
-      end = stored->begin() + kMaxUserPresets;
-      qCWarning(
-          settingsLog,
-          "The setting %s holds %zu dashboards; the first %zu are used, and the %zu others are left out.",
-          qUtf8Printable(kPresets), stored->size(), kMaxUserPresets, stored->size() - kMaxUserPresets);
-    }
-    for (auto it = stored->begin(); it != end; ++it) capped |= capWidgets(kPresets, it->name, it->widgets);
-    if (capped) s.unreadable_.insert(kPresets, s.stored(kPresets));
-    presets.insert(presets.end(), stored->begin(), end);
-  }
-  return change(s.presets_, presets);
-}
-
-// Every widget is built and laid out on the GUI thread: ten thousand of them froze the window.
-bool AppSettings::capWidgets(const QString& key, const QString& dashboard,
-                             std::vector<WidgetConfig>& widgets) {
-  if (widgets.size() <= kMaxWidgets) return false;
-  qCWarning(settingsLog,
-            "The setting %s holds %zu widgets for the dashboard \"%s\"; the first %zu are used, and the %zu "
-            "others are left out.",
-            qUtf8Printable(key), widgets.size(), qUtf8Printable(dashboard), kMaxWidgets,
-            widgets.size() - kMaxWidgets);
-  widgets.erase(widgets.begin() + kMaxWidgets, widgets.end());
-  return true;
+  static const Codec<std::vector<DashboardPreset>> users{
+      Form::json,
+      {},
+      [](const QVariant& value, const QString& key, bool& adjusted) {
+        auto stored =
+            value.typeId() == QMetaType::QByteArray ? decodePresets(value.toByteArray()) : std::nullopt;
+        if (stored) adjusted = DashboardPresets::capUsers(key, *stored);
+        return stored;
+      },
+      {}};
+  auto stored = s.read(*descriptor(kPresets), users).value_or(std::vector<DashboardPreset>());
+  return change(s.presets_, DashboardPresets::compose(s.builtInOverrides_, std::move(stored)));
 }
 
 QList<AppSettings::Signal> AppSettings::takeStored() {
-  QStringList keys = defaults_.reread();
+  QStringList keys = storage_ ? storage_->reread() : QStringList();
   // The presets carry the overrides: either read again reads both, the overrides first.
   if (keys.contains(kBuiltInOverrides) || keys.contains(kPresets)) {
     keys.removeAll(kBuiltInOverrides);
@@ -391,28 +320,27 @@ bool touchesEngine(const QList<void (AppSettings::*)()>& changed) {
          changed.contains(&AppSettings::retentionChanged) || changed.contains(&AppSettings::rulesChanged);
 }
 
-// A value set whole.
+// What the caller changed from before, on top of what is stored now: an object kept as JSON
+// (the sampling, retention and thresholds) field by field; any other value whole.
 template <typename T>
-T whole(const T& /*before*/, const T& value, const T& /*stored*/) {
-  return value;
-}
-
-// The fields the caller changed from what it was given, on top of what is stored now.
-template <typename T>
-T ownFields(const T& before, const T& value, const T& stored) {
-  if (before == stored) return value;
-  const QJsonObject was = before.toJson();
-  const QJsonObject wanted = value.toJson();
-  QJsonObject merged = stored.toJson();
-  for (auto it = wanted.begin(); it != wanted.end(); ++it) {
-    if (was.value(it.key()) != it.value()) merged.insert(it.key(), it.value());
+T own(const T& before, const T& value, const T& stored) {
+  if constexpr (requires { T::fromJson(value.toJson()); }) {
+    if (before == stored) return value;
+    const QJsonObject was = before.toJson();
+    const QJsonObject wanted = value.toJson();
+    QJsonObject merged = stored.toJson();
+    for (auto it = wanted.begin(); it != wanted.end(); ++it) {
+      if (was.value(it.key()) != it.value()) merged.insert(it.key(), it.value());
+    }
+    return T::fromJson(merged).value_or(value);
+  } else {
+    return value;
   }
-  return T::fromJson(merged).value_or(value);
 }
 
 // The rules the caller changed, added or removed, by id, on top of the rules stored now.
-std::vector<AlertRule> ownRules(const std::vector<AlertRule>& before, const std::vector<AlertRule>& value,
-                                const std::vector<AlertRule>& stored) {
+std::vector<AlertRule> own(const std::vector<AlertRule>& before, const std::vector<AlertRule>& value,
+                           const std::vector<AlertRule>& stored) {
   if (before == stored) return value;
   auto find = [](auto& rules, const QUuid& id) {
     return std::find_if(rules.begin(), rules.end(), [&](const AlertRule& rule) { return rule.id == id; });
@@ -437,7 +365,7 @@ std::vector<AlertRule> ownRules(const std::vector<AlertRule>& before, const std:
 }  // namespace
 
 void AppSettings::followOutsideEdits() {
-  defaults_.watchOutsideEdits([this] { rereadStored(); });
+  if (storage_) storage_->watchOutsideEdits([this] { rereadStored(); });
 }
 
 bool AppSettings::rereadStored() {
@@ -447,181 +375,87 @@ bool AppSettings::rereadStored() {
   return !changed.isEmpty();
 }
 
-template <typename T, typename Own>
-void AppSettings::assign(T& field, const T& value, const QString& key, Own own) {
-  const Descriptor& setting = *descriptor(key);
+template <typename T>
+void AppSettings::assign(T& field, const T& value) {
+  const auto setting = std::find_if(descriptors().begin(), descriptors().end(),
+                                    [&](const Descriptor& d) { return d.field(*this) == &field; });
   // The file is read first: a value set back to what is shown here may differ from a hand edit
   // read only now, and then it is written.
   const T before = field;
   QList<Signal> changed = takeStored();
   const bool engine = touchesEngine(changed);
   if (change(field, own(before, value, field))) {
-    setting.write(*this);
-    if (!changed.contains(setting.signal)) changed.append(setting.signal);
+    setting->write(*this);
+    if (!changed.contains(setting->signal)) changed.append(setting->signal);
   }
   tell(changed, engine);
   takeErrors();
 }
 
+// Every type a setting keeps.
+template void AppSettings::assign(TelemetryConfiguration&, const TelemetryConfiguration&);
+template void AppSettings::assign(RetentionPolicy&, const RetentionPolicy&);
+template void AppSettings::assign(std::vector<AlertRule>&, const std::vector<AlertRule>&);
+template void AppSettings::assign(IntelligenceThresholds&, const IntelligenceThresholds&);
+template void AppSettings::assign(AppearanceChoice&, const AppearanceChoice&);
+template void AppSettings::assign(DensityChoice&, const DensityChoice&);
+template void AppSettings::assign(bool&, const bool&);
+template void AppSettings::assign(std::vector<MenuBarItem>&, const std::vector<MenuBarItem>&);
+template void AppSettings::assign(QString&, const QString&);
+template void AppSettings::assign(Overrides&, const Overrides&);
+template void AppSettings::assign(std::vector<DashboardPreset>&, const std::vector<DashboardPreset>&);
+template void AppSettings::assign(QUuid&, const QUuid&);
+
 void AppSettings::write(const QString& key, const QVariant& value) {
-  QList<Preferences::Change> changes;
-  if (const auto it = unreadable_.constFind(key); it != unreadable_.constEnd()) {
-    changes.append(
-        {Preferences::unreadableName(key, [this](const QString& name) { return defaults_.contains(name); }),
-         it.value()});
-    unreadable_.remove(key);
-  }
-  changes.append({key, value});
-  defaults_.apply(changes);
+  if (!value.isValid()) return;
+  defaults_.set(key, value);
   takeErrors();
 }
 
-template <typename T, typename Decode>
-void AppSettings::writeJson(const QString& key, const QByteArray& data, const T& value, Decode decode) {
-  const std::optional<T> back = decode(QVariant(data));
-  if (back && *back == value) write(key, data);
-}
-
-void AppSettings::setTelemetry(const TelemetryConfiguration& value) {
-  assign(telemetry_, value, kTelemetry, ownFields<TelemetryConfiguration>);
-}
-
-void AppSettings::setRetention(const RetentionPolicy& value) {
-  assign(retention_, value, kRetention, ownFields<RetentionPolicy>);
-}
-
-void AppSettings::setRules(const std::vector<AlertRule>& value) {
-  assign(rules_, value, kRules, ownRules);
-}
-
-void AppSettings::setThresholds(const IntelligenceThresholds& value) {
-  assign(thresholds_, value, kThresholds, ownFields<IntelligenceThresholds>);
-}
-
-void AppSettings::setAppearance(AppearanceChoice value) {
-  assign(appearance_, value, kAppearance, whole<AppearanceChoice>);
-}
-
-void AppSettings::setDensity(DensityChoice value) {
-  assign(density_, value, kDensity, whole<DensityChoice>);
-}
-
-void AppSettings::setColorBlindSafe(bool value) {
-  assign(colorBlindSafe_, value, kColorBlindSafe, whole<bool>);
-}
-
-void AppSettings::setPrivacyMask(bool value) {
-  assign(privacyMask_, value, kPrivacyMask, whole<bool>);
-}
-
-void AppSettings::setShowMenuBar(bool value) {
-  assign(showMenuBar_, value, kShowMenuBar, whole<bool>);
-}
-
-void AppSettings::setMenuBarItems(const std::vector<MenuBarItem>& value) {
-  assign(menuBarItems_, value, kMenuBarItems, whole<std::vector<MenuBarItem>>);
-}
-
-void AppSettings::setMenuBarGraphs(bool value) {
-  assign(menuBarGraphs_, value, kMenuBarGraphs, whole<bool>);
-}
-
-void AppSettings::setNotifications(bool value) {
-  assign(notifications_, value, kNotifications, whole<bool>);
-}
-
-void AppSettings::setIncludeHostInReports(bool value) {
-  assign(includeHostInReports_, value, kIncludeHostInReports, whole<bool>);
-}
-
-void AppSettings::setLatencyHost(const QString& value) {
-  assign(latencyHost_, value, kLatencyHost, whole<QString>);
-}
-
 void AppSettings::writePresets() {
-  const auto users = userPresets(presets_);
-  writeJson(kPresets, encodePresets(users), users,
-            [](const QVariant& stored) { return decodePresets(stored.toByteArray()); });
+  const auto users = DashboardPresets::users(presets_);
+  write(kPresets, checked(encodePresets(users), users,
+                          [](const QVariant& data) { return decodePresets(data.toByteArray()); }));
 }
 
 void AppSettings::writeOverrides() {
-  write(kBuiltInOverrides, encodeOverrides(builtInOverrides_));
-}
-
-void AppSettings::setPresets(const std::vector<DashboardPreset>& value) {
-  assign(presets_, value, kPresets, whole<std::vector<DashboardPreset>>);
-}
-
-void AppSettings::setBuiltInOverrides(const Overrides& value) {
-  assign(builtInOverrides_, value, kBuiltInOverrides, whole<Overrides>);
-}
-
-void AppSettings::setSelectedPreset(const QUuid& value) {
-  assign(selectedPreset_, value, kSelectedPreset, whole<QUuid>);
+  descriptor(kBuiltInOverrides)->write(*this);
 }
 
 DashboardPreset AppSettings::preset(const QUuid& id) const {
-  const auto it = std::find_if(presets_.begin(), presets_.end(), [&](const auto& p) { return p.id == id; });
-  if (it != presets_.end()) return *it;
-  if (!presets_.empty()) return presets_.front();
-  return *DashboardPreset::builtIn(DashboardPreset::overviewID);
+  return DashboardPresets::find(presets_, id);
 }
 
-// Both operations change their state and write it before telling anyone, so an observer that
-// reacts by editing presets cannot invalidate what is still to be done here.
+// Each edit changes the state and writes it before telling anyone, so an observer that reacts
+// by editing presets cannot invalidate what is still to be done here.
+void AppSettings::tell(DashboardPresets::Changed changed) {
+  if (changed.presets) writePresets();
+  if (changed.overrides) writeOverrides();
+  if (changed.presets) emit presetsChanged();
+  if (changed.overrides) emit builtInOverridesChanged();
+}
+
 void AppSettings::updateWidgets(const std::vector<WidgetConfig>& widgets, const QUuid& presetID) {
   rereadStored();
-  const auto it =
-      std::find_if(presets_.begin(), presets_.end(), [&](const auto& p) { return p.id == presetID; });
-  if (it == presets_.end()) return;
-  const bool presetsMoved = change(it->widgets, widgets);
-  bool overridesMoved = false;
-  if (it->isBuiltIn) {
-    const auto entry = builtInOverrides_.find(presetID);
-    overridesMoved = entry == builtInOverrides_.end() || entry->second != widgets;
-    if (overridesMoved) builtInOverrides_[presetID] = widgets;
-  }
-  if (presetsMoved) writePresets();
-  if (overridesMoved) writeOverrides();
-  if (presetsMoved) emit presetsChanged();
-  if (overridesMoved) emit builtInOverridesChanged();
+  tell(DashboardPresets(presets_, builtInOverrides_).updateWidgets(widgets, presetID));
 }
 
 void AppSettings::resetBuiltIn(const QUuid& presetID) {
   rereadStored();
-  auto shipped = DashboardPreset::builtIn(presetID);
-  if (!shipped) return;
-  const auto it =
-      std::find_if(presets_.begin(), presets_.end(), [&](const auto& p) { return p.id == presetID; });
-  if (it == presets_.end()) return;
-  const bool overridesMoved = builtInOverrides_.erase(presetID) > 0;
-  *it = std::move(*shipped);
-  if (overridesMoved) writeOverrides();
-  writePresets();
-  if (overridesMoved) emit builtInOverridesChanged();
-  emit presetsChanged();
+  tell(DashboardPresets(presets_, builtInOverrides_).resetBuiltIn(presetID));
 }
 
 QUuid AppSettings::duplicatePreset(const QUuid& presetID, const QString& name) {
   rereadStored();
-  const DashboardPreset source = preset(presetID);
-  DashboardPreset copy{QUuid::createUuid(), name, {}, false};
-  copy.widgets.reserve(source.widgets.size());
-  for (const auto& widget : source.widgets) copy.widgets.emplace_back(widget.kind, widget.size);
-  presets_.push_back(copy);
-  writePresets();
-  emit presetsChanged();
-  return copy.id;
+  const QUuid id = DashboardPresets(presets_, builtInOverrides_).duplicate(presetID, name);
+  tell({.presets = true});
+  return id;
 }
 
 void AppSettings::deletePreset(const QUuid& presetID) {
   rereadStored();
-  const auto it =
-      std::find_if(presets_.begin(), presets_.end(), [&](const auto& p) { return p.id == presetID; });
-  if (it == presets_.end() || it->isBuiltIn) return;
-  std::erase_if(presets_, [&](const DashboardPreset& p) { return p.id == presetID; });
-  writePresets();
-  emit presetsChanged();
+  if (!DashboardPresets(presets_, builtInOverrides_).remove(presetID)) return;
+  tell({.presets = true});
   if (selectedPreset_ == presetID) setSelectedPreset(DashboardPreset::overviewID);
 }
 

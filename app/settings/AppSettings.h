@@ -4,22 +4,34 @@
 #include "analysis/IntelligenceThresholds.h"
 #include "scheduler/TelemetryConfiguration.h"
 #include "settings/AppearanceChoice.h"
-#include "settings/DashboardPreset.h"
+#include "settings/DashboardPresets.h"
 #include "settings/DensityChoice.h"
 #include "settings/MenuBarItem.h"
 #include "settings/Preferences.h"
 #include "storage/RetentionPolicy.h"
 
-#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
 
-#include <map>
 #include <vector>
 
 namespace kivo {
+
+// One setting of AppSettings: its value, read by name() and changed by setter(). Its key,
+// default, codec and signal are its descriptor in AppSettings.cpp.
+#define KIVO_SETTING(Type, name, setter) \
+ public:                                 \
+  const Type& name() const {             \
+    return name##_;                      \
+  }                                      \
+  void setter(const Type& value) {       \
+    assign(name##_, value);              \
+  }                                      \
+                                         \
+ private:                                \
+  Type name##_ {}
 
 // Every user setting, read from a Preferences domain at construction and written through on
 // every real change (the settings file's domain may put the write off until a run of changes
@@ -38,14 +50,14 @@ namespace kivo {
 // named on standard error. A value written by hand as plain JSON is read as that JSON. What was replaced
 // stays stored too; the first write of that setting keeps it under "<key>.unreadable" (or
 // "<key>.unreadable.N" when an earlier one is kept there), so it is never lost; so do the widgets
-// and dashboards past kMaxWidgets and kMaxUserPresets. A launch argument, always a text, is read
-// as the type its setting keeps ("-showMenuBar NO"). Assigning the value a setting already has
-// writes nothing and signals nothing.
+// and dashboards past DashboardPresets::kMaxWidgets and kMaxUserPresets. A launch argument, always a text, is
+// read as the type its setting keeps ("-showMenuBar NO"). Assigning the value a setting already has writes
+// nothing and signals nothing.
 class AppSettings : public QObject {
   Q_OBJECT
 
  public:
-  using Overrides = std::map<QUuid, std::vector<WidgetConfig>>;
+  using Overrides = DashboardPresets::Overrides;
 
   // Reads every setting; writes nothing. The domain must outlive the settings.
   explicit AppSettings(Preferences& defaults, QObject* parent = nullptr);
@@ -60,48 +72,33 @@ class AppSettings : public QObject {
 
   Preferences& defaults() const { return defaults_; }
 
-  const TelemetryConfiguration& telemetry() const { return telemetry_; }
-  const RetentionPolicy& retention() const { return retention_; }
-  const std::vector<AlertRule>& rules() const { return rules_; }
-  const IntelligenceThresholds& thresholds() const { return thresholds_; }
-  AppearanceChoice appearance() const { return appearance_; }
-  DensityChoice density() const { return density_; }
-  bool colorBlindSafe() const { return colorBlindSafe_; }
-  bool privacyMask() const { return privacyMask_; }
-  bool showMenuBar() const { return showMenuBar_; }
-  const std::vector<MenuBarItem>& menuBarItems() const { return menuBarItems_; }
-  bool menuBarGraphs() const { return menuBarGraphs_; }
-  bool notifications() const { return notifications_; }
-  bool includeHostInReports() const { return includeHostInReports_; }
-  const QString& latencyHost() const { return latencyHost_; }
-  // The built-ins first (with their overrides), then the user presets.
-  const std::vector<DashboardPreset>& presets() const { return presets_; }
-  const Overrides& builtInOverrides() const { return builtInOverrides_; }
-  const QUuid& selectedPreset() const { return selectedPreset_; }
   // Why the last change could not be saved, or empty; the next change tries again.
   const QString& saveError() const { return saveError_; }
   // Why the stored settings could not be read at start and where that file is kept, or empty.
   const QString& readError() const { return readError_; }
 
-  void setTelemetry(const TelemetryConfiguration& value);
-  void setRetention(const RetentionPolicy& value);
-  void setRules(const std::vector<AlertRule>& value);
-  void setThresholds(const IntelligenceThresholds& value);
-  void setAppearance(AppearanceChoice value);
-  void setDensity(DensityChoice value);
-  void setColorBlindSafe(bool value);
-  void setPrivacyMask(bool value);
-  void setShowMenuBar(bool value);
-  void setMenuBarItems(const std::vector<MenuBarItem>& value);
-  void setMenuBarGraphs(bool value);
-  void setNotifications(bool value);
-  void setIncludeHostInReports(bool value);
-  void setLatencyHost(const QString& value);
-  // Only the user presets (isBuiltIn false) are stored; callers keep the built-ins in the list.
-  void setPresets(const std::vector<DashboardPreset>& value);
-  void setBuiltInOverrides(const Overrides& value);
-  void setSelectedPreset(const QUuid& value);
+  KIVO_SETTING(TelemetryConfiguration, telemetry, setTelemetry);
+  KIVO_SETTING(RetentionPolicy, retention, setRetention);
+  KIVO_SETTING(std::vector<AlertRule>, rules, setRules);
+  KIVO_SETTING(IntelligenceThresholds, thresholds, setThresholds);
+  KIVO_SETTING(AppearanceChoice, appearance, setAppearance);
+  KIVO_SETTING(DensityChoice, density, setDensity);
+  KIVO_SETTING(bool, colorBlindSafe, setColorBlindSafe);
+  KIVO_SETTING(bool, privacyMask, setPrivacyMask);
+  KIVO_SETTING(bool, showMenuBar, setShowMenuBar);
+  KIVO_SETTING(std::vector<MenuBarItem>, menuBarItems, setMenuBarItems);
+  KIVO_SETTING(bool, menuBarGraphs, setMenuBarGraphs);
+  KIVO_SETTING(bool, notifications, setNotifications);
+  KIVO_SETTING(bool, includeHostInReports, setIncludeHostInReports);
+  KIVO_SETTING(QString, latencyHost, setLatencyHost);
+  // Overrides are read before the presets they apply to. The presets are the built-ins first
+  // (with their overrides), then the user presets; only the user presets (isBuiltIn false) are
+  // stored, and callers keep the built-ins in the list.
+  KIVO_SETTING(Overrides, builtInOverrides, setBuiltInOverrides);
+  KIVO_SETTING(std::vector<DashboardPreset>, presets, setPresets);
+  KIVO_SETTING(QUuid, selectedPreset, setSelectedPreset);
 
+ public:
   // The preset with this id, else the first of the list (the shipped Overview if the list was
   // emptied by a caller).
   DashboardPreset preset(const QUuid& id) const;
@@ -114,23 +111,11 @@ class AppSettings : public QObject {
   // Removes a user preset; a selected one hands the selection back to Overview.
   void deletePreset(const QUuid& presetID);
 
-  // The most widgets read for one dashboard, and user dashboards read; what a hand-made file
-  // holds beyond is said, left out, and kept aside at the first write.
-  static constexpr std::size_t kMaxWidgets = 100;
-  static constexpr std::size_t kMaxUserPresets = 100;
-
   static const QString kDefaultLatencyHost;
-  // The key of every setting (what a "-KEY VALUE" launch argument may name).
+  // The key of every setting (what a "-KEY VALUE" launch argument may name), in the order they
+  // are read.
   static const QStringList& keys();
   static std::vector<MenuBarItem> defaultMenuBarItems();
-
-  // The stored forms, for the settings' own round trip and for tests.
-  static QByteArray encodeMenuBarItems(const std::vector<MenuBarItem>& items);
-  static std::optional<std::vector<MenuBarItem>> decodeMenuBarItems(const QByteArray& data);
-  static QByteArray encodePresets(const std::vector<DashboardPreset>& presets);
-  static std::optional<std::vector<DashboardPreset>> decodePresets(const QByteArray& data);
-  static QByteArray encodeOverrides(const Overrides& overrides);
-  static std::optional<Overrides> decodeOverrides(const QByteArray& data);
 
  signals:
   void telemetryChanged();
@@ -159,75 +144,50 @@ class AppSettings : public QObject {
  private:
   using Signal = void (AppSettings::*)();
   enum class Form;
-  // One setting: its key, how it is stored, its signal, how its stored value is read (codec,
-  // ranges and default) and how it is written. AppSettings.cpp lists them all.
-  struct Descriptor {
-    QString key;
-    Form form;
-    Signal signal;
-    // Reads the stored value into the setting; true when that changed it.
-    bool (*load)(AppSettings&);
-    void (*write)(AppSettings&);
-  };
+  struct Descriptor;
+  template <typename T>
+  struct Codec;
   static const std::vector<Descriptor>& descriptors();
   static const Descriptor* descriptor(const QString& key);
-  static bool loadOverrides(AppSettings& settings);
+  // A setting read from its stored value through codec, else its default.
+  template <typename T>
+  static Descriptor setting(const QString& key, T AppSettings::*field, Signal signal, Codec<T> codec);
   static bool loadPresets(AppSettings& settings);
   // A launch argument, always a text, as the type the setting of key keeps.
-  static QVariant fromArgument(const QString& key, const QString& text);
+  static QVariant fromArgument(Form form, const QString& text);
   // Reads the stored value of key into its setting; adds the setting's signal to changed when
   // that changed it.
   void load(const QString& key, QList<Signal>* changed);
   QList<Signal> takeStored();
-  // Cuts widgets to kMaxWidgets, saying so; true when it did.
-  static bool capWidgets(const QString& key, const QString& dashboard, std::vector<WidgetConfig>& widgets);
   void tell(const QList<Signal>& changed, bool engine);
+  // Writes, then signals, what a preset edit changed.
+  void tell(DashboardPresets::Changed changed);
   // Takes the domain's save and read errors, signalling a change.
   void takeErrors();
-  // The change of one setting: what was stored meanwhile is taken first, then own(before,
-  // value, stored) gives the setting, written by store() when that changed it.
-  template <typename T, typename Own>
-  void assign(T& field, const T& value, const QString& key, Own own);
-  // The stored value of key, taking one written by hand as plain JSON, and one given as a launch
-  // argument (always a text) as the type the setting keeps.
-  QVariant stored(const QString& key);
-  // Reads the stored value of key through decode; on failure remembers the raw value and
-  // returns absent.
-  template <typename T, typename Decode>
-  std::optional<T> read(const QString& key, Decode decode);
-  // Reads a stored object field by field (see SettingFieldReader).
-  template <typename T, typename ReadFields>
-  std::optional<T> readFields(const QString& key, ReadFields readFields);
-  // Writes one value, first moving an unreadable stored value aside.
+  // The change of one setting: what was stored meanwhile is taken first, then the caller's
+  // change (for an object, the fields it changed; for the rules, the rules) goes on top, and is
+  // written when that changed the setting.
+  template <typename T>
+  void assign(T& field, const T& value);
+  // The stored value of a setting, taking one written by hand as plain JSON, and one given as a
+  // launch argument (always a text) as the type the setting keeps.
+  QVariant stored(const Descriptor& setting);
+  // Reads the stored value of a setting through its codec; absent (and said, and marked for the
+  // domain to move aside at the next write) when it does not decode.
+  template <typename T>
+  std::optional<T> read(const Descriptor& setting, const Codec<T>& codec);
+  // Writes one value (the domain moves a stored one that did not read aside first); an invalid
+  // value (JSON that would not read back equal) writes nothing.
   void write(const QString& key, const QVariant& value);
-  // Writes encoded JSON only when it reads back equal (a NaN would not).
-  template <typename T, typename Decode>
-  void writeJson(const QString& key, const QByteArray& data, const T& value, Decode decode);
   void writePresets();
   void writeOverrides();
 
   Preferences& defaults_;
-  QHash<QString, QVariant> unreadable_;
-
-  TelemetryConfiguration telemetry_;
-  RetentionPolicy retention_;
-  std::vector<AlertRule> rules_;
-  IntelligenceThresholds thresholds_;
-  AppearanceChoice appearance_ = AppearanceChoice::system;
-  DensityChoice density_ = DensityChoice::regular;
-  bool colorBlindSafe_ = false;
-  bool privacyMask_ = false;
-  bool showMenuBar_ = true;
-  std::vector<MenuBarItem> menuBarItems_;
-  bool menuBarGraphs_ = true;
-  bool notifications_ = false;
-  bool includeHostInReports_ = false;
-  QString latencyHost_;
-  std::vector<DashboardPreset> presets_;
-  Overrides builtInOverrides_;
-  QUuid selectedPreset_;
+  PreferenceStorage* storage_;  // the file that keeps the domain, if it is kept
   QString saveError_;
   QString readError_;
 };
+
+#undef KIVO_SETTING
 
 }  // namespace kivo

@@ -412,12 +412,17 @@ void JsonFilePreferences::apply(const QList<Change>& changes) {
     const QVariant value = normalized(raw);
     unsaved_.insert(key);
     if (writer_.valid()) changedWhileWriting_.insert(key);
-    // An entry this version cannot read is not dropped by a write over it: it moves aside.
-    if (foreign_.contains(key)) {
-      const QJsonValue kept = foreign_.take(key);
+    // An entry this version cannot read, or a value its reader could not use, is not dropped by
+    // a write over it: it moves aside.
+    const bool unusable = takeUnusable(key) && values_.contains(key);
+    if (foreign_.contains(key) || unusable) {
       const QString aside = unreadableName(
           key, [this](const QString& name) { return foreign_.contains(name) || values_.contains(name); });
-      foreign_.insert(aside, kept);
+      if (unusable) {
+        values_.insert(aside, values_.take(key));
+      } else {
+        foreign_.insert(aside, foreign_.take(key));
+      }
       unsaved_.insert(aside);
       if (writer_.valid()) changedWhileWriting_.insert(aside);
     }

@@ -32,7 +32,7 @@ namespace kivo {
 // standard error and stays in lastError() until a write succeeds. A file edited by hand while the program
 // runs is read again before the next write, and a moment after it is saved once watchOutsideEdits() is
 // on: its valid values are kept, with the changes made here since the last write on top.
-class JsonFilePreferences : public Preferences {
+class JsonFilePreferences : public Preferences, public PreferenceStorage {
  public:
   // A larger file is unreadable: it is not read, and kept aside like any other.
   static constexpr qint64 kMaxFileBytes = 1024 * 1024;
@@ -49,8 +49,6 @@ class JsonFilePreferences : public Preferences {
   void setSaveDelay(int milliseconds) { saveDelay_ = milliseconds; }
   // Starts writing a change that waits for its delay now, on the writer's thread.
   void savePending();
-  // Whether a change is still to be written, or being written.
-  bool hasPendingSave() const { return pending_ || writer_.valid(); }
   void setSaveObserver(std::function<void()> observer) override { saveObserver_ = std::move(observer); }
   // Watches the file and its folder (an editor, and this class, save by renaming a new file over
   // the old one); changed() runs once a burst of changes has settled and the file on disk is no
@@ -60,6 +58,7 @@ class JsonFilePreferences : public Preferences {
   QVariant object(const QString& key) const override;
   void apply(const QList<Change>& changes) override;
   QStringList keys() const override { return values_.keys(); }
+  PreferenceStorage* storage() override { return this; }
 
   QString saveError() const override { return saveError_; }
   void saveBeforeQuit() override;
@@ -159,6 +158,7 @@ class JsonFilePreferences : public Preferences {
   std::function<void()> outsideEdit_;
   std::unique_ptr<QFileSystemWatcher> watcher_;
   std::unique_ptr<QTimer> settle_;
+  friend struct JsonFilePreferencesTestAccess;
 };
 
 }  // namespace kivo

@@ -20,24 +20,12 @@ class LaunchArgumentPreferences : public Preferences {
   // Writes go to the stored domain; a key given as an argument keeps reading as the argument.
   void apply(const QList<Change>& changes) override;
   QStringList keys() const override;
-  QString saveError() const override { return base_ ? base_->saveError() : QString(); }
-  QVariant adoptPlainJson(const QString& key) override {
-    return base_ ? base_->adoptPlainJson(key) : QVariant();
-  }
-  QString readError() const override { return base_ ? base_->readError() : QString(); }
-  void saveBeforeQuit() override {
-    if (base_) base_->saveBeforeQuit();
-  }
-  QStringList reread() override { return base_ ? base_->reread() : QStringList(); }
+  PreferenceStorage* storage() override { return base_ ? base_->storage() : nullptr; }
   bool givenAtLaunch(const QString& key) const override { return arguments_.contains(key); }
-  void setSaveObserver(std::function<void()> observer) override {
-    if (base_) base_->setSaveObserver(std::move(observer));
+  // Marks the stored value; an argument is not stored, and nothing of it is kept.
+  void setUnusable(const QString& key, bool unusable) override {
+    if (base_ && !arguments_.contains(key)) base_->setUnusable(key, unusable);
   }
-  void watchOutsideEdits(std::function<void()> changed) override {
-    if (base_) base_->watchOutsideEdits(std::move(changed));
-  }
-
-  Preferences* base() const { return base_.get(); }
   const QHash<QString, QString>& arguments() const { return arguments_; }
 
   // "-KEY VALUE" pairs after the program name; a later pair wins. Anything not in that form

@@ -16,6 +16,11 @@ QVariant MemoryPreferences::object(const QString& key) const {
 void MemoryPreferences::apply(const QList<Change>& changes) {
   ++writes_;
   for (const auto& [key, raw] : changes) {
+    if (takeUnusable(key) && values_.contains(key)) {
+      const QString aside =
+          unreadableName(key, [this](const QString& name) { return values_.contains(name); });
+      values_.insert(aside, values_.take(key));
+    }
     const QVariant value = normalized(raw);
     if (value.isValid()) {
       values_.insert(key, value);

@@ -9,15 +9,21 @@ Preferences& PreferenceDomains::settings() const {
   return *standard;
 }
 
+PreferenceStorage& PreferenceDomains::storage() const {
+  if (testSuite) return *testSuite;
+  return *standardFile;
+}
+
 void PreferenceDomains::delaySaves(int milliseconds) const {
-  if (auto* file = dynamic_cast<JsonFilePreferences*>(standard->base())) file->setSaveDelay(milliseconds);
+  standardFile->setSaveDelay(milliseconds);
   if (testSuite) testSuite->setSaveDelay(milliseconds);
 }
 
 PreferenceDomains PreferenceDomains::forLaunch(const QStringList& arguments) {
   PreferenceDomains domains;
-  domains.standard = std::make_unique<LaunchArgumentPreferences>(
-      arguments, std::make_unique<JsonFilePreferences>(JsonFilePreferences::standardPath()));
+  auto file = std::make_unique<JsonFilePreferences>(JsonFilePreferences::standardPath());
+  domains.standardFile = file.get();
+  domains.standard = std::make_unique<LaunchArgumentPreferences>(arguments, std::move(file));
   if (LaunchOptions::testMode(*domains.standard)) {
     const QString suite = JsonFilePreferences::testSuitePath();
     JsonFilePreferences::erase(suite);

@@ -15,9 +15,11 @@ namespace kivo {
 struct PreferenceDomains {
   std::unique_ptr<LaunchArgumentPreferences> standard;
   std::unique_ptr<JsonFilePreferences> testSuite;  // only in test mode
+  JsonFilePreferences* standardFile = nullptr;     // the standard domain's stored one
 
-  // Where AppSettings reads and writes.
+  // Where AppSettings reads and writes, and the file that keeps it.
   Preferences& settings() const;
+  PreferenceStorage& storage() const;
 
   // Every settings file is written this long after the last of a run of changes (and at quit),
   // not at each change.

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -15,6 +16,8 @@ namespace kivo {
 // A domain of named settings that keeps the type of each value: a Boolean, a number (double),
 // a text or a data blob. Backends: a JSON file (JsonFilePreferences), memory (MemoryPreferences),
 // and a read-only layer of launch arguments over another domain (LaunchArgumentPreferences).
+// What only a stored domain says and does is PreferenceStorage.
+class PreferenceStorage;
 class Preferences {
  public:
   using Change = QPair<QString, QVariant>;
@@ -27,37 +30,19 @@ class Preferences {
   // are converted: integers to double, anything else to text; a non-finite number removes.
   virtual void apply(const QList<Change>& changes) = 0;
   virtual QStringList keys() const = 0;
-  // Why the last write did not reach the disk, or empty once one has; the values stay in
-  // memory either way.
-  virtual QString saveError() const { return {}; }
-  // A value written by hand as plain JSON (an object or an array) where the store keeps data
-  // in its own wrapped form: from now on it reads as that JSON, compact, as data. Invalid
-  // when there is none.
-  virtual QVariant adoptPlainJson(const QString& key) {
-    Q_UNUSED(key);
-    return {};
-  }
-  // Why the stored settings could not be read at start, and where the file is, or will be,
-  // kept aside; empty when they were read.
-  virtual QString readError() const { return {}; }
-  // At quit: changes that could not be saved are tried once more, and said on standard error
-  // if they still cannot be.
-  virtual void saveBeforeQuit() {}
-  // Takes what another program stored since the values were last read or written here; the
-  // keys whose values that changed (an entry this version cannot read counts as a value).
-  virtual QStringList reread() { return {}; }
-  // Called after a write that waited (see JsonFilePreferences::setSaveDelay) was tried, so that
-  // saveError() and readError() can be shown anew; a domain that writes at once never calls it.
-  virtual void setSaveObserver(std::function<void()> observer) { Q_UNUSED(observer); }
-  // From now on changed() runs on the event loop soon after another program changed the stored
-  // settings (a hand edit of the file), so that they are read again then, not at the next
-  // change made here; an empty function stops it. A domain only in memory never calls it.
-  virtual void watchOutsideEdits(std::function<void()> changed) { Q_UNUSED(changed); }
+  // What keeps the domain, when it is kept (the settings file); else null.
+  virtual PreferenceStorage* storage() { return nullptr; }
   // Whether the value of key is a launch argument for this run (a text, whatever the setting's
   // type) rather than a stored value.
   virtual bool givenAtLaunch(const QString& key) const {
     Q_UNUSED(key);
     return false;
+  }
+
+  // Whether the value stored at key is one its reader could not use (or used only in part):
+  // the next write of key first keeps it under unreadableName(key), so that it is never lost.
+  virtual void setUnusable(const QString& key, bool unusable) {
+    unusable ? void(unusable_.insert(key)) : void(unusable_.remove(key));
   }
 
   void set(const QString& key, const QVariant& value) { apply({{key, value}}); }
@@ -86,6 +71,43 @@ class Preferences {
   // Where something unreadable named name is kept: "<name>.unreadable", else the first free
   // "<name>.unreadable.N", so that a second one never overwrites the first.
   static QString unreadableName(const QString& name, const std::function<bool(const QString&)>& taken);
+
+ protected:
+  // For apply(): whether key was marked unusable; the mark goes.
+  bool takeUnusable(const QString& key) { return unusable_.remove(key); }
+
+ private:
+  QSet<QString> unusable_;
+};
+
+// What a domain kept in a file says and does beyond its values.
+class PreferenceStorage {
+ public:
+  virtual ~PreferenceStorage() = default;
+
+  // Why the last write did not reach the disk, or empty once one has; the values stay in
+  // memory either way.
+  virtual QString saveError() const = 0;
+  // Why the stored settings could not be read at start, and where the file is, or will be,
+  // kept aside; empty when they were read.
+  virtual QString readError() const = 0;
+  // A value written by hand as plain JSON (an object or an array) where the store keeps data
+  // in its own wrapped form: from now on it reads as that JSON, compact, as data. Invalid
+  // when there is none.
+  virtual QVariant adoptPlainJson(const QString& key) = 0;
+  // Takes what another program stored since the values were last read or written here; the
+  // keys whose values that changed (an entry this version cannot read counts as a value).
+  virtual QStringList reread() = 0;
+  // Called after a write that waited (see JsonFilePreferences::setSaveDelay) was tried, so that
+  // saveError() and readError() can be shown anew; a domain that writes at once never calls it.
+  virtual void setSaveObserver(std::function<void()> observer) = 0;
+  // At quit: changes that could not be saved are tried once more, and said on standard error
+  // if they still cannot be.
+  virtual void saveBeforeQuit() = 0;
+  // From now on changed() runs on the event loop soon after another program changed the stored
+  // settings (a hand edit of the file), so that they are read again then, not at the next
+  // change made here; an empty function stops it.
+  virtual void watchOutsideEdits(std::function<void()> changed) = 0;
 };
 
 }  // namespace kivo

@@ -270,7 +270,7 @@ void Application::finish() {
   if (finished_ || !parts_->running) return;
   finished_ = true;
   parts_->running->model.shutdown();
-  parts_->domains.settings().saveBeforeQuit();
+  parts_->domains.storage().saveBeforeQuit();
 }
 
 void Application::finishAtExit() {

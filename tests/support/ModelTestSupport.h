@@ -20,10 +20,11 @@
 
 namespace kivo {
 
-// The model keeps its history and engine to itself; tests check them through this.
+// The model keeps its history, engine and worker to itself; tests reach them through this.
 struct MonitorModelTestAccess {
   static const std::shared_ptr<TimeSeriesStore>& store(const MonitorModel& model) { return model.store_; }
   static TelemetryEngine& engine(const MonitorModel& model) { return *model.engine_; }
+  static void waitForWorker(MonitorModel& model) { model.waitForWorker(); }
 };
 
 }  // namespace kivo
@@ -36,6 +37,10 @@ inline const std::shared_ptr<TimeSeriesStore>& store(const MonitorModel& model) 
 }
 inline TelemetryEngine& engine(const MonitorModel& model) {
   return MonitorModelTestAccess::engine(model);
+}
+// Waits until the model's worker is idle and every result it sent back is applied.
+inline void waitForWorker(MonitorModel& model) {
+  MonitorModelTestAccess::waitForWorker(model);
 }
 
 // Readings for a running engine: two busy cores and nothing else. Tests that need one more reading
@@ -129,7 +134,7 @@ struct ModelRig {
     if (script) script(environment);
     model = std::make_unique<MonitorModel>(*settings, *standard, std::move(environment));
     // The history opens on the model's worker.
-    model->waitForWorker();
+    test::waitForWorker(*model);
   }
   ~ModelRig() { model.reset(); }
 };

@@ -50,7 +50,7 @@ void DashboardEditor::mutate(
 }
 
 bool DashboardEditor::canAdd() const {
-  return preset().widgets.size() < AppSettings::kMaxWidgets;
+  return preset().widgets.size() < DashboardPresets::kMaxWidgets;
 }
 
 void DashboardEditor::add(WidgetKind kind) {

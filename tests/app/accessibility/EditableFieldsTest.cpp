@@ -201,7 +201,7 @@ TEST_F(Fields, TextWrittenByAssistiveToolsIsActedOn) {
          const int incident = static_cast<int>(ReportKind::incident);
          kind->setCurrentIndex(incident);
          emit kind->activated(incident);
-         f.rig.model->waitForWorker();
+         test::waitForWorker(*f.rig.model);
          // Two hours ago to the minute (the field shows minutes), on the local clock.
          const QDateTime now = QDateTime::currentDateTime();
          const QDateTime moment(now.date(), QTime(now.time().hour(), now.time().minute()));
@@ -209,7 +209,7 @@ TEST_F(Fields, TextWrittenByAssistiveToolsIsActedOn) {
          auto* edit = f.find<QDateTimeEdit>(page, "reports.incidentDate");
          const QDateTime figures(chosen.date(), chosen.time(), Qt::UTC);
          write(edit, QLocale().toString(figures, edit->displayFormat()));
-         f.rig.model->waitForWorker();
+         test::waitForWorker(*f.rig.model);
          test::settle();
          ASSERT_TRUE(page->report());
          EXPECT_EQ(page->report()->from, chosen.toUTC().addSecs(-30 * 60));

@@ -61,7 +61,7 @@ struct AlertsPageRig : test::PageRig {
   explicit AlertsPageRig(QMap<QString, QVariant> arguments = {})
       : PageRig(std::move(arguments)), page(*model, *settings) {
     page.resize(1100, 900);
-    model->waitForWorker();
+    test::waitForWorker(*model);
   }
   template <typename T>
   T* find(const char* name) {
@@ -232,7 +232,7 @@ TEST(AlertsPage, HistoryLoadsClearsAndAppliesOnlyTheNewestLoad) {
   // Two revisions in a row: the first answer is outdated when it arrives.
   emit rig.model->eventsRevisionChanged(1);
   emit rig.model->eventsRevisionChanged(2);
-  rig.model->waitForWorker();
+  test::waitForWorker(*rig.model);
   EXPECT_EQ(loads.count(), 1);
   ASSERT_EQ(rig.page.history().size(), 70u);
   EXPECT_EQ(rig.visibleText("alerts.historyCount"), QStringLiteral("70 events"));
@@ -277,7 +277,7 @@ TEST(AlertsPage, AnAlertDatedBeforeTheHistoryBeganIsLeftOutAndCounted) {
   sqlite3_close(db);
 
   emit rig.model->eventsRevisionChanged(1);
-  rig.model->waitForWorker();
+  test::waitForWorker(*rig.model);
   ASSERT_EQ(rig.page.history().size(), 1u);
   EXPECT_EQ(rig.page.history()[0].payload.value(QStringLiteral("value")), QStringLiteral("95"));
   EXPECT_TRUE(rig.find<QLabel>("alerts.historyUnusable")->isVisibleTo(&rig.page));

@@ -112,13 +112,13 @@ TEST_F(EditorFixture, EditsGoThroughTheSettingsAndResetRestoresTheShippedLayout)
 // be left out at the next start, so none is added.
 TEST_F(EditorFixture, NoWidgetIsAddedPastWhatTheSettingsReadBack) {
   DashboardEditor editor(settings, DashboardPreset::compactID, false);
-  while (editor.preset().widgets.size() < AppSettings::kMaxWidgets) {
+  while (editor.preset().widgets.size() < DashboardPresets::kMaxWidgets) {
     ASSERT_TRUE(editor.canAdd());
     editor.add(WidgetKind::cpu);
   }
   EXPECT_FALSE(editor.canAdd());
   editor.add(WidgetKind::cpu);
-  EXPECT_EQ(editor.preset().widgets.size(), AppSettings::kMaxWidgets);
+  EXPECT_EQ(editor.preset().widgets.size(), DashboardPresets::kMaxWidgets);
   AppSettings reread(domain);
   EXPECT_EQ(reread.preset(DashboardPreset::compactID).widgets, editor.preset().widgets);
 }

@@ -105,7 +105,7 @@ class HistoryPageTest : public ::testing::Test {
   }
 
   static void settle(MonitorModel& model) {
-    model.waitForWorker();
+    test::waitForWorker(model);
     QApplication::processEvents();
   }
 
@@ -377,7 +377,7 @@ TEST(HistoryPageWithoutStore, SaysTheHistoryIsOpeningWhileItOpens) {
   EXPECT_TRUE(page.findChild<QProgressBar*>()->isVisibleTo(&page));
 
   ASSERT_TRUE(test::waitUntil([&] {
-    model.waitForWorker();
+    test::waitForWorker(model);
     return page.loaded().has_value();
   }));
   EXPECT_FALSE(text->isVisibleTo(&page));
@@ -390,7 +390,7 @@ TEST(HistoryPageWithoutStore, SaysWhyInsteadOfLoadingForever) {
   MonitorModel& model = rig.model;
   ASSERT_FALSE(model.hasHistory());
   HistoryPage page(model, rig.settings);
-  model.waitForWorker();
+  test::waitForWorker(model);
   QApplication::processEvents();
   auto* text = page.findChild<QLabel*>(QStringLiteral("history.unavailable"));
   ASSERT_TRUE(text);
@@ -418,7 +418,7 @@ TEST(HistoryPageWithoutStore, ANeverProducedMetricHasNoChartAndNoGap) {
   page.choosePrimary(MetricID::gpuUtilization);
   page.chooseSecondary(MetricID::cpuTotal);
   ASSERT_TRUE(test::waitUntil([&] {
-    rig.model->waitForWorker();
+    test::waitForWorker(*rig.model);
     return page.loaded() && page.loaded()->series.size() == 2;
   }));
   struct Case {

@@ -173,7 +173,7 @@ TEST(InsightsPage, EmptyFindingsShowNothingToReportAndNoAnalysedCaption) {
 
   // An analysis that finds nothing still says when it ran.
   page.findChild<QPushButton*>(QStringLiteral("insights.refresh"))->click();
-  rig.model->waitForWorker();
+  test::waitForWorker(*rig.model);
   EXPECT_TRUE(page.findChild<QWidget*>(QStringLiteral("insights.empty"))->isVisibleTo(&page));
   EXPECT_EQ(page.findChild<QLabel*>(QStringLiteral("insights.analysed"))->text(),
             QStringLiteral("Analysed just now"));
@@ -186,7 +186,7 @@ TEST(InsightsPage, AnalyseNowShowsOneCardPerFindingUpdatedInPlace) {
   storeBusyHalfHour(*test::store(*rig.model));
   auto* refresh = page.findChild<QPushButton*>(QStringLiteral("insights.refresh"));
   refresh->click();
-  rig.model->waitForWorker();
+  test::waitForWorker(*rig.model);
   ASSERT_FALSE(rig.model->findings().empty());
   EXPECT_FALSE(page.findChild<QWidget*>(QStringLiteral("insights.empty"))->isVisibleTo(&page));
   auto titles = page.findChildren<QLabel*>(QStringLiteral("insights.finding.title"));
@@ -209,12 +209,12 @@ TEST(InsightsPage, AnalyseNowShowsOneCardPerFindingUpdatedInPlace) {
 
   // A second analysis with the same findings keeps the same cards.
   refresh->click();
-  rig.model->waitForWorker();
+  test::waitForWorker(*rig.model);
   EXPECT_EQ(page.findChildren<QLabel*>(QStringLiteral("insights.finding.title")), titles);
 
   // Erasing the history empties the list; the caption keeps the last analysis.
   rig.model->eraseHistory();
-  rig.model->waitForWorker();
+  test::waitForWorker(*rig.model);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(page.findChild<QWidget*>(QStringLiteral("insights.empty"))->isVisibleTo(&page));
   EXPECT_TRUE(page.findChildren<QLabel*>(QStringLiteral("insights.finding.title")).empty());

@@ -33,7 +33,7 @@ std::vector<StoredEvent> storedEvents(MonitorModel& model, std::vector<EventKind
     result = std::move(events);
     answered = true;
   });
-  model.waitForWorker();
+  test::waitForWorker(model);
   EXPECT_TRUE(answered);
   return result;
 }
@@ -45,7 +45,7 @@ TEST(ModelActions, ABookmarkIsStoredThroughTheEngineAndRaisesTheRevision) {
   model.addBookmark(QString());
   model.addBookmark(QStringLiteral("fan noise"));
   EXPECT_EQ(model.eventsRevision(), 0);  // the store work has not come back yet
-  model.waitForWorker();
+  test::waitForWorker(model);
   EXPECT_EQ(model.eventsRevision(), 2);
   EXPECT_EQ(revisions.count(), 2);
 
@@ -70,18 +70,18 @@ TEST(ModelActions, DeletingOneEventAndClearingKindsRaiseTheRevision) {
   model.addBookmark(QStringLiteral("two"));
   model.pathChanged(path(true, {"eth0"}));
   model.pathChanged(path(false, {}));
-  model.waitForWorker();
+  test::waitForWorker(model);
   const std::int64_t before = model.eventsRevision();
 
   auto bookmarks = storedEvents(model, {EventKind::bookmark});
   ASSERT_EQ(bookmarks.size(), 2u);
   model.deleteEvent(bookmarks.front().id);
-  model.waitForWorker();
+  test::waitForWorker(model);
   EXPECT_EQ(model.eventsRevision(), before + 1);
   EXPECT_EQ(storedEvents(model, {EventKind::bookmark}).size(), 1u);
 
   model.clearEvents({EventKind::bookmark});
-  model.waitForWorker();
+  test::waitForWorker(model);
   EXPECT_EQ(model.eventsRevision(), before + 2);
   EXPECT_TRUE(storedEvents(model, {EventKind::bookmark}).empty());
   EXPECT_EQ(storedEvents(model, {EventKind::network}).size(), 1u);  // other kinds stay
@@ -92,13 +92,13 @@ TEST(ModelActions, EraseEmptiesTheLiveStateAndFindingsAndReadsTheEmptyStore) {
   MonitorModel& model = *rig.model;
   model.ingest(snapshotAt(0, {{MetricID::cpuTotal, 5}}, std::vector<CPULoad>{{0.1, 0.1, 0.8}}));
   model.addBookmark(QStringLiteral("before"));
-  model.waitForWorker();
+  test::waitForWorker(model);
   ASSERT_FALSE(model.live(MetricID::cpuTotal).isEmpty());
   ASSERT_TRUE(model.findingsUpdated());
   const std::int64_t before = model.eventsRevision();
 
   model.eraseHistory();
-  model.waitForWorker();
+  test::waitForWorker(model);
   EXPECT_TRUE(model.live(MetricID::cpuTotal).isEmpty());
   EXPECT_TRUE(model.coreHistory().isEmpty());
   EXPECT_TRUE(model.findings().empty());
@@ -118,14 +118,14 @@ TEST(ModelActions, FindingsAskedForBeforeAnEraseAreNeverAppliedAfterIt) {
   test::SignalCount findings(&model, &MonitorModel::findingsChanged);
   model.refreshFindings();
   model.eraseHistory();
-  model.waitForWorker();
+  test::waitForWorker(model);
   // The erase emptied the findings; the older run came back after it was asked for and was
   // dropped, so no findings time was ever set.
   EXPECT_FALSE(model.findingsUpdated());
   EXPECT_EQ(findings.count(), 1);
 
   model.refreshFindings();
-  model.waitForWorker();
+  test::waitForWorker(model);
   EXPECT_TRUE(model.findingsUpdated());
 }
 
@@ -205,7 +205,7 @@ TEST(ModelActions, AppliedSettingsReachTheEngineAndTheStore) {
   retention.raw = 3600;
   rig.settings->setRetention(retention);
   rig.model->applySettings();
-  rig.model->waitForWorker();
+  test::waitForWorker(*rig.model);
   EXPECT_EQ(test::engine(*rig.model).configuration(), telemetry);
   EXPECT_EQ(test::store(*rig.model)->retention(), retention);
   EXPECT_EQ(test::store(*rig.model)->rawInterval(), 3);
@@ -295,13 +295,13 @@ TEST(ModelNetworkPath, TheFirstPathIsTheBaselineAndEveryChangeIsAnEvent) {
   EXPECT_EQ(model.networkEvents().first().payload.value(QStringLiteral("interfaces")),
             QStringLiteral("eth59"));
 
-  model.waitForWorker();
+  test::waitForWorker(model);
   bool answered = false;
   model.events({EventKind::network}, 1000, &model, [&](std::vector<StoredEvent> events) {
     answered = true;
     EXPECT_EQ(events.size(), 63u);  // every change is stored, not only the newest 50
   });
-  model.waitForWorker();
+  test::waitForWorker(model);
   EXPECT_TRUE(answered);
 }
 
@@ -318,7 +318,7 @@ TEST(ModelActions, EventsForAReceiverThatIsGoneAreDropped) {
   auto page = std::make_unique<QObject>();
   rig.model->events({EventKind::bookmark}, 10, page.get(), [&](std::vector<StoredEvent>) { called = true; });
   page.reset();
-  rig.model->waitForWorker();
+  test::waitForWorker(*rig.model);
   EXPECT_FALSE(called);
 }
 

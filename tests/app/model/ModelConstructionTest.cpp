@@ -58,7 +58,7 @@ TEST(ModelStorage, AFileThatIsNoDatabaseLeavesTheModelWithoutHistoryAndTheFileUn
   test::Probe probe;
   {
     MonitorModel model(settings, standard, test::fakeEnvironment(probe));
-    model.waitForWorker();
+    test::waitForWorker(model);
     EXPECT_FALSE(model.hasHistory());
     ASSERT_TRUE(model.storeError());
     EXPECT_FALSE(model.storeError()->isEmpty());
@@ -74,12 +74,12 @@ TEST(ModelStorage, AFileThatIsNoDatabaseLeavesTheModelWithoutHistoryAndTheFileUn
       answered = true;
       EXPECT_TRUE(events.empty());
     });
-    model.waitForWorker();
+    test::waitForWorker(model);
     EXPECT_TRUE(answered);
     model.ingest(test::snapshotAt(0));
     model.addBookmark(QStringLiteral("kept nowhere"));
     model.eraseHistory();
-    model.waitForWorker();
+    test::waitForWorker(model);
     EXPECT_TRUE(model.live(MetricID::cpuTotal).isEmpty());
     EXPECT_FALSE(model.storeStatistics());
     EXPECT_EQ(model.eventsRevision(), 2);
@@ -103,7 +103,7 @@ TEST(ModelStorage, AFolderThatCannotBeCreatedIsAStoreError) {
   test::Probe probe;
   MonitorModel model(settings, standard, test::fakeEnvironment(probe));
   test::SignalCount errors(&model, &MonitorModel::storeErrorChanged);
-  model.waitForWorker();
+  test::waitForWorker(model);
   EXPECT_FALSE(model.hasHistory());
   EXPECT_TRUE(model.storeError());
   EXPECT_EQ(errors.count(), 1);
@@ -125,7 +125,7 @@ TEST(ModelStorage, TheHistoryOpensOnTheWorkerAndWorkGivenMeanwhileFindsIt) {
   std::vector<StoredEvent> found;
   model.events({EventKind::bookmark}, 10, &model,
                [&](std::vector<StoredEvent> events) { found = std::move(events); });
-  model.waitForWorker();
+  test::waitForWorker(model);
   ASSERT_TRUE(model.hasHistory());
   EXPECT_FALSE(model.storeError());
   EXPECT_EQ(test::store(model)->path(), dir.filePath(QStringLiteral("telemetry.sqlite")));
@@ -184,7 +184,7 @@ TEST(ModelReadings, TheMachineIsReadOnTheWorkerAndWhatShowsItWaits) {
   }
   EXPECT_EQ(filled, 0);
 
-  model.waitForWorker();
+  test::waitForWorker(model);
   EXPECT_TRUE(model.hasMachineReadings());
   EXPECT_EQ(filled, 1);
   EXPECT_EQ(arrivals.count(), 1);

@@ -130,7 +130,7 @@ TEST(ModelEngine, SleepIsRecordedAndTheNextSnapshotStartsTheLiveRingAfresh) {
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].code, QStringLiteral("system.sleep"));
   });
-  model.waitForWorker();
+  test::waitForWorker(model);
   EXPECT_TRUE(answered);
 }
 

@@ -27,7 +27,7 @@ class HandTicks {
     for (const double end = now_ + seconds; now_ < end; now_ += 2) {
       // The tick's flush steps aside while the worker holds the database (findings, statistics);
       // waiting keeps the flushes on the ticks this test counts on.
-      model_.waitForWorker();
+      test::waitForWorker(model_);
       test::engine(model_).tick(now_, start_.addMSecs(static_cast<qint64>((now_ - 1000) * 1000)));
       if (auto snapshot = subscription_->take()) {
         values += static_cast<std::int64_t>(snapshot->values.size());
@@ -81,7 +81,7 @@ TEST(ModelHistory, AFullDiskIsAStoreErrorUntilAFlushSucceedsAndNothingQueuedIsLo
   EXPECT_EQ(errors.count(), 3);
 
   model.shutdown();
-  model.waitForWorker();
+  test::waitForWorker(model);
   EXPECT_EQ(test::store(model)->statistics().rawRows, appended);
   EXPECT_TRUE(rig.probe.logged->isEmpty());
 }
@@ -94,10 +94,10 @@ TEST(ModelHistory, ABookmarkSaysWhetherTheHistoryKeptIt) {
   std::vector<bool> said;
   QObject::connect(&model, &MonitorModel::bookmarkAdded, [&](bool kept) { said.push_back(kept); });
   model.addBookmark(QStringLiteral("kept"));
-  model.waitForWorker();
+  test::waitForWorker(model);
   FullDisk::setFull(true);
   model.addBookmark(QStringLiteral("refused"));
-  model.waitForWorker();
+  test::waitForWorker(model);
   FullDisk::setFull(false);
   EXPECT_EQ(said, (std::vector<bool>{true, false}));
 }
@@ -125,7 +125,7 @@ TEST(ModelHistory, SamplesThatCannotBeWrittenAtQuitAreReportedOnStandardError) {
     } else {
       EXPECT_TRUE(rig.probe.logged->isEmpty());
       FullDisk::setFull(false);
-      rig.model->waitForWorker();
+      test::waitForWorker(*rig.model);
       EXPECT_EQ(test::store(*rig.model)->statistics().rawRows, appended);
     }
   }
@@ -154,7 +154,7 @@ TEST(ModelHistory, QuittingTriesOnceMoreToOpenAHistoryAFullDiskKeptClosed) {
     ModelRig rig(
         {}, [](MonitorModel::Environment& environment) { environment.historyRetry = std::chrono::hours(1); });
     MonitorModel& model = *rig.model;
-    model.waitForWorker();
+    test::waitForWorker(model);
     ASSERT_FALSE(model.hasHistory());
     HandTicks ticks(model);
     const std::int64_t appended = ticks.run(6);
@@ -205,7 +205,7 @@ TEST(ModelHistory, SamplesTakenBeforeAFullDiskLetTheHistoryOpenAreKept) {
     ASSERT_TRUE(waitUntil([&] { return model.hasHistory(); }));
     appended += ticks.run(4);
     model.shutdown();
-    model.waitForWorker();
+    test::waitForWorker(model);
     EXPECT_EQ(test::store(model)->statistics().rawRows, appended);
     EXPECT_TRUE(rig.probe.logged->isEmpty()) << qPrintable(rig.probe.logged->join(u'\n'));
   }
@@ -224,7 +224,7 @@ TEST(ModelHistory, AHistoryHeldByAnotherInstanceOpensOnceReleasedAndRecordingSta
   MonitorModel::Environment environment = test::fakeEnvironment(probe);
   environment.historyRetry = std::chrono::milliseconds(20);
   MonitorModel model(settings, standard, environment);
-  model.waitForWorker();  // the first attempt, on the worker
+  test::waitForWorker(model);  // the first attempt, on the worker
   ASSERT_FALSE(model.hasHistory());
   ASSERT_TRUE(model.storeError());
   EXPECT_TRUE(model.storeError()->contains(QStringLiteral("another running instance")))

@@ -209,7 +209,7 @@ TEST(ModelIngest, FindingsAtTheFirstSnapshotThenOnlyAfterMoreThan300Seconds) {
     SCOPED_TRACE(clock);
     *rig.probe.clock = clock;
     model.ingest(snapshotAt(clock));
-    model.waitForWorker();
+    test::waitForWorker(model);
     EXPECT_EQ(findings.count(), expected);
   }
   EXPECT_TRUE(model.findingsUpdated());
@@ -222,7 +222,7 @@ TEST(ModelIngest, TheFindingsCadenceFollowsTheMonotonicClockNotTheSnapshotDates)
   *rig.probe.clock = 50;
   rig.model->ingest(snapshotAt(0));
   rig.model->ingest(snapshotAt(100'000));  // the wall clock jumped a day ahead
-  rig.model->waitForWorker();
+  test::waitForWorker(*rig.model);
   EXPECT_EQ(findings.count(), 1);
 }
 

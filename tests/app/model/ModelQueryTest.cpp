@@ -33,7 +33,7 @@ TEST(ModelQuery, RunsOnTheWorkerAfterEarlierActionsAndAnswersOnTheGuiThread) {
         answer = count;
       });
   EXPECT_FALSE(answer);  // never at once
-  model.waitForWorker();
+  test::waitForWorker(model);
   ASSERT_EQ(answer, 1u);  // the bookmark given first was stored first
   EXPECT_NE(jobThread, QThread::currentThread());
   EXPECT_EQ(doneThread, QThread::currentThread());
@@ -46,7 +46,7 @@ TEST(ModelQuery, AnAnswerForAPageOrAModelThatIsGoneIsDropped) {
   rig.model->query(
       page.get(), [](TimeSeriesStore&) { return 1; }, [&](int) { ++answers; });
   page.reset();
-  rig.model->waitForWorker();
+  test::waitForWorker(*rig.model);
   EXPECT_EQ(answers, 0);
 
   QObject other;
@@ -71,7 +71,7 @@ TEST(ModelQuery, WithoutAHistoryTheJobDoesNotRunAndTheAnswerIsEmpty) {
         return QStringLiteral("from the store");
       },
       [&](QString text) { answer = text; });
-  model.waitForWorker();
+  test::waitForWorker(model);
   EXPECT_FALSE(ran);
   EXPECT_EQ(answer, QString());
 }

@@ -53,7 +53,7 @@ class ReportsPageTest : public ::testing::Test {
     page->resize(1200, 900);
     return page;
   }
-  void finish() { rig.model->waitForWorker(); }
+  void finish() { test::waitForWorker(*rig.model); }
 
   // Writes a date and time into the field as a screen reader or dictation does: as its text.
   static void write(QDateTimeEdit* edit, const QDate& date, const QTime& time) {
@@ -492,7 +492,7 @@ TEST(ReportsPageWithoutHistoryTest, NothingIsBuiltAndOnlyRefreshAndCompareStayEn
   MonitorModel& model = rig.model;
   ASSERT_FALSE(model.hasHistory());
   ReportsPage page(model, rig.settings);
-  model.waitForWorker();
+  test::waitForWorker(model);
   EXPECT_FALSE(page.report());
   EXPECT_FALSE(page.isBuilding());
   EXPECT_TRUE(page.findChild<QWidget*>(QStringLiteral("reports.progress"))->isHidden());

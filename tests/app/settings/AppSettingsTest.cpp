@@ -1,6 +1,7 @@
 #include "settings/AppSettings.h"
 #include "settings/JsonFilePreferences.h"
 #include "settings/MemoryPreferences.h"
+#include "settings/SettingCodecs.h"
 #include "settings/UuidText.h"
 
 #include "TestSupport.h"
@@ -617,7 +618,7 @@ TEST_F(PresetOperations, ResetGivesABuiltInItsShippedLayoutBack) {
   const auto before = widgetIds(*DashboardPreset::builtIn(DashboardPreset::compactID));
   settings->resetBuiltIn(DashboardPreset::compactID);
   EXPECT_EQ(settings->builtInOverrides().count(DashboardPreset::compactID), 0u);
-  EXPECT_EQ(AppSettings::decodeOverrides(*domain.data(QStringLiteral("builtInOverrides")))->size(), 0u);
+  EXPECT_EQ(SettingCodecs::decodeOverrides(*domain.data(QStringLiteral("builtInOverrides")))->size(), 0u);
   EXPECT_EQ(layout(at(2)), layout(*DashboardPreset::builtIn(DashboardPreset::compactID)));
   EXPECT_EQ(at(2).widgets.size(), 8u);
   EXPECT_NE(widgetIds(at(2)), before);
@@ -661,7 +662,7 @@ TEST_F(PresetOperations, DuplicateAppendsAUserCopyWithNewIds) {
     for (const auto& original : at(0).widgets) EXPECT_NE(widget.id, original.id);
   }
   EXPECT_EQ(settings->selectedPreset(), DashboardPreset::overviewID);
-  const auto stored = AppSettings::decodePresets(*domain.data(QStringLiteral("presets")));
+  const auto stored = SettingCodecs::decodePresets(*domain.data(QStringLiteral("presets")));
   ASSERT_TRUE(stored);
   ASSERT_EQ(stored->size(), 2u);
   EXPECT_EQ(stored->at(1), copy);
@@ -697,7 +698,7 @@ TEST_F(PresetOperations, AssigningTheListStoresOnlyUserPresets) {
   presets.insert(presets.begin() + 1, two);
   presets.push_back(one);
   settings->setPresets(presets);
-  const auto stored = AppSettings::decodePresets(*domain.data(QStringLiteral("presets")));
+  const auto stored = SettingCodecs::decodePresets(*domain.data(QStringLiteral("presets")));
   ASSERT_TRUE(stored);
   EXPECT_EQ(*stored, (std::vector<DashboardPreset>{two, one}));
   const QJsonArray array = QJsonDocument::fromJson(*domain.data(QStringLiteral("presets"))).array();

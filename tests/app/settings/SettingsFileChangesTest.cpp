@@ -5,7 +5,9 @@
 #include "settings/JsonFilePreferences.h"
 #include "settings/LaunchArgumentPreferences.h"
 #include "settings/MemoryPreferences.h"
+#include "settings/SettingCodecs.h"
 
+#include "SettingsTestAccess.h"
 #include "TestSupport.h"
 #include "WaitUntil.h"
 #include "WriteFailures.h"
@@ -69,6 +71,59 @@ class SettingsFile : public ::testing::Test {
   QString path() const { return dir.filePath(QStringLiteral("kivo-monitor/settings.json")); }
   QTemporaryDir dir;
 };
+
+// A stored value the settings cannot use, whether the file cannot read its form or the setting
+// cannot read its value, is kept in the file under "<key>.unreadable" (numbered past one kept
+// already) at the first change of that setting; the rest of the file stays as it was. A launch
+// argument that does not read is not stored, and the stored value it hid is written over as usual.
+TEST_F(SettingsFile, AValueTheSettingsCannotUseIsKeptAsideInTheFileAtTheFirstChange) {
+  struct Case {
+    const char* name;
+    const char* file;  // the settings file before
+    QStringList arguments;
+    std::function<void(AppSettings&)> change;
+    const char* key;
+    QJsonObject after;  // entries of the file after the change
+  };
+  const Case cases[] = {
+      {"a text no choice has",
+       R"({"appearance": "Sepia", "density": "compact"})",
+       {},
+       [](AppSettings& s) { s.setAppearance(AppearanceChoice::dark); },
+       "appearance",
+       {{"appearance", "dark"}, {"appearance.unreadable", "Sepia"}, {"density", "compact"}}},
+      {"a number where a flag belongs",
+       R"({"showMenuBar": 0, "showMenuBar.unreadable": "kept"})",
+       {},
+       [](AppSettings& s) { s.setShowMenuBar(false); },
+       "showMenuBar",
+       {{"showMenuBar", false}, {"showMenuBar.unreadable", "kept"}, {"showMenuBar.unreadable.1", 0}}},
+      {"a form this version does not read",
+       R"({"latencyHost": null})",
+       {},
+       [](AppSettings& s) { s.setLatencyHost(QStringLiteral("192.0.2.7")); },
+       "latencyHost",
+       {{"latencyHost", "192.0.2.7"}, {"latencyHost.unreadable", QJsonValue::Null}}},
+      {"a launch argument that does not read",
+       R"({"appearance": "light"})",
+       {QStringLiteral("-appearance"), QStringLiteral("Sepia")},
+       [](AppSettings& s) { s.setAppearance(AppearanceChoice::dark); },
+       "appearance",
+       {{"appearance", "dark"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeByHand(path(), c.file);
+    {
+      LaunchArgumentPreferences domain(QStringList{"kivo-monitor"} + c.arguments,
+                                       std::make_unique<JsonFilePreferences>(path()));
+      Warnings said;
+      AppSettings settings(domain);
+      c.change(settings);
+    }
+    EXPECT_EQ(fileObject(path()), c.after) << readAll(path()).toStdString();
+  }
+}
 
 // Broken by hand while the monitor runs, the file is said as it is at start (on standard error
 // and in readError(), which the settings window shows), the settings in use stay, and the next
@@ -327,15 +382,15 @@ TEST_F(SettingsFile, ChangesInARowAreWrittenOnceAfterTheLast) {
     settings.setTelemetry(telemetry);
   }
   EXPECT_FALSE(QFileInfo::exists(path()));  // nothing written while the slider moves
-  EXPECT_TRUE(domain.hasPendingSave());
-  ASSERT_TRUE(test::waitUntil([&] { return !domain.hasPendingSave(); }));
+  EXPECT_TRUE(JsonFilePreferencesTestAccess::hasPendingSave(domain));
+  ASSERT_TRUE(test::waitUntil([&] { return !JsonFilePreferencesTestAccess::hasPendingSave(domain); }));
   JsonFilePreferences written(path());
   EXPECT_EQ(AppSettings(written).telemetry(), telemetry);
 
   // Quitting writes what still waits.
   settings.setDensity(DensityChoice::compact);
   domain.saveBeforeQuit();
-  EXPECT_FALSE(domain.hasPendingSave());
+  EXPECT_FALSE(JsonFilePreferencesTestAccess::hasPendingSave(domain));
   JsonFilePreferences atQuit(path());
   EXPECT_EQ(AppSettings(atQuit).density(), DensityChoice::compact);
 
@@ -358,9 +413,9 @@ TEST_F(SettingsFile, AChangeMadeWhileTheFileIsBeingWrittenIsWrittenAfterIt) {
   domain.setNumber(QStringLiteral("m"), 1);
   domain.savePending();
   domain.setNumber(QStringLiteral("n"), 2);
-  EXPECT_TRUE(domain.hasPendingSave());
+  EXPECT_TRUE(JsonFilePreferencesTestAccess::hasPendingSave(domain));
   domain.setNumber(QStringLiteral("m"), 3);
-  ASSERT_TRUE(test::waitUntil([&] { return !domain.hasPendingSave(); }));
+  ASSERT_TRUE(test::waitUntil([&] { return !JsonFilePreferencesTestAccess::hasPendingSave(domain); }));
   JsonFilePreferences written(path());
   EXPECT_EQ(written.number(QStringLiteral("n")), 2);
   EXPECT_EQ(written.number(QStringLiteral("m")), 3);
@@ -377,7 +432,7 @@ TEST_F(SettingsFile, AHandEditSavedWhileAChangeWaitsIsKeptByTheWrite) {
   settings.setPrivacyMask(true);
   writeByHand(path(), R"({"density": "compact", "hand": 2})");
   domain.savePending();
-  ASSERT_TRUE(test::waitUntil([&] { return !domain.hasPendingSave(); }));
+  ASSERT_TRUE(test::waitUntil([&] { return !JsonFilePreferencesTestAccess::hasPendingSave(domain); }));
   const QJsonObject written = fileObject(path());
   EXPECT_EQ(written.value(QStringLiteral("hand")).toDouble(), 2);
   EXPECT_EQ(written.value(QStringLiteral("density")).toString(), QStringLiteral("compact"));
@@ -402,7 +457,7 @@ TEST_F(SettingsFile, ReadingAgainDuringItsOwnWriteKeepsWhatTheWriteSays) {
   for (int i = 0; i < 5000 && !fileObject(path()).contains(QStringLiteral("n")); ++i) QThread::msleep(1);
   ASSERT_TRUE(fileObject(path()).contains(QStringLiteral("n")));
   EXPECT_TRUE(domain.reread().isEmpty());
-  ASSERT_TRUE(test::waitUntil([&] { return !domain.hasPendingSave(); }));
+  ASSERT_TRUE(test::waitUntil([&] { return !JsonFilePreferencesTestAccess::hasPendingSave(domain); }));
   EXPECT_EQ(readAll(aside), broken);
   EXPECT_TRUE(domain.readError().contains(QStringLiteral("It was kept as ") + aside))
       << domain.readError().toStdString();
@@ -432,16 +487,16 @@ TEST(SettingsWidgetCap, ADashboardReadsAtMostTheCapAndSaysWhatWasLeftOut) {
   for (int i = 0; i < 10'000; ++i) many.emplace_back(WidgetKind::cpu, WidgetSize::small);
   const DashboardPreset mine{QUuid::createUuid(), QStringLiteral("Mine"), many, false};
   MemoryPreferences domain;
-  const QByteArray presets = AppSettings::encodePresets({mine});
-  const QByteArray overrides = AppSettings::encodeOverrides(
+  const QByteArray presets = SettingCodecs::encodePresets({mine});
+  const QByteArray overrides = SettingCodecs::encodeOverrides(
       {{DashboardPreset::compactID, std::vector<WidgetConfig>(many.begin(), many.begin() + 150)}});
   domain.setData(QStringLiteral("presets"), presets);
   domain.setData(QStringLiteral("builtInOverrides"), overrides);
   Warnings said;
   AppSettings settings(domain);
   ASSERT_EQ(settings.presets().size(), 4u);
-  EXPECT_EQ(settings.presets()[3].widgets.size(), AppSettings::kMaxWidgets);
-  EXPECT_EQ(settings.preset(DashboardPreset::compactID).widgets.size(), AppSettings::kMaxWidgets);
+  EXPECT_EQ(settings.presets()[3].widgets.size(), DashboardPresets::kMaxWidgets);
+  EXPECT_EQ(settings.preset(DashboardPreset::compactID).widgets.size(), DashboardPresets::kMaxWidgets);
   ASSERT_EQ(warnings.size(), 2) << warnings.join('\n').toStdString();
   EXPECT_TRUE(warnings.join('\n').contains(QStringLiteral("10000 widgets for the dashboard \"Mine\"")));
   EXPECT_TRUE(warnings.join('\n').contains(QStringLiteral("9900 others are left out")));
@@ -453,14 +508,14 @@ TEST(SettingsWidgetCap, ADashboardReadsAtMostTheCapAndSaysWhatWasLeftOut) {
 
 TEST(SettingsWidgetCap, AtMostTheCapOfUserDashboardsIsRead) {
   std::vector<DashboardPreset> many;
-  for (std::size_t i = 0; i < AppSettings::kMaxUserPresets + 5; ++i)
+  for (std::size_t i = 0; i < DashboardPresets::kMaxUserPresets + 5; ++i)
     many.push_back(
         {QUuid::createUuid(), QString::number(i), {WidgetConfig(WidgetKind::cpu, WidgetSize::small)}, false});
   MemoryPreferences domain;
-  domain.setData(QStringLiteral("presets"), AppSettings::encodePresets(many));
+  domain.setData(QStringLiteral("presets"), SettingCodecs::encodePresets(many));
   Warnings said;
   AppSettings settings(domain);
-  EXPECT_EQ(settings.presets().size(), 3 + AppSettings::kMaxUserPresets);
+  EXPECT_EQ(settings.presets().size(), 3 + DashboardPresets::kMaxUserPresets);
   ASSERT_EQ(warnings.size(), 1);
   EXPECT_TRUE(warnings.front().contains(QStringLiteral("the 5 others are left out")));
 }

@@ -336,7 +336,7 @@ TEST_F(SettingsPanes, HistoryAppliesRetentionAndRecordingAndRefreshesOnEveryShow
   EXPECT_FALSE(shown(*window, "settings.oldestData"));
 
   showTab(2);
-  rig.model->waitForWorker();
+  test::waitForWorker(*rig.model);
   ASSERT_TRUE(rig.model->storeStatistics());
   EXPECT_TRUE(rig.model->findingsUpdated());
   EXPECT_TRUE(shown(*window, "settings.databaseSize"));
@@ -366,7 +366,7 @@ TEST_F(SettingsPanes, HistoryAppliesRetentionAndRecordingAndRefreshesOnEveryShow
   // Each showing refreshes once more.
   showTab(0);
   showTab(2);
-  rig.model->waitForWorker();
+  test::waitForWorker(*rig.model);
   EXPECT_GE(*rig.model->findingsUpdated(), updated);
   EXPECT_GE(refreshed.count(), 1);
 }
@@ -375,7 +375,7 @@ TEST_F(SettingsPanes, HistoryFiguresAreReadAgainWhileThePaneStaysOpen) {
   SettingsRig rig;
   open(rig);
   showTab(2);
-  rig.model->waitForWorker();
+  test::waitForWorker(*rig.model);
   test::settle();
   EXPECT_EQ(text(*window, "settings.storedSamples"), "0 · 0 · 0");
   auto* timer = window->findChild<QTimer*>(QStringLiteral("settings.figuresRefresh"));
@@ -389,7 +389,7 @@ TEST_F(SettingsPanes, HistoryFiguresAreReadAgainWhileThePaneStaysOpen) {
   test::store(*rig.model)->append(std::span(&value, 1), now);
   ASSERT_TRUE(test::store(*rig.model)->flush(now));
   QMetaObject::invokeMethod(timer, "timeout");
-  rig.model->waitForWorker();
+  test::waitForWorker(*rig.model);
   test::settle();
   EXPECT_EQ(text(*window, "settings.storedSamples"), "1 · 1 · 1");
 
@@ -421,7 +421,7 @@ TEST_F(SettingsPanes, EraseAsksFirstAndCancelIsTheDefault) {
   // Cancel erases nothing.
   box->defaultButton()->click();
   test::settle();
-  rig.model->waitForWorker();
+  test::waitForWorker(*rig.model);
   EXPECT_TRUE(rig.model->latest(MetricID::cpuTotal));
 
   find<QPushButton>(*window, "settings.eraseHistory")->click();
@@ -429,7 +429,7 @@ TEST_F(SettingsPanes, EraseAsksFirstAndCancelIsTheDefault) {
   ASSERT_TRUE(box);
   box->findChild<QPushButton*>(QStringLiteral("settings.erase"))->click();
   test::settle();
-  rig.model->waitForWorker();
+  test::waitForWorker(*rig.model);
   EXPECT_FALSE(rig.model->latest(MetricID::cpuTotal));
   EXPECT_TRUE(shown(*window, "settings.databaseSize"));
   EXPECT_EQ(text(*window, "settings.storedSamples"), "0 · 0 · 0");
@@ -620,7 +620,7 @@ TEST_F(SettingsPanes, AboutShowsTheVersionAndFollowsTheLiveFootprint) {
 
   // Erasing empties the live series: the CPU row waits for the next tick, the others stay.
   rig.model->eraseHistory();
-  rig.model->waitForWorker();
+  test::waitForWorker(*rig.model);
   test::settle();
   EXPECT_EQ(text(*window, "settings.selfCPU"), "—");
   EXPECT_EQ(text(*window, "settings.selfMemory"), format.bytes(64.0 * 1024 * 1024, true));

@@ -62,7 +62,7 @@ struct SettingsRig {
     if (adjust) adjust(environment);
     model = std::make_unique<MonitorModel>(*settings, *domains->standard, std::move(environment));
     // The history opens on the model's worker.
-    model->waitForWorker();
+    test::waitForWorker(*model);
   }
   ~SettingsRig() {
     model.reset();

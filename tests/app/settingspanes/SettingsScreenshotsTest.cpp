@@ -46,7 +46,7 @@ TEST(SettingsScreenshots, EveryTabInLightAndDark) {
     for (int tab = 0; tab < window.count(); ++tab) {
       window.setCurrentIndex(tab);
       test::settle();
-      rig.model->waitForWorker();
+      test::waitForWorker(*rig.model);
       test::settle();
       const QString name =
           QStringLiteral("%1-%2.png")
@@ -68,7 +68,7 @@ TEST(SettingsScreenshots, HistoryWithoutADatabase) {
     window.show();
     window.setCurrentIndex(2);
     test::settle();
-    rig.model->waitForWorker();
+    test::waitForWorker(*rig.model);
     test::settle();
     ASSERT_TRUE(window.findChild<QWidget*>(QStringLiteral("settings.storeError")));
     EXPECT_FALSE(window.findChild<QWidget*>(QStringLiteral("settings.storeError"))->isHidden());

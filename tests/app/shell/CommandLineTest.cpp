@@ -1,8 +1,13 @@
+#include "settings/AppSettings.h"
 #include "settings/LaunchArgumentPreferences.h"
+#include "settings/MemoryPreferences.h"
 #include "shell/CommandLine.h"
 #include "texts/BuildInfo.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace kivo {
 namespace {
@@ -64,6 +69,93 @@ TEST(CommandLine, EachArgumentListGivesItsOutputStatusAndWhetherTheMonitorStarts
     EXPECT_EQ(outcome.out.isEmpty(), !*c.out) << c.arguments;
     EXPECT_EQ(outcome.err, QString::fromUtf8(c.err)) << c.arguments;
   }
+}
+
+// Every setting can be given for one run as "-KEY VALUE": each key the settings write is
+// accepted by the command line (an unknown one would end the launch with status 2), and its value,
+// given as text, reaches the setting as if stored.
+TEST(CommandLine, EverySettingIsAcceptedForOneRunAndReachesTheSetting) {
+  MemoryPreferences stored;
+  {
+    AppSettings s(stored);
+    TelemetryConfiguration telemetry;
+    telemetry.interval = 3;
+    s.setTelemetry(telemetry);
+    s.setRetention(RetentionPolicy{7200, 1209600, 63072000});
+    auto rules = AlertRule::defaults();
+    rules.pop_back();
+    s.setRules(rules);
+    IntelligenceThresholds thresholds;
+    thresholds.cpuPercent = 50;
+    s.setThresholds(thresholds);
+    s.setAppearance(AppearanceChoice::dark);
+    s.setDensity(DensityChoice::compact);
+    s.setColorBlindSafe(true);
+    s.setPrivacyMask(true);
+    s.setShowMenuBar(false);
+    s.setMenuBarItems({MenuBarItem::disk});
+    s.setMenuBarGraphs(false);
+    s.setNotifications(true);
+    s.setIncludeHostInReports(true);
+    s.setLatencyHost(QStringLiteral("192.0.2.1"));
+    s.updateWidgets({WidgetConfig(WidgetKind::gpu, WidgetSize::large)}, DashboardPreset::compactID);
+    const QUuid mine = s.duplicatePreset(DashboardPreset::overviewID, QStringLiteral("Mine"));
+    s.setSelectedPreset(mine);
+  }
+  const AppSettings written(stored);
+  auto users = [](const AppSettings& s) {
+    std::vector<DashboardPreset> list;
+    for (const DashboardPreset& preset : s.presets()) {
+      if (!preset.isBuiltIn) list.push_back(preset);
+    }
+    return list;
+  };
+  using Same = std::function<bool(const AppSettings&, const AppSettings&)>;
+  auto same = [](auto get) -> Same {
+    return [get](const AppSettings& a, const AppSettings& b) { return get(a) == get(b); };
+  };
+  const std::map<QString, Same> settings = {
+      {"telemetry", same([](const AppSettings& s) { return s.telemetry(); })},
+      {"retention", same([](const AppSettings& s) { return s.retention(); })},
+      {"rules", same([](const AppSettings& s) { return s.rules(); })},
+      {"thresholds", same([](const AppSettings& s) { return s.thresholds(); })},
+      {"appearance", same([](const AppSettings& s) { return s.appearance(); })},
+      {"density", same([](const AppSettings& s) { return s.density(); })},
+      {"colorBlindSafe", same([](const AppSettings& s) { return s.colorBlindSafe(); })},
+      {"privacyMask", same([](const AppSettings& s) { return s.privacyMask(); })},
+      {"showMenuBar", same([](const AppSettings& s) { return s.showMenuBar(); })},
+      {"menuBarItems", same([](const AppSettings& s) { return s.menuBarItems(); })},
+      {"menuBarGraphs", same([](const AppSettings& s) { return s.menuBarGraphs(); })},
+      {"notifications", same([](const AppSettings& s) { return s.notifications(); })},
+      {"includeHostInReports", same([](const AppSettings& s) { return s.includeHostInReports(); })},
+      {"latencyHost", same([](const AppSettings& s) { return s.latencyHost(); })},
+      {"builtInOverrides", same([](const AppSettings& s) { return s.builtInOverrides(); })},
+      {"presets", same(users)},
+      {"selectedPreset", same([](const AppSettings& s) { return s.selectedPreset(); })},
+  };
+  MemoryPreferences empty;
+  const AppSettings defaults(empty);
+  for (const QString& key : stored.keys()) {
+    const QVariant value = stored.object(key);
+    const QString text = value.typeId() == QMetaType::Bool
+                             ? QString::fromLatin1(value.toBool() ? "YES" : "NO")
+                         : value.typeId() == QMetaType::QByteArray ? QString::fromUtf8(value.toByteArray())
+                                                                   : value.toString();
+    const CommandLine::Outcome outcome =
+        CommandLine::parse({QStringLiteral("/usr/bin/kivo-monitor"), QLatin1Char('-') + key, text});
+    EXPECT_TRUE(outcome.starts) << key.toStdString() << ": " << outcome.err.toStdString();
+    EXPECT_TRUE(AppSettings::keys().contains(key)) << key.toStdString();
+    const auto setting = settings.find(key);
+    if (setting == settings.end()) {
+      ADD_FAILURE() << "no row for the setting " << key.toStdString();
+      continue;
+    }
+    LaunchArgumentPreferences launch(outcome.launchArguments, std::make_unique<MemoryPreferences>());
+    const AppSettings given(launch);
+    EXPECT_TRUE(setting->second(given, written)) << key.toStdString();
+    EXPECT_FALSE(setting->second(defaults, written)) << key.toStdString() << " was written as its default";
+  }
+  EXPECT_EQ(stored.keys().size(), qsizetype(settings.size()));
 }
 
 TEST(CommandLine, TheOptionsReachTheLaunchDomainWhateverFormTheyWereWrittenIn) {

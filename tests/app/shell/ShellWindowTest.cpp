@@ -67,10 +67,10 @@ QString marker(MainWindow* window) {
 
 std::vector<StoredEvent> bookmarks(MonitorModel& model) {
   std::vector<StoredEvent> result;
-  model.waitForWorker();
+  test::waitForWorker(model);
   model.events({EventKind::bookmark}, 100, &model,
                [&](std::vector<StoredEvent> events) { result = std::move(events); });
-  model.waitForWorker();
+  test::waitForWorker(model);
   return result;
 }
 
@@ -421,7 +421,7 @@ TEST(ShellWindow, TheMonitorMenuCommands) {
   EXPECT_EQ(stored.front().payload.value(QStringLiteral("note")), QString());
 
   window->refreshCommand()->trigger();
-  rig.model->waitForWorker();
+  test::waitForWorker(*rig.model);
   EXPECT_TRUE(rig.model->findingsUpdated());
 
   // Each New Dashboard Window opens one more window with a layout id of its own.
@@ -524,9 +524,15 @@ TEST(ShellWindow, TheSettingsWindowAndADashboardAloneNeverStartSamplingOrOnlyThe
 }
 
 // Settings whose saving fails while `error` is set.
-class FailingPreferences : public MemoryPreferences {
+class FailingPreferences : public MemoryPreferences, public PreferenceStorage {
  public:
+  PreferenceStorage* storage() override { return this; }
   QString saveError() const override { return error; }
+  QString readError() const override { return {}; }
+  QVariant adoptPlainJson(const QString&) override { return {}; }
+  QStringList reread() override { return {}; }
+  void setSaveObserver(std::function<void()>) override {}
+  void saveBeforeQuit() override {}
   QString error;
 };
 
@@ -659,7 +665,7 @@ TEST(ShellWindow, CommandsWorkFromAFocusedDashboardWindow) {
   EXPECT_EQ(bookmarks(*rig.model).size(), 1u);
 
   QTest::keyClick(dashboard, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
-  rig.model->waitForWorker();
+  test::waitForWorker(*rig.model);
   EXPECT_TRUE(rig.model->findingsUpdated());
 
   QTest::keyClick(dashboard, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
