@@ -7,6 +7,7 @@
 #include "shell/Shell.h"
 
 #include "BenchApplication.h"
+#include "ModelTestSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -75,7 +76,7 @@ void BM_IdleTick(benchmark::State& state) {
   MonitorModel::Environment environment;  // this machine's capability table, GPUs and system
   environment.monotonicNow = [] { return 1000.0; };
   MonitorModel model(settings, standard, environment);
-  model.waitForWorker();
+  test::waitForWorker(model);
   model.shutdown();  // only the snapshots given here
   {
     Shell shell(model, settings, standard);

@@ -112,7 +112,7 @@ TEST(ReachableFigures, TabAndArrowsReachEachFigureReadWithItsHeaderOrUnit) {
        [](ShellRig& rig) {
          storeBusyHalfHour(*test::store(*rig.model));
          rig.model->refreshFindings();
-         rig.model->waitForWorker();
+         test::waitForWorker(*rig.model);
        },
        {},
        "insights.findings",
@@ -155,7 +155,7 @@ TEST(ReachableFigures, TabAndArrowsReachEachFigureReadWithItsHeaderOrUnit) {
            dialogs->saves.push_back(path);
            reportsPage->exportReport(ReportFormat::json);
            test::waitUntil([&] {
-             rig.model->waitForWorker();
+             test::waitForWorker(*rig.model);
              QCoreApplication::processEvents();
              return QFile::exists(path);
            });
@@ -189,10 +189,10 @@ TEST(ReachableFigures, TabAndArrowsReachEachFigureReadWithItsHeaderOrUnit) {
     QApplication::setActiveWindow(window);
     window->root()->select(c.section);
     test::settle();
-    rig.model->waitForWorker();
+    test::waitForWorker(*rig.model);
     test::settle();
     if (c.after) c.after(rig, window->root()->page());
-    rig.model->waitForWorker();
+    test::waitForWorker(*rig.model);
     test::settle();
     auto* row = window->findChild<QWidget*>(QStringLiteral("sidebar.") + AppSections::rawValue(c.section));
     ASSERT_TRUE(row);
@@ -208,7 +208,7 @@ TEST(ReachableFigures, TheHistoryChartSaysItsRangeAndLatestPoint) {
   MainWindow* window = rig.shell->mainWindow();
   QApplication::setActiveWindow(window);
   window->root()->select(AppSection::history);
-  rig.model->waitForWorker();
+  test::waitForWorker(*rig.model);
   test::settle();
   auto* chart = window->findChild<HistoryChart*>(QStringLiteral("history.chart"));
   ASSERT_TRUE(chart);

@@ -599,19 +599,19 @@ TEST_F(ScreenReader, NewsIsToldOnceAndAChartsPointsAsTheFocus) {
   {
     Listening listening;
     main->root()->page()->findChild<QPushButton*>(QStringLiteral("insights.refresh"))->click();
-    rig.model->waitForWorker();
+    test::waitForWorker(*rig.model);
     test::settle();
     EXPECT_EQ(shown(QStringLiteral("Analysis finished")), 1);
     // An analysis that runs on its own is not told.
     heard().clear();
     rig.model->refreshFindings();
-    rig.model->waitForWorker();
+    test::waitForWorker(*rig.model);
     test::settle();
     EXPECT_EQ(shown(QStringLiteral("Analysis finished")), 0);
   }
 
   main->root()->select(AppSection::history);
-  rig.model->waitForWorker();
+  test::waitForWorker(*rig.model);
   test::settle();
   auto* chart = main->findChild<HistoryChart*>(QStringLiteral("history.chart"));
   ASSERT_TRUE(chart);

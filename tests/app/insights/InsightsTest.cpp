@@ -235,14 +235,14 @@ TEST(InsightsPage, NamesAClockSetBackInsideTheWindow) {
   test::store(*rig.model)->record(step);
   test::store(*rig.model)->record(StoredEvents::clockSetBack(3600, now.addSecs(-30 * 3600)));
   page.findChild<QPushButton*>(QStringLiteral("insights.refresh"))->click();
-  rig.model->waitForWorker();
+  test::waitForWorker(*rig.model);
   EXPECT_TRUE(line->isVisibleTo(&page));
   EXPECT_EQ(line->textFormat(), Qt::PlainText);
   EXPECT_EQ(line->text(), HistoryText::clockSetBack(step, rig.model->format()));
   rig.model->eraseHistory();
-  rig.model->waitForWorker();
+  test::waitForWorker(*rig.model);
   page.findChild<QPushButton*>(QStringLiteral("insights.refresh"))->click();
-  rig.model->waitForWorker();
+  test::waitForWorker(*rig.model);
   EXPECT_FALSE(line->isVisibleTo(&page));
 }
 

@@ -533,6 +533,7 @@ class FailingPreferences : public MemoryPreferences, public PreferenceStorage {
   QStringList reread() override { return {}; }
   void setSaveObserver(std::function<void()>) override {}
   void saveBeforeQuit() override {}
+  void watchOutsideEdits(std::function<void()>) override {}
   QString error;
 };
 
