@@ -2,7 +2,7 @@
 // that moves is told once, by the element that shows it.
 
 #include "../shell/IdleSupport.h"
-#include "FakeBus.h"
+#include "ScreenReaderFixture.h"
 
 #include <QAccessible>
 #include <QGuiApplication>
@@ -21,38 +21,7 @@ using test::Idle;
 using test::Surface;
 using test::Tally;
 
-// The accessibility bus launcher of the desktop; the private session bus serves as that bus.
-class QuietA11yBus : public QObject {
-  Q_OBJECT
-  Q_CLASSINFO("D-Bus Interface", "org.a11y.Bus")
-
- public slots:
-  QString GetAddress() { return qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"); }
-};
-
-// Runs where the ScreenReader tests run (an X server, the private bus, the bridge always on):
-// the toolkit tells a handler nothing while no bridge is active.
-class ScreenReaderQuiet : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    if (!available()) return;
-    bus_ = std::make_unique<test::FakeBus>(QStringLiteral("kivo-a11y-quiet"));
-    bus_->serve<QuietA11yBus>(QStringLiteral("/org/a11y/bus"));
-    bus_->own(QStringLiteral("org.a11y.Bus"));
-  }
-  static void TearDownTestSuite() { bus_.reset(); }
-  void SetUp() override {
-    if (!available()) GTEST_SKIP() << "runs under Xvfb and dbus-run-session";
-    ASSERT_TRUE(test::waitUntil([] { return QAccessible::isActive(); })) << "the bridge did not start";
-  }
-
- private:
-  static bool available() {
-    return qEnvironmentVariable("KIVO_PRIVATE_BUS") == QLatin1String("1") &&
-           QGuiApplication::platformName() == QLatin1String("xcb");
-  }
-  static inline std::unique_ptr<test::FakeBus> bus_;
-};
+class ScreenReaderQuiet : public test::ScreenReaderFixture {};
 
 // The names, descriptions and values told while it lives, by object.
 class Told {
@@ -143,5 +112,3 @@ TEST_F(ScreenReaderQuiet, AMovedFigureIsToldOnceByItsElement) {
 
 }  // namespace
 }  // namespace kivo
-
-#include "ScreenReaderQuietTest.moc"

@@ -2,7 +2,7 @@
 // announces while it is being made reaches the accessibility bridge at once.
 
 #include "../shell/ShellTestSupport.h"
-#include "FakeBus.h"
+#include "ScreenReaderFixture.h"
 #include "TestSupport.h"
 
 #include "WaitUntil.h"
@@ -44,39 +44,7 @@
 namespace kivo {
 namespace {
 
-// The accessibility bus launcher of the desktop: its one method tells where the bus is. The
-// private session bus serves as that bus too.
-class A11yBus : public QObject {
-  Q_OBJECT
-  Q_CLASSINFO("D-Bus Interface", "org.a11y.Bus")
-
- public slots:
-  QString GetAddress() { return qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"); }
-};
-
-// Tests named ScreenReader* need an X server, the private bus and QT_LINUX_ACCESSIBILITY_ALWAYS_ON,
-// as their ctest entry gives them: only a platform with an accessibility bridge turns it on.
-class ScreenReader : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    if (!available()) return;
-    bus_ = std::make_unique<test::FakeBus>(QStringLiteral("kivo-a11y-bus"));
-    bus_->serve<A11yBus>(QStringLiteral("/org/a11y/bus"));
-    bus_->own(QStringLiteral("org.a11y.Bus"));
-  }
-  static void TearDownTestSuite() { bus_.reset(); }
-  void SetUp() override {
-    if (!available()) GTEST_SKIP() << "runs under Xvfb and dbus-run-session";
-    ASSERT_TRUE(test::waitUntil([] { return QAccessible::isActive(); })) << "the bridge did not start";
-  }
-
- private:
-  static bool available() {
-    return qEnvironmentVariable("KIVO_PRIVATE_BUS") == QLatin1String("1") &&
-           QGuiApplication::platformName() == QLatin1String("xcb");
-  }
-  static inline std::unique_ptr<test::FakeBus> bus_;
-};
+class ScreenReader : public test::ScreenReaderFixture {};
 
 TEST_F(ScreenReader, WindowsAndTheSidebarKeepTheirRoles) {
   test::ShellRig rig({{QStringLiteral("KIVOUITest"), QStringLiteral("YES")}});
@@ -635,5 +603,3 @@ TEST_F(ScreenReader, NewsIsToldOnceAndAChartsPointsAsTheFocus) {
 
 }  // namespace
 }  // namespace kivo
-
-#include "ScreenReaderTest.moc"
