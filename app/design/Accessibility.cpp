@@ -1,13 +1,15 @@
 #include "design/Accessibility.h"
 
+#include "design/AccessibleFactories.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCheckBox>
-#include <QChildEvent>
 #include <QComboBox>
-#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,7 +20,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
-
 #include <memory>
 
 namespace kivo::Accessibility {
@@ -35,8 +36,8 @@ bool isDecoration(const QObject* object) {
   return object->property(kDecoration).toBool();
 }
 
-// A widget with the role it was given, without its decorative children. A button keeps its
-// press and toggle actions and its checked state.
+// A widget with the role it was given, without its decorative children. A
+// button keeps its press and toggle actions and its checked state.
 class Interface : public QAccessibleWidget {
  public:
   Interface(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
@@ -63,8 +64,9 @@ class Interface : public QAccessibleWidget {
     auto* button = qobject_cast<QAbstractButton*>(widget());
     if (button && name == pressAction()) {
       if (!button->isEnabled()) return;
-      // A tab pressed takes the focus as a click on it does: the page it shows replaces the one
-      // that may hold the focus, which would otherwise fall to the first tab.
+      // A tab pressed takes the focus as a click on it does: the page it shows
+      // replaces the one that may hold the focus, which would otherwise fall to
+      // the first tab.
       if (role() == QAccessible::PageTab && (button->focusPolicy() & Qt::ClickFocus) != 0)
         button->setFocus(Qt::OtherFocusReason);
       button->click();
@@ -97,13 +99,15 @@ class Interface : public QAccessibleWidget {
   }
 };
 
-// A check box whose Toggle action clicks it, as the pointer and Space do: the toolkit's own
-// only flips its state, which the pages, listening to clicks, never hear of.
+// A check box whose Toggle action clicks it, as the pointer and Space do: the
+// toolkit's own only flips its state, which the pages, listening to clicks,
+// never hear of.
 class CheckBoxInterface : public QAccessibleWidget {
  public:
   explicit CheckBoxInterface(QCheckBox* box) : QAccessibleWidget(box, QAccessible::CheckBox) {}
 
-  // Its own name, else its text; the group box around it only where it has neither.
+  // Its own name, else its text; the group box around it only where it has
+  // neither.
   QString text(QAccessible::Text kind) const override {
     if (kind == QAccessible::Name && widget()->accessibleName().isEmpty() && !box()->text().isEmpty())
       return box()->text().remove(QLatin1Char('&'));
@@ -137,9 +141,10 @@ class CheckBoxInterface : public QAccessibleWidget {
   QCheckBox* box() const { return static_cast<QCheckBox*>(widget()); }
 };
 
-// A combo box that a screen reader hears as its label, then its current item: named after its
-// label (the toolkit's own names it after the current item on Linux and offers that nowhere a
-// screen reader reads a value from), with the current item as its read-only text.
+// A combo box that a screen reader hears as its label, then its current item:
+// named after its label (the toolkit's own names it after the current item on
+// Linux and offers that nowhere a screen reader reads a value from), with the
+// current item as its read-only text.
 class ComboBoxInterface : public QAccessibleWidget, public QAccessibleTextInterface {
  public:
   explicit ComboBoxInterface(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {
@@ -191,7 +196,8 @@ class ComboBoxInterface : public QAccessibleWidget, public QAccessibleTextInterf
     }
   }
 
-  // The current item, whole and selected, as a combo box that takes typing shows it.
+  // The current item, whole and selected, as a combo box that takes typing
+  // shows it.
   QString text(int start, int end) const override { return current().mid(start, end - start); }
   int characterCount() const override { return int(current().size()); }
   int selectionCount() const override { return current().isEmpty() ? 0 : 1; }
@@ -218,10 +224,11 @@ class ComboBoxInterface : public QAccessibleWidget, public QAccessibleTextInterf
   QString current() const { return box()->currentText(); }
 };
 
-// Posts the new current item of a combo box as its text changing, which screen readers speak
-// while the box has the focus: the toolkit's own event about it is one they take for a list's
-// selection, which they look for and do not find. The new text comes first and is selected, so
-// it is read as the news; the old text is then taken away after it.
+// Posts the new current item of a combo box as its text changing, which screen
+// readers speak while the box has the focus: the toolkit's own event about it
+// is one they take for a list's selection, which they look for and do not find.
+// The new text comes first and is selected, so it is read as the news; the old
+// text is then taken away after it.
 void announceChanges(QComboBox* box) {
   if (box->property(kAnnounced).toBool()) return;
   box->setProperty(kAnnounced, true);
@@ -243,7 +250,8 @@ void announceChanges(QComboBox* box) {
   });
 }
 
-// True when the nearest Qt class of the widget has no interface of its own beyond the plain one.
+// True when the nearest Qt class of the widget has no interface of its own
+// beyond the plain one.
 bool plainContainer(const QObject* object) {
   for (const QMetaObject* meta = object->metaObject(); meta != nullptr; meta = meta->superClass()) {
     const QLatin1StringView name(meta->className());
@@ -253,58 +261,14 @@ bool plainContainer(const QObject* object) {
   return false;
 }
 
-QAccessibleInterface* factory(const QString& className, QObject* object) {
-  auto* widget = qobject_cast<QWidget*>(object);
-  // Asked once per class up the hierarchy: answer for the most derived one only.
-  if (widget == nullptr || className != QLatin1StringView(object->metaObject()->className())) return nullptr;
-  const QVariant role = widget->property(kRole);
-  if (role.isValid()) return new Interface(widget, QAccessible::Role(role.toInt()));
-  if (auto* box = qobject_cast<QCheckBox*>(widget)) return new CheckBoxInterface(box);
-  if (auto* box = qobject_cast<QComboBox*>(widget); box && !box->isEditable()) {
-    announceChanges(box);
-    return new ComboBoxInterface(box);
-  }
-  // A plain container is what the default would give, less the decorations among its children.
-  if (plainContainer(widget)) return new Interface(widget, QAccessible::Client);
-  return nullptr;
-}
-
-// The last factory installed is asked first. The toolkit installs its own for its widget classes
-// after ours, as the application is made, and answers for a plain QWidget or QFrame and for its
-// combo boxes before ours would: ours moves behind it once, when the first widget is made (or
-// takes a role or hides a decoration, if that comes first).
-void askOursFirst() {
-  static const bool moved = [] {
-    QAccessible::removeFactory(factory);
-    QAccessible::installFactory(factory);
-    return true;
-  }();
-  (void)moved;
-}
-
-// Sees the first widget made with a parent (a widget made alone makes its own children): by
-// then the application is whole, and no interface of a widget has been made yet.
-class FirstWidget : public QObject {
- public:
-  using QObject::QObject;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::ChildAdded && static_cast<QChildEvent*>(event)->child()->isWidgetType()) {
-      askOursFirst();
-      QCoreApplication::instance()->removeEventFilter(this);
-      deleteLater();
-    }
-    return false;
-  }
-};
-
-// A text field taking the focus moves its caret or selects its text as it is told of the focus,
-// and the toolkit announces the focus only after that: a screen reader then takes the caret's
-// news for the focus and reads the field at its caret, an empty field as nothing. The field left
-// drops its selection the same way, and is heard saying so. While the focus moves, until it is
-// announced, the caret and selection news of the two fields are left out: a screen reader reads
-// the text and the selection of the field it is told has the focus.
+// A text field taking the focus moves its caret or selects its text as it is
+// told of the focus, and the toolkit announces the focus only after that: a
+// screen reader then takes the caret's news for the focus and reads the field
+// at its caret, an empty field as nothing. The field left drops its selection
+// the same way, and is heard saying so. While the focus moves, until it is
+// announced, the caret and selection news of the two fields are left out: a
+// screen reader reads the text and the selection of the field it is told has
+// the focus.
 QPointer<QWidget> leaving;
 QPointer<QWidget> arriving;
 QAccessible::UpdateHandler handedOn = nullptr;
@@ -357,22 +321,13 @@ class FocusBeforeCaret : public QObject {
     if (!quieting) {
       handedOn = QAccessible::installUpdateHandler(leaveOutCaret);
       quieting = true;
-      // Should no focus be announced (the window went to the background), the news flow again.
+      // Should no focus be announced (the window went to the background), the
+      // news flow again.
       QTimer::singleShot(0, QCoreApplication::instance(), stopQuieting);
     }
     return false;
   }
 };
-
-// Installed as the application starts, before any widget is asked for its interface: one made
-// without the factory is cached for the widget's life.
-void installFactory() {
-  QAccessible::installFactory(factory);
-  QCoreApplication* application = QCoreApplication::instance();
-  application->installEventFilter(new FirstWidget(application));
-  application->installEventFilter(new FocusBeforeCaret(application));
-}
-Q_COREAPP_STARTUP_FUNCTION(installFactory)
 
 // Sees the key presses that reach the window, those no widget on the way took.
 class ReturnPresses : public QObject {
@@ -397,19 +352,43 @@ class ReturnPresses : public QObject {
 
 }  // namespace
 
+QAccessibleInterface* interfaceFor(const QString& className, QWidget* widget) {
+  if (className != QLatin1StringView(widget->metaObject()->className())) return nullptr;
+  const QVariant role = widget->property(kRole);
+  if (role.isValid()) return new Interface(widget, QAccessible::Role(role.toInt()));
+  if (auto* box = qobject_cast<QCheckBox*>(widget)) return new CheckBoxInterface(box);
+  if (auto* box = qobject_cast<QComboBox*>(widget); box && !box->isEditable()) {
+    announceChanges(box);
+    return new ComboBoxInterface(box);
+  }
+  // A plain container is what the default would give, less the decorations
+  // among its children.
+  if (plainContainer(widget)) return new Interface(widget, QAccessible::Client);
+  return nullptr;
+}
+
+void setRole(QWidget* widget, QAccessible::Role role) {
+  AccessibleFactories::askOursFirst();
+  widget->setProperty(kRole, int(role));
+  // With a screen reader listening, a change the widget announced before (its
+  // text, its name) made and cached the interface of its class; drop that one
+  // so the factory is asked again.
+  QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget);
+  if (made != nullptr && made->role() != role)
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
+void hideDecoration(QWidget* decoration) {
+  AccessibleFactories::askOursFirst();
+  decoration->setProperty(kDecoration, true);
+}
+
+void quietCaretWhileFocusMoves(QObject* application) {
+  application->installEventFilter(new FocusBeforeCaret(application));
+}
+
 void pressWithReturn(QWidget* window) {
   window->installEventFilter(new ReturnPresses(window));
-}
-
-void labelWith(QWidget* control, QLabel* label) {
-  label->setBuddy(control);
-  QString text = label->text();
-  text.remove(QLatin1Char('&'));
-  control->setAccessibleName(text);
-}
-
-void nameAfterPlaceholder(QLineEdit* field) {
-  field->setAccessibleName(field->placeholderText());
 }
 
 void takeFind(QLineEdit* field) {
@@ -425,21 +404,6 @@ bool focusFindField(QWidget* page) {
     return true;
   }
   return false;
-}
-
-void setRole(QWidget* widget, QAccessible::Role role) {
-  askOursFirst();
-  widget->setProperty(kRole, int(role));
-  // With a screen reader listening, a change the widget announced before (its text, its name)
-  // made and cached the interface of its class; drop that one so the factory is asked again.
-  QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget);
-  if (made != nullptr && made->role() != role)
-    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
-}
-
-void hideDecoration(QWidget* decoration) {
-  askOursFirst();
-  decoration->setProperty(kDecoration, true);
 }
 
 void openWithF10(QMenuBar* bar) {
@@ -461,12 +425,24 @@ void setDescription(QWidget* widget, const QString& description) {
 void foldInto(QLabel* part, const QString& name) {
   hideDecoration(part);
   part->setProperty(kFolded, true);
-  // A label without a name of its own tells every change of its text as a change of its name.
+  // A label without a name of its own tells every change of its text as a
+  // change of its name.
   setName(part, name.isEmpty() ? QStringLiteral(" ") : name);
 }
 
 bool isFolded(const QWidget* widget) {
   return widget->property(kFolded).toBool();
+}
+
+void labelWith(QWidget* control, QLabel* label) {
+  label->setBuddy(control);
+  QString text = label->text();
+  text.remove(QLatin1Char('&'));
+  control->setAccessibleName(text);
+}
+
+void nameAfterPlaceholder(QLineEdit* field) {
+  field->setAccessibleName(field->placeholderText());
 }
 
 }  // namespace kivo::Accessibility
