@@ -43,11 +43,11 @@ namespace kivo::Accessibility {
 
 // The design system's interface for a widget of the toolkit's classes, asked for the widget's
 // most derived class only: one given a role, a check box, a combo box that takes no typing, a
-// plain container less its decorations; null for any other (Accessibility.cpp).
+// plain container less its decorations; null for any other (AccessibleInterfaces.cpp).
 QAccessibleInterface* interfaceFor(const QString& className, QWidget* widget);
 
 // While the focus moves between text fields, until it is announced, leaves out the two fields'
-// caret and selection news, which a screen reader would take for the focus (Accessibility.cpp).
+// caret and selection news, which a screen reader would take for the focus (CaretQuiet.cpp).
 void quietCaretWhileFocusMoves(QObject* application);
 
 }  // namespace kivo::Accessibility

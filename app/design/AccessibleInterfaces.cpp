@@ -4,22 +4,10 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
-#include <QAccessible>
 #include <QAccessibleWidget>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFocusEvent>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenuBar>
-#include <QPointer>
-#include <QPushButton>
-#include <QShortcut>
-#include <QTimer>
-#include <QToolButton>
-#include <QWidget>
+
 #include <memory>
 
 namespace kivo::Accessibility {
@@ -29,15 +17,13 @@ namespace {
 constexpr const char* kRole = "kivoAccessibleRole";
 constexpr const char* kDecoration = "kivoDecoration";
 constexpr const char* kAnnounced = "kivoAnnouncesItem";
-constexpr const char* kFind = "kivoFindField";
-constexpr const char* kFolded = "kivoFolded";
 
 bool isDecoration(const QObject* object) {
   return object->property(kDecoration).toBool();
 }
 
-// A widget with the role it was given, without its decorative children. A
-// button keeps its press and toggle actions and its checked state.
+// A widget with the role it was given, without its decorative children. A button keeps its
+// press and toggle actions and its checked state.
 class Interface : public QAccessibleWidget {
  public:
   Interface(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
@@ -64,9 +50,8 @@ class Interface : public QAccessibleWidget {
     auto* button = qobject_cast<QAbstractButton*>(widget());
     if (button && name == pressAction()) {
       if (!button->isEnabled()) return;
-      // A tab pressed takes the focus as a click on it does: the page it shows
-      // replaces the one that may hold the focus, which would otherwise fall to
-      // the first tab.
+      // A tab pressed takes the focus as a click on it does: the page it shows replaces the one
+      // that may hold the focus, which would otherwise fall to the first tab.
       if (role() == QAccessible::PageTab && (button->focusPolicy() & Qt::ClickFocus) != 0)
         button->setFocus(Qt::OtherFocusReason);
       button->click();
@@ -99,15 +84,13 @@ class Interface : public QAccessibleWidget {
   }
 };
 
-// A check box whose Toggle action clicks it, as the pointer and Space do: the
-// toolkit's own only flips its state, which the pages, listening to clicks,
-// never hear of.
+// A check box whose Toggle action clicks it, as the pointer and Space do: the toolkit's own
+// only flips its state, which the pages, listening to clicks, never hear of.
 class CheckBoxInterface : public QAccessibleWidget {
  public:
   explicit CheckBoxInterface(QCheckBox* box) : QAccessibleWidget(box, QAccessible::CheckBox) {}
 
-  // Its own name, else its text; the group box around it only where it has
-  // neither.
+  // Its own name, else its text; the group box around it only where it has neither.
   QString text(QAccessible::Text kind) const override {
     if (kind == QAccessible::Name && widget()->accessibleName().isEmpty() && !box()->text().isEmpty())
       return box()->text().remove(QLatin1Char('&'));
@@ -141,10 +124,9 @@ class CheckBoxInterface : public QAccessibleWidget {
   QCheckBox* box() const { return static_cast<QCheckBox*>(widget()); }
 };
 
-// A combo box that a screen reader hears as its label, then its current item:
-// named after its label (the toolkit's own names it after the current item on
-// Linux and offers that nowhere a screen reader reads a value from), with the
-// current item as its read-only text.
+// A combo box that a screen reader hears as its label, then its current item: named after its
+// label (the toolkit's own names it after the current item on Linux and offers that nowhere a
+// screen reader reads a value from), with the current item as its read-only text.
 class ComboBoxInterface : public QAccessibleWidget, public QAccessibleTextInterface {
  public:
   explicit ComboBoxInterface(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {
@@ -196,8 +178,7 @@ class ComboBoxInterface : public QAccessibleWidget, public QAccessibleTextInterf
     }
   }
 
-  // The current item, whole and selected, as a combo box that takes typing
-  // shows it.
+  // The current item, whole and selected, as a combo box that takes typing shows it.
   QString text(int start, int end) const override { return current().mid(start, end - start); }
   int characterCount() const override { return int(current().size()); }
   int selectionCount() const override { return current().isEmpty() ? 0 : 1; }
@@ -224,11 +205,10 @@ class ComboBoxInterface : public QAccessibleWidget, public QAccessibleTextInterf
   QString current() const { return box()->currentText(); }
 };
 
-// Posts the new current item of a combo box as its text changing, which screen
-// readers speak while the box has the focus: the toolkit's own event about it
-// is one they take for a list's selection, which they look for and do not find.
-// The new text comes first and is selected, so it is read as the news; the old
-// text is then taken away after it.
+// Posts the new current item of a combo box as its text changing, which screen readers speak
+// while the box has the focus: the toolkit's own event about it is one they take for a list's
+// selection, which they look for and do not find. The new text comes first and is selected, so
+// it is read as the news; the old text is then taken away after it.
 void announceChanges(QComboBox* box) {
   if (box->property(kAnnounced).toBool()) return;
   box->setProperty(kAnnounced, true);
@@ -250,8 +230,7 @@ void announceChanges(QComboBox* box) {
   });
 }
 
-// True when the nearest Qt class of the widget has no interface of its own
-// beyond the plain one.
+// True when the nearest Qt class of the widget has no interface of its own beyond the plain one.
 bool plainContainer(const QObject* object) {
   for (const QMetaObject* meta = object->metaObject(); meta != nullptr; meta = meta->superClass()) {
     const QLatin1StringView name(meta->className());
@@ -260,95 +239,6 @@ bool plainContainer(const QObject* object) {
   }
   return false;
 }
-
-// A text field taking the focus moves its caret or selects its text as it is
-// told of the focus, and the toolkit announces the focus only after that: a
-// screen reader then takes the caret's news for the focus and reads the field
-// at its caret, an empty field as nothing. The field left drops its selection
-// the same way, and is heard saying so. While the focus moves, until it is
-// announced, the caret and selection news of the two fields are left out: a
-// screen reader reads the text and the selection of the field it is told has
-// the focus.
-QPointer<QWidget> leaving;
-QPointer<QWidget> arriving;
-QAccessible::UpdateHandler handedOn = nullptr;
-bool quieting = false;
-
-void stopQuieting() {
-  if (!quieting) return;
-  quieting = false;
-  QAccessible::installUpdateHandler(handedOn);
-  handedOn = nullptr;
-  leaving = nullptr;
-  arriving = nullptr;
-}
-
-bool within(const QPointer<QWidget>& field, QWidget* widget) {
-  return field && (widget == field || field->isAncestorOf(widget));
-}
-
-void leaveOutCaret(QAccessibleEvent* event) {
-  const QAccessible::Event type = event->type();
-  if (type == QAccessible::Focus) {
-    stopQuieting();
-    QAccessible::updateAccessibility(event);
-    return;
-  }
-  auto* widget = qobject_cast<QWidget*>(event->object());
-  if ((type == QAccessible::TextCaretMoved || type == QAccessible::TextSelectionChanged) &&
-      widget != nullptr && (within(leaving, widget) || within(arriving, widget)))
-    return;
-  const QAccessible::UpdateHandler self = QAccessible::installUpdateHandler(handedOn);
-  QAccessible::updateAccessibility(event);
-  QAccessible::installUpdateHandler(self);
-}
-
-class FocusBeforeCaret : public QObject {
- public:
-  using QObject::QObject;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    const bool in = event->type() == QEvent::FocusIn;
-    if ((!in && event->type() != QEvent::FocusOut) || !QAccessible::isActive() || !watched->isWidgetType())
-      return false;
-    if (static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason) return false;
-    auto* widget = static_cast<QWidget*>(watched);
-    if (in && QApplication::focusWidget() != widget) return false;
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
-    if (iface == nullptr || iface->textInterface() == nullptr) return false;
-    (in ? arriving : leaving) = widget;
-    if (!quieting) {
-      handedOn = QAccessible::installUpdateHandler(leaveOutCaret);
-      quieting = true;
-      // Should no focus be announced (the window went to the background), the
-      // news flow again.
-      QTimer::singleShot(0, QCoreApplication::instance(), stopQuieting);
-    }
-    return false;
-  }
-};
-
-// Sees the key presses that reach the window, those no widget on the way took.
-class ReturnPresses : public QObject {
- public:
-  using QObject::QObject;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress) return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
-    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
-    auto* window = static_cast<QWidget*>(watched);
-    auto* button = qobject_cast<QAbstractButton*>(window->focusWidget());
-    const bool pressable = button != nullptr && !button->isCheckable() && button->isEnabled() &&
-                           (qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button));
-    if (!pressable) return false;
-    button->click();
-    return true;
-  }
-};
 
 }  // namespace
 
@@ -361,8 +251,7 @@ QAccessibleInterface* interfaceFor(const QString& className, QWidget* widget) {
     announceChanges(box);
     return new ComboBoxInterface(box);
   }
-  // A plain container is what the default would give, less the decorations
-  // among its children.
+  // A plain container is what the default would give, less the decorations among its children.
   if (plainContainer(widget)) return new Interface(widget, QAccessible::Client);
   return nullptr;
 }
@@ -370,9 +259,8 @@ QAccessibleInterface* interfaceFor(const QString& className, QWidget* widget) {
 void setRole(QWidget* widget, QAccessible::Role role) {
   AccessibleFactories::askOursFirst();
   widget->setProperty(kRole, int(role));
-  // With a screen reader listening, a change the widget announced before (its
-  // text, its name) made and cached the interface of its class; drop that one
-  // so the factory is asked again.
+  // With a screen reader listening, a change the widget announced before (its text, its name)
+  // made and cached the interface of its class; drop that one so the factory is asked again.
   QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget);
   if (made != nullptr && made->role() != role)
     QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
@@ -381,68 +269,6 @@ void setRole(QWidget* widget, QAccessible::Role role) {
 void hideDecoration(QWidget* decoration) {
   AccessibleFactories::askOursFirst();
   decoration->setProperty(kDecoration, true);
-}
-
-void quietCaretWhileFocusMoves(QObject* application) {
-  application->installEventFilter(new FocusBeforeCaret(application));
-}
-
-void pressWithReturn(QWidget* window) {
-  window->installEventFilter(new ReturnPresses(window));
-}
-
-void takeFind(QLineEdit* field) {
-  field->setProperty(kFind, true);
-}
-
-bool focusFindField(QWidget* page) {
-  if (page == nullptr) return false;
-  for (QLineEdit* field : page->findChildren<QLineEdit*>()) {
-    if (!field->property(kFind).toBool() || !field->isVisible() || !field->isEnabled()) continue;
-    field->setFocus(Qt::ShortcutFocusReason);
-    field->selectAll();
-    return true;
-  }
-  return false;
-}
-
-void openWithF10(QMenuBar* bar) {
-  auto* shortcut = new QShortcut(QKeySequence(Qt::Key_F10), bar->window());
-  QObject::connect(shortcut, &QShortcut::activated, bar, [bar] {
-    const QList<QAction*> menus = bar->actions();
-    if (!menus.isEmpty()) bar->setActiveAction(menus.first());
-  });
-}
-
-void setName(QWidget* widget, const QString& name) {
-  if (widget->accessibleName() != name) widget->setAccessibleName(name);
-}
-
-void setDescription(QWidget* widget, const QString& description) {
-  if (widget->accessibleDescription() != description) widget->setAccessibleDescription(description);
-}
-
-void foldInto(QLabel* part, const QString& name) {
-  hideDecoration(part);
-  part->setProperty(kFolded, true);
-  // A label without a name of its own tells every change of its text as a
-  // change of its name.
-  setName(part, name.isEmpty() ? QStringLiteral(" ") : name);
-}
-
-bool isFolded(const QWidget* widget) {
-  return widget->property(kFolded).toBool();
-}
-
-void labelWith(QWidget* control, QLabel* label) {
-  label->setBuddy(control);
-  QString text = label->text();
-  text.remove(QLatin1Char('&'));
-  control->setAccessibleName(text);
-}
-
-void nameAfterPlaceholder(QLineEdit* field) {
-  field->setAccessibleName(field->placeholderText());
 }
 
 }  // namespace kivo::Accessibility
