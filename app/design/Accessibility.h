@@ -8,6 +8,8 @@ class QLineEdit;
 class QMenuBar;
 class QWidget;
 
+// Kept by job: names in AccessibleNames.cpp, roles and interfaces in AccessibleInterfaces.cpp,
+// keys in KeyboardAccess.cpp; every interface reaches the toolkit through AccessibleFactories.
 namespace kivo::Accessibility {
 
 // Set a widget's accessible name or description only when the text differs from what it has:

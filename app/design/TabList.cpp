@@ -1,8 +1,9 @@
 #include "design/TabList.h"
 
+#include "design/AccessibleFactories.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QCoreApplication>
 #include <QPointer>
 
 #include <map>
@@ -115,17 +116,7 @@ class TabListInterface : public QAccessibleWidget {
   mutable std::map<int, QAccessible::Id> tabs_;
 };
 
-QAccessibleInterface* factory(const QString& className, QObject* object) {
-  if (className != QLatin1StringView(TabList::staticMetaObject.className())) return nullptr;
-  auto* bar = qobject_cast<TabList*>(object);
-  return bar != nullptr ? new TabListInterface(bar) : nullptr;
-}
-
-// Answers only for this class's own name, so where it stands among the factories does not matter.
-void installFactory() {
-  QAccessible::installFactory(factory);
-}
-Q_COREAPP_STARTUP_FUNCTION(installFactory)
+const AccessibleFactories::Registration<TabList, TabListInterface> registration;
 
 }  // namespace
 

@@ -84,10 +84,27 @@ QPushButton* button(const QString& text, const QString& name, QWidget* parent) {
 AlertsPage::AlertsPage(MonitorModel& model, AppSettings& settings, QWidget* parent)
     : Page(parent), model_(model), settings_(settings) {
   setObjectName(QStringLiteral("alerts.page"));
+  addHeader();
+  addActiveNow();
+  addNotifications();
+  addRules();
+  addHistory();
+  refreshHeader();
+  refreshFiring();
+  refreshNotifications();
+  refreshSnooze();
+  refreshRules();
+  refreshHistory();
+  followChanges();
+  loadHistory();
+}
+
+void AlertsPage::addHeader() {
   header_ = new PageHeader(QStringLiteral("Alerts"), QString(), MetricFamily::system, QStringLiteral("bell"));
   addWidget(header_);
+}
 
-  // Active now
+void AlertsPage::addActiveNow() {
   auto* active = new Card(QStringLiteral("Active now"));
   active->setObjectName(QStringLiteral("alerts.active"));
   noActive_ = new QWidget(active);
@@ -107,8 +124,9 @@ AlertsPage::AlertsPage(MonitorModel& model, AppSettings& settings, QWidget* pare
   noActive_->setAccessibleName(tr("No active alert"));
   firingList_->add(noActive_);
   addWidget(active);
+}
 
-  // Notifications
+void AlertsPage::addNotifications() {
   auto* notifications = new Card(QStringLiteral("Notifications"));
   notifications->setObjectName(QStringLiteral("alerts.notifications"));
   auto* controls = new QWidget(notifications);
@@ -122,18 +140,7 @@ AlertsPage::AlertsPage(MonitorModel& model, AppSettings& settings, QWidget* pare
       button(tr("Enable Notifications…"), QStringLiteral("alerts.enableNotifications"), controls);
   checkAgain_ = button(tr("Check Again"), QStringLiteral("alerts.checkNotifications"), controls);
   snooze_ = button(tr("Snooze"), QStringLiteral("alerts.snooze"), controls);
-  auto* menu = new QMenu(snooze_);
-  struct Choice {
-    const char* title;
-    int seconds;
-  };
-  for (const Choice& choice :
-       {Choice{"For 15 minutes", 900}, Choice{"For 1 hour", 3600}, Choice{"For 8 hours", 28800}}) {
-    menu->addAction(tr(choice.title), this, [this, seconds = choice.seconds] {
-      model_.setSnoozedUntil(QDateTime::currentDateTimeUtc().addSecs(seconds));
-    });
-  }
-  snooze_->setMenu(menu);
+  addSnoozeChoices();
   snoozedText_ = new ToneLabel(QString(), Typeface::caption(), Palette::warning, controls);
   snoozedText_->setObjectName(QStringLiteral("alerts.snoozedUntil"));
   resume_ = button(tr("Resume"), QStringLiteral("alerts.resume"), controls);
@@ -166,8 +173,24 @@ AlertsPage::AlertsPage(MonitorModel& model, AppSettings& settings, QWidget* pare
   // Linux asks nobody: checking again reads whether a notification service is there now.
   connect(checkAgain_, &QPushButton::clicked, this, [this] { model_.enableNotifications(); });
   connect(resume_, &QPushButton::clicked, this, [this] { model_.setSnoozedUntil(std::nullopt); });
+}
 
-  // Rules
+void AlertsPage::addSnoozeChoices() {
+  auto* menu = new QMenu(snooze_);
+  struct Choice {
+    const char* title;
+    int seconds;
+  };
+  for (const Choice& choice :
+       {Choice{"For 15 minutes", 900}, Choice{"For 1 hour", 3600}, Choice{"For 8 hours", 28800}}) {
+    menu->addAction(tr(choice.title), this, [this, seconds = choice.seconds] {
+      model_.setSnoozedUntil(QDateTime::currentDateTimeUtc().addSecs(seconds));
+    });
+  }
+  snooze_->setMenu(menu);
+}
+
+void AlertsPage::addRules() {
   auto* rules = new Card(QStringLiteral("Rules"));
   rules->setObjectName(QStringLiteral("alerts.rules"));
   ruleRows_ = listLayout(rules);
@@ -183,8 +206,9 @@ AlertsPage::AlertsPage(MonitorModel& model, AppSettings& settings, QWidget* pare
   addWidget(rules);
   connect(add, &QPushButton::clicked, this, [this] { openEditor(RuleList::newRule()); });
   connect(restore, &QPushButton::clicked, this, [this] { setRules(RuleList::restoredDefaults()); });
+}
 
-  // History
+void AlertsPage::addHistory() {
   auto* history = new Card(QStringLiteral("History"));
   history->setObjectName(QStringLiteral("alerts.history"));
   auto* top = new QWidget(history);
@@ -210,14 +234,9 @@ AlertsPage::AlertsPage(MonitorModel& model, AppSettings& settings, QWidget* pare
   historyList_ = new ReadableList(historyRows_->parentWidget(), tr("Alert history"));
   addWidget(history);
   connect(clearHistory_, &QPushButton::clicked, this, [this] { model_.clearEvents({EventKind::alert}); });
+}
 
-  refreshHeader();
-  refreshFiring();
-  refreshNotifications();
-  refreshSnooze();
-  refreshRules();
-  refreshHistory();
-
+void AlertsPage::followChanges() {
   connect(&settings_, &AppSettings::rulesChanged, this, [this] {
     refreshRules();
     refreshHeader();
@@ -245,7 +264,6 @@ AlertsPage::AlertsPage(MonitorModel& model, AppSettings& settings, QWidget* pare
   connect(&model_, &MonitorModel::snoozedUntilChanged, this, &AlertsPage::refreshSnooze);
   connect(&model_, &MonitorModel::notificationStatusChanged, this, &AlertsPage::refreshNotifications);
   connect(&model_, &MonitorModel::eventsRevisionChanged, this, &AlertsPage::loadHistory);
-  loadHistory();
 }
 
 AlertsPage::~AlertsPage() = default;

@@ -52,6 +52,16 @@ class AlertsPage : public Page {
   void historyLoaded();
 
  private:
+  // The page's building steps, in the order the page shows them.
+  void addHeader();
+  void addActiveNow();
+  void addNotifications();
+  void addSnoozeChoices();
+  void addRules();
+  void addHistory();
+  // Runs each refresh again when what it shows changes.
+  void followChanges();
+
   void refreshHeader();
   void refreshFiring();
   void refreshNotifications();

@@ -1,8 +1,9 @@
 #include "features/alerts/RuleStepper.h"
 
+#include "design/AccessibleFactories.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -89,17 +90,7 @@ class StepperInterface : public QAccessibleWidget,
   QLineEdit* line() const { return stepper()->findChild<QLineEdit*>(); }
 };
 
-QAccessibleInterface* factory(const QString& className, QObject* object) {
-  if (className != QLatin1StringView(RuleStepper::staticMetaObject.className())) return nullptr;
-  auto* stepper = qobject_cast<RuleStepper*>(object);
-  return stepper != nullptr ? new StepperInterface(stepper) : nullptr;
-}
-
-// Answers only for this class's own name, before the toolkit's answer for its base class.
-void installFactory() {
-  QAccessible::installFactory(factory);
-}
-Q_COREAPP_STARTUP_FUNCTION(installFactory)
+const AccessibleFactories::Registration<RuleStepper, StepperInterface> registration;
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "features/history/HistoryChart.h"
 
 #include "design/Accessibility.h"
+#include "design/AccessibleFactories.h"
 #include "design/Appearance.h"
 #include "design/ChartColor.h"
 #include "design/ChartPainting.h"
@@ -339,11 +340,7 @@ class ChartInterface : public QAccessibleWidget {
   mutable PointInterface* point_ = nullptr;
 };
 
-QAccessibleInterface* chartFactory(const QString& className, QObject* object) {
-  if (className != QLatin1StringView(HistoryChart::staticMetaObject.className())) return nullptr;
-  if (auto* chart = qobject_cast<HistoryChart*>(object)) return new ChartInterface(chart);
-  return nullptr;
-}
+const AccessibleFactories::Registration<HistoryChart, ChartInterface> registration;
 
 // Tells a screen reader the point the keys are on, as the focus of the chart.
 void announcePoint(HistoryChart* chart) {
@@ -362,11 +359,6 @@ HistoryChart::HistoryChart(QWidget* parent) : QWidget(parent) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
-  static const bool installed = [] {
-    QAccessible::installFactory(chartFactory);
-    return true;
-  }();
-  (void)installed;
 }
 
 void HistoryChart::setSeries(Series series, double from, double to) {

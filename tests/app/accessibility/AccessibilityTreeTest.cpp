@@ -5,6 +5,7 @@
 #include "WaitUntil.h"
 
 #include "design/LiveChart.h"
+#include "design/TabList.h"
 #include "features/dashboard/DashboardPage.h"
 #include "features/dashboard/WidgetCell.h"
 #include "features/history/HistoryChart.h"
@@ -334,6 +335,39 @@ TEST(AccessibilityTree, TheWindowsAreWindowsAndNameEveryControl) {
   test::settle();
   EXPECT_EQ(QAccessible::queryAccessibleInterface(&panel)->role(), QAccessible::Window);
   EXPECT_EQ(walk(&panel), QStringList()) << "tray panel";
+}
+
+// A widget class of ours with an interface of its own is heard through it, not through what the
+// toolkit or the design system would give its base class: the chart derives from a plain
+// container (a bare grouping of its children), the tab list from the toolkit's tab bar (its
+// tabs and two scroll buttons).
+TEST(AccessibilityTree, AWidgetClassWithItsOwnInterfaceIsHeardThroughIt) {
+  struct Case {
+    const char* name;
+    std::function<QWidget*(QWidget*)> make;
+    QAccessible::Role role;
+    int children;
+  };
+  const Case cases[] = {
+      {"history chart", [](QWidget* parent) -> QWidget* { return new HistoryChart(parent); },
+       QAccessible::Chart, 0},
+      {"tab list",
+       [](QWidget* parent) -> QWidget* {
+         auto* tabs = new TabList(parent);
+         tabs->addTab(QStringLiteral("One"));
+         tabs->addTab(QStringLiteral("Two"));
+         return tabs;
+       },
+       QAccessible::PageTabList, 2},
+  };
+  for (const Case& c : cases) {
+    QWidget window;
+    QWidget* widget = c.make(&window);
+    QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(widget);
+    ASSERT_TRUE(heard) << c.name;
+    EXPECT_EQ(heard->role(), c.role) << c.name;
+    EXPECT_EQ(heard->childCount(), c.children) << c.name;
+  }
 }
 
 }  // namespace

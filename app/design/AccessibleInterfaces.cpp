@@ -1,23 +1,12 @@
 #include "design/Accessibility.h"
 
+#include "design/AccessibleFactories.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
-#include <QApplication>
 #include <QCheckBox>
-#include <QChildEvent>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenuBar>
-#include <QPointer>
-#include <QPushButton>
-#include <QShortcut>
-#include <QTimer>
-#include <QToolButton>
-#include <QWidget>
 
 #include <memory>
 
@@ -28,8 +17,6 @@ namespace {
 constexpr const char* kRole = "kivoAccessibleRole";
 constexpr const char* kDecoration = "kivoDecoration";
 constexpr const char* kAnnounced = "kivoAnnouncesItem";
-constexpr const char* kFind = "kivoFindField";
-constexpr const char* kFolded = "kivoFolded";
 
 bool isDecoration(const QObject* object) {
   return object->property(kDecoration).toBool();
@@ -253,10 +240,10 @@ bool plainContainer(const QObject* object) {
   return false;
 }
 
-QAccessibleInterface* factory(const QString& className, QObject* object) {
-  auto* widget = qobject_cast<QWidget*>(object);
-  // Asked once per class up the hierarchy: answer for the most derived one only.
-  if (widget == nullptr || className != QLatin1StringView(object->metaObject()->className())) return nullptr;
+}  // namespace
+
+QAccessibleInterface* interfaceFor(const QString& className, QWidget* widget) {
+  if (className != QLatin1StringView(widget->metaObject()->className())) return nullptr;
   const QVariant role = widget->property(kRole);
   if (role.isValid()) return new Interface(widget, QAccessible::Role(role.toInt()));
   if (auto* box = qobject_cast<QCheckBox*>(widget)) return new CheckBoxInterface(box);
@@ -269,166 +256,8 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
   return nullptr;
 }
 
-// The last factory installed is asked first. The toolkit installs its own for its widget classes
-// after ours, as the application is made, and answers for a plain QWidget or QFrame and for its
-// combo boxes before ours would: ours moves behind it once, when the first widget is made (or
-// takes a role or hides a decoration, if that comes first).
-void askOursFirst() {
-  static const bool moved = [] {
-    QAccessible::removeFactory(factory);
-    QAccessible::installFactory(factory);
-    return true;
-  }();
-  (void)moved;
-}
-
-// Sees the first widget made with a parent (a widget made alone makes its own children): by
-// then the application is whole, and no interface of a widget has been made yet.
-class FirstWidget : public QObject {
- public:
-  using QObject::QObject;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::ChildAdded && static_cast<QChildEvent*>(event)->child()->isWidgetType()) {
-      askOursFirst();
-      QCoreApplication::instance()->removeEventFilter(this);
-      deleteLater();
-    }
-    return false;
-  }
-};
-
-// A text field taking the focus moves its caret or selects its text as it is told of the focus,
-// and the toolkit announces the focus only after that: a screen reader then takes the caret's
-// news for the focus and reads the field at its caret, an empty field as nothing. The field left
-// drops its selection the same way, and is heard saying so. While the focus moves, until it is
-// announced, the caret and selection news of the two fields are left out: a screen reader reads
-// the text and the selection of the field it is told has the focus.
-QPointer<QWidget> leaving;
-QPointer<QWidget> arriving;
-QAccessible::UpdateHandler handedOn = nullptr;
-bool quieting = false;
-
-void stopQuieting() {
-  if (!quieting) return;
-  quieting = false;
-  QAccessible::installUpdateHandler(handedOn);
-  handedOn = nullptr;
-  leaving = nullptr;
-  arriving = nullptr;
-}
-
-bool within(const QPointer<QWidget>& field, QWidget* widget) {
-  return field && (widget == field || field->isAncestorOf(widget));
-}
-
-void leaveOutCaret(QAccessibleEvent* event) {
-  const QAccessible::Event type = event->type();
-  if (type == QAccessible::Focus) {
-    stopQuieting();
-    QAccessible::updateAccessibility(event);
-    return;
-  }
-  auto* widget = qobject_cast<QWidget*>(event->object());
-  if ((type == QAccessible::TextCaretMoved || type == QAccessible::TextSelectionChanged) &&
-      widget != nullptr && (within(leaving, widget) || within(arriving, widget)))
-    return;
-  const QAccessible::UpdateHandler self = QAccessible::installUpdateHandler(handedOn);
-  QAccessible::updateAccessibility(event);
-  QAccessible::installUpdateHandler(self);
-}
-
-class FocusBeforeCaret : public QObject {
- public:
-  using QObject::QObject;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    const bool in = event->type() == QEvent::FocusIn;
-    if ((!in && event->type() != QEvent::FocusOut) || !QAccessible::isActive() || !watched->isWidgetType())
-      return false;
-    if (static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason) return false;
-    auto* widget = static_cast<QWidget*>(watched);
-    if (in && QApplication::focusWidget() != widget) return false;
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
-    if (iface == nullptr || iface->textInterface() == nullptr) return false;
-    (in ? arriving : leaving) = widget;
-    if (!quieting) {
-      handedOn = QAccessible::installUpdateHandler(leaveOutCaret);
-      quieting = true;
-      // Should no focus be announced (the window went to the background), the news flow again.
-      QTimer::singleShot(0, QCoreApplication::instance(), stopQuieting);
-    }
-    return false;
-  }
-};
-
-// Installed as the application starts, before any widget is asked for its interface: one made
-// without the factory is cached for the widget's life.
-void installFactory() {
-  QAccessible::installFactory(factory);
-  QCoreApplication* application = QCoreApplication::instance();
-  application->installEventFilter(new FirstWidget(application));
-  application->installEventFilter(new FocusBeforeCaret(application));
-}
-Q_COREAPP_STARTUP_FUNCTION(installFactory)
-
-// Sees the key presses that reach the window, those no widget on the way took.
-class ReturnPresses : public QObject {
- public:
-  using QObject::QObject;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress) return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
-    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
-    auto* window = static_cast<QWidget*>(watched);
-    auto* button = qobject_cast<QAbstractButton*>(window->focusWidget());
-    const bool pressable = button != nullptr && !button->isCheckable() && button->isEnabled() &&
-                           (qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button));
-    if (!pressable) return false;
-    button->click();
-    return true;
-  }
-};
-
-}  // namespace
-
-void pressWithReturn(QWidget* window) {
-  window->installEventFilter(new ReturnPresses(window));
-}
-
-void labelWith(QWidget* control, QLabel* label) {
-  label->setBuddy(control);
-  QString text = label->text();
-  text.remove(QLatin1Char('&'));
-  control->setAccessibleName(text);
-}
-
-void nameAfterPlaceholder(QLineEdit* field) {
-  field->setAccessibleName(field->placeholderText());
-}
-
-void takeFind(QLineEdit* field) {
-  field->setProperty(kFind, true);
-}
-
-bool focusFindField(QWidget* page) {
-  if (page == nullptr) return false;
-  for (QLineEdit* field : page->findChildren<QLineEdit*>()) {
-    if (!field->property(kFind).toBool() || !field->isVisible() || !field->isEnabled()) continue;
-    field->setFocus(Qt::ShortcutFocusReason);
-    field->selectAll();
-    return true;
-  }
-  return false;
-}
-
 void setRole(QWidget* widget, QAccessible::Role role) {
-  askOursFirst();
+  AccessibleFactories::askOursFirst();
   widget->setProperty(kRole, int(role));
   // With a screen reader listening, a change the widget announced before (its text, its name)
   // made and cached the interface of its class; drop that one so the factory is asked again.
@@ -438,35 +267,8 @@ void setRole(QWidget* widget, QAccessible::Role role) {
 }
 
 void hideDecoration(QWidget* decoration) {
-  askOursFirst();
+  AccessibleFactories::askOursFirst();
   decoration->setProperty(kDecoration, true);
-}
-
-void openWithF10(QMenuBar* bar) {
-  auto* shortcut = new QShortcut(QKeySequence(Qt::Key_F10), bar->window());
-  QObject::connect(shortcut, &QShortcut::activated, bar, [bar] {
-    const QList<QAction*> menus = bar->actions();
-    if (!menus.isEmpty()) bar->setActiveAction(menus.first());
-  });
-}
-
-void setName(QWidget* widget, const QString& name) {
-  if (widget->accessibleName() != name) widget->setAccessibleName(name);
-}
-
-void setDescription(QWidget* widget, const QString& description) {
-  if (widget->accessibleDescription() != description) widget->setAccessibleDescription(description);
-}
-
-void foldInto(QLabel* part, const QString& name) {
-  hideDecoration(part);
-  part->setProperty(kFolded, true);
-  // A label without a name of its own tells every change of its text as a change of its name.
-  setName(part, name.isEmpty() ? QStringLiteral(" ") : name);
-}
-
-bool isFolded(const QWidget* widget) {
-  return widget->property(kFolded).toBool();
 }
 
 }  // namespace kivo::Accessibility
