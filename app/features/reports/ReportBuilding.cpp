@@ -128,7 +128,13 @@ void queryHistory(TimeSeriesStore& store, ReportInputs& inputs, const QDateTime&
           (series.points.empty() || other.points.front().time < series.points.front().time)) {
         // The report says where the finer detail it does not show begins.
         if (!series.points.empty()) {
-          const QDateTime finer = StoreTime::date(series.points.front().time);
+          // A point is a bucket of several rows, so its time may be up to a bucket before the
+          // first row: that row is read at the tier's own step.
+          const double bucket = series.points.front().time;
+          const Series first =
+              store.series(metric, StoreTime::date(bucket), StoreTime::date(bucket + series.step),
+                           std::numeric_limits<int>::max(), series.tier, now);
+          const QDateTime finer = StoreTime::date(first.points.empty() ? bucket : first.points.front().time);
           if (!inputs.finerDetailFrom || finer < *inputs.finerDetailFrom) inputs.finerDetailFrom = finer;
         }
         series = std::move(other);
