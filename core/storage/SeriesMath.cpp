@@ -42,4 +42,9 @@ std::vector<SeriesGap> gaps(std::span<const SeriesPoint> points, double from, do
   return result;
 }
 
+bool beginsLate(const Series& series) {
+  if (series.points.empty()) return !series.gaps.empty();
+  return series.start > 0 && series.points.front().time > series.start + series.step;
+}
+
 }  // namespace kivo::SeriesMath

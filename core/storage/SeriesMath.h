@@ -25,4 +25,8 @@ double step(double span, StoreTier tier, int maxPoints, double rawInterval);
 std::vector<SeriesGap> gaps(std::span<const SeriesPoint> points, double from, double to, double step,
                             double tolerance = 2.5);
 
+// Whether a series' rows begin more than a step after its history does: its tier was kept for
+// less time than it is now (a retention raised since), and a coarser tier may hold the time before.
+bool beginsLate(const Series& series);
+
 }  // namespace kivo::SeriesMath

@@ -3,6 +3,7 @@
 #include "model/MonitorModel.h"
 #include "reporting/ReportGaps.h"
 #include "settings/AppSettings.h"
+#include "storage/SeriesMath.h"
 #include "storage/StoreTime.h"
 #include "storage/TimeSeriesStore.h"
 #include "texts/BuildInfo.h"
@@ -100,16 +101,6 @@ ReportInputs gather(const MonitorModel& model, const AppSettings& settings, Repo
   return inputs;
 }
 
-namespace {
-
-// Whether a series' rows begin more than a bucket after its history does.
-bool beginsLate(const Series& series) {
-  if (series.points.empty()) return !series.gaps.empty();
-  return series.start > 0 && series.points.front().time > series.start + series.step;
-}
-
-}  // namespace
-
 void queryHistory(TimeSeriesStore& store, ReportInputs& inputs, const QDateTime& now,
                   std::span<const SensorCapability> capabilities) {
   const auto metrics = ReportKinds::metrics(inputs.kind);
@@ -122,13 +113,19 @@ void queryHistory(TimeSeriesStore& store, ReportInputs& inputs, const QDateTime&
     // (a retention raised since): a coarser tier that holds the time before is read instead, so
     // no stretch another tier holds is called a hole.
     for (StoreTier coarser : {StoreTier::minute, StoreTier::hour}) {
-      if (coarser <= series.tier || !beginsLate(series)) continue;
+      if (coarser <= series.tier || !SeriesMath::beginsLate(series)) continue;
       Series other = store.series(metric, inputs.from, inputs.to, kMaxPoints, coarser, now);
       if (!other.points.empty() &&
           (series.points.empty() || other.points.front().time < series.points.front().time)) {
         // The report says where the finer detail it does not show begins.
         if (!series.points.empty()) {
-          const QDateTime finer = StoreTime::date(series.points.front().time);
+          // A point is a bucket of several rows, so its time may be up to a bucket before the
+          // first row: that row is read at the tier's own step.
+          const double bucket = series.points.front().time;
+          const Series first =
+              store.series(metric, StoreTime::date(bucket), StoreTime::date(bucket + series.step),
+                           std::numeric_limits<int>::max(), series.tier, now);
+          const QDateTime finer = StoreTime::date(first.points.empty() ? bucket : first.points.front().time);
           if (!inputs.finerDetailFrom || finer < *inputs.finerDetailFrom) inputs.finerDetailFrom = finer;
         }
         series = std::move(other);

@@ -443,5 +443,38 @@ TEST(HistoryPageWithoutStore, ANeverProducedMetricHasNoChartAndNoGap) {
   test::grabBoth(page, QStringLiteral("history"), QStringLiteral("page-never-produced"), {860, 900});
 }
 
+// Minute rows kept three days, then the retention raised to fourteen: a week reads the hour rows
+// that hold the whole week, and shades no four-day hole before the minute rows.
+TEST(HistoryLoad, ReadsTheTierWhoseRowsHoldTheRange) {
+  const QDateTime now = QDateTime::fromSecsSinceEpoch(1'796'000'000, Qt::UTC);
+  RetentionPolicy kept;
+  kept.minute = 3 * 86400;
+  TimeSeriesStore store(std::nullopt, kept);
+  const std::vector<MetricValue> cpu = {{MetricID::cpuTotal, 30.0}};
+  for (qint64 t = -7 * 86400 - 3600; t <= 0; t += 60) {
+    store.append(cpu, now.addSecs(t));
+    if (t % 3600 == 0) {
+      ASSERT_TRUE(store.flush(now.addSecs(t)));  // the queue is bounded
+    }
+  }
+  ASSERT_TRUE(store.flush(now));
+  store.setRetention(RetentionPolicy{});
+  const struct {
+    const char* title;
+    HistoryRange range;
+    StoreTier tier;
+  } cases[] = {{"a day: the minute rows hold it", HistoryRange::day, StoreTier::minute},
+               {"a week: only the hour rows hold it", HistoryRange::week, StoreTier::hour}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    const HistoryLoad load = HistoryLoad::read(store, c.range, {MetricID::cpuTotal}, now);
+    ASSERT_EQ(load.series.size(), 1u);
+    EXPECT_EQ(load.series.front().tier, c.tier);
+    double missing = 0;
+    for (const SeriesGap& gap : load.series.front().gaps) missing += gap.duration();
+    EXPECT_LE(missing, 3600) << "hole of " << missing / 3600 << " h";
+  }
+}
+
 }  // namespace
 }  // namespace kivo

@@ -702,8 +702,13 @@ TEST(ReportBuilding, TheTierIsTheOneWhoseRowsHoldThePeriod) {
     // Read from the hour rows, the report says where the minute detail begins.
     EXPECT_EQ(inputs.finerDetailFrom.has_value(), c.tier == StoreTier::hour);
     if (inputs.finerDetailFrom) {
-      // Minute rows were pruned at each hourly flush; the series reads them in buckets of 28 min.
+      // Minute rows were pruned at each hourly flush; the series reads them in buckets of 28 min,
+      // but the moment said is the first minute row's, not the start of its bucket.
       EXPECT_NEAR(static_cast<double>(inputs.finerDetailFrom->secsTo(now)) / 86400, 3, 0.1);
+      const Series rows = store.series(MetricID::cpuTotal, inputs.from, inputs.to,
+                                       std::numeric_limits<int>::max(), StoreTier::minute, now);
+      ASSERT_FALSE(rows.points.empty());
+      EXPECT_EQ(*inputs.finerDetailFrom, StoreTime::date(rows.points.front().time));
       const Report report = ReportGenerator::build(inputs, englishFormatter(), identity(), now);
       EXPECT_TRUE(report.limitations.contains(
           QStringLiteral("Finer detail begins at %1; the time before it is kept only as hourly summaries, so "
