@@ -47,7 +47,7 @@ FindingCardState card(const Finding& finding, const ValueFormatter& format) {
     state.durationCaption = tr("Duration");
     state.samplesCaption = tr("Samples");
   }
-  state.samples = QString::number(finding.sampleCount);
+  state.samples = format.number(static_cast<double>(finding.sampleCount), 0);
   return state;
 }
 

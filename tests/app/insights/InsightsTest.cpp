@@ -76,7 +76,8 @@ TEST(InsightsPresenter, EveryKindOfFindingGetsItsCard) {
     EXPECT_EQ(card.color, Palette::danger);
     // How long it lasted (end minus start), not how long ago it ended.
     EXPECT_EQ(card.duration, kFormat.duration(754));
-    EXPECT_EQ(card.samples, QStringLiteral("12345"));
+    // Grouped as every other count on screen: "426,601", not "426601".
+    EXPECT_EQ(card.samples, QStringLiteral("12,345"));
     // Repeated spikes span a period between separate runs, and count spikes rather than samples.
     const bool spikes = kind == FindingKind::processSpikes;
     EXPECT_EQ(card.durationCaption,
