@@ -35,7 +35,8 @@ Card::Card(std::optional<QString> titleKey, std::optional<MetricFamily> family,
     auto* row = bareRow(header_, kHeaderSpacing);
     if (family_) {
       symbol_ = new QLabel(header_);
-      symbol_->setFixedSize(kSymbolSize, kSymbolSize);
+      // The symbol grows with the title beside it.
+      symbol_->setFixedSize(Typeface::pixels(kSymbolSize), Typeface::pixels(kSymbolSize));
       Accessibility::hideDecoration(symbol_);
       row->addWidget(symbol_);
     }
@@ -112,8 +113,8 @@ void Card::applyDensity() {
 void Card::refreshSymbol() {
   if (symbol_ == nullptr || !family_) return;
   const QColor color = MetricFamilies::color(*family_, Environment::colorBlindSafe(this)).resolve(this);
-  symbol_->setPixmap(
-      Icons::pixmap(MetricFamilies::symbol(*family_), kSymbolSize, color, devicePixelRatioF()));
+  symbol_->setPixmap(Icons::pixmap(MetricFamilies::symbol(*family_), Typeface::pixels(kSymbolSize), color,
+                                   devicePixelRatioF()));
 }
 
 bool Card::insideFill(const QRect& bounds, const QRect& area) {

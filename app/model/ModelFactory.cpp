@@ -28,6 +28,7 @@ OpenedHistory ModelFactory::openHistory(const QString& path, const RetentionPoli
     // Shown to a person: the sentence, not the error's case name around it.
     opened.error = error.message();
     opened.inUse = error.inUse();
+    opened.folderNotAnswering = error.isFolderNotAnswering();
   } catch (const std::exception& error) {
     opened.error = QString::fromUtf8(error.what());
   }

@@ -23,7 +23,8 @@ class TimeSeriesStore;
 struct OpenedHistory {
   std::shared_ptr<TimeSeriesStore> store;
   std::optional<QString> error;
-  bool inUse = false;  // another running instance records into it
+  bool inUse = false;               // another running instance records into it
+  bool folderNotAnswering = false;  // its folder did not answer in time
 };
 
 // The machine's constant readings: system information, GPU devices (which may load a vendor's

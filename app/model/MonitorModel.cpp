@@ -287,6 +287,7 @@ void MonitorModel::retryHistory() {
       },
       [this](OpenedHistory opened) {
         historyRetrying_ = false;
+        historyFolderNotAnswering_ = opened.folderNotAnswering;
         if (opened.store) {
           if (!shutDown_) attachHistory(std::move(opened.store));
           return;  // after a shutdown it closes here, unused
@@ -305,6 +306,7 @@ void MonitorModel::attachHistory(std::shared_ptr<TimeSeriesStore> store) {
   engine_->attachStore(store_);
   storeFailure_.reset();
   storeError_.reset();
+  historyFolderNotAnswering_ = false;
   emit storeErrorChanged();
   // Statistics and findings now come from a history; before sampling starts, the first
   // snapshot asks for them.

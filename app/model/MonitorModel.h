@@ -135,6 +135,8 @@ class MonitorModel : public QObject {
   // Why the history is not being written: it could not be opened, or its latest flush failed
   // (cleared by the next one that succeeds). Absent while all is well.
   const std::optional<QString>& storeError() const { return storeError_; }
+  // The last attempt at opening the history failed because its folder did not answer.
+  bool historyFolderNotAnswering() const { return historyFolderNotAnswering_; }
   bool isPaused() const { return paused_; }
   // The end of the snooze as it was asked for.
   const std::optional<QDateTime>& snoozedUntil() const { return snoozedUntil_; }
@@ -277,6 +279,7 @@ class MonitorModel : public QObject {
   std::optional<QString> storeError_;
   // The flush outcome storeError_ was last worded from.
   std::optional<StoreWriteStatus> storeFailure_;
+  bool historyFolderNotAnswering_ = false;
   bool paused_ = false;
   std::optional<QDateTime> snoozedUntil_;
   std::optional<double> snoozeEnds_;  // monotonic seconds

@@ -84,9 +84,12 @@ QString footerNote(const std::vector<QString>& volumesNotAnswering, bool history
 QString footerNote(const MonitorModel& model) {
   const auto& snapshot = model.snapshot();
   if (!snapshot) return {};
-  const bool history =
-      snapshot->storeFailure && snapshot->storeFailure->code == StoreWriteStatus::kNotAnswering;
-  return footerNote(snapshot->volumesNotAnswering, history);
+  return footerNote(snapshot->volumesNotAnswering,
+                    historyNotAnswering(snapshot->storeFailure, model.historyFolderNotAnswering()));
+}
+
+bool historyNotAnswering(const std::optional<StoreWriteStatus>& writeFailure, bool openFolderNotAnswering) {
+  return openFolderNotAnswering || (writeFailure && writeFailure->code == StoreWriteStatus::kNotAnswering);
 }
 
 QString pauseTitle(bool paused) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/AppSection.h"
+#include "storage/StoreWriteStatus.h"
 
 #include <QString>
 
@@ -45,6 +46,9 @@ QString footerText(const MonitorModel& model);
 // everything answers.
 QString footerNote(const std::vector<QString>& volumesNotAnswering, bool historyNotAnswering = false);
 QString footerNote(const MonitorModel& model);
+// Whether the history's folder does not answer: the latest write found it so, or the history
+// never opened because it did not (its mount point is then among the volumes that do not answer).
+bool historyNotAnswering(const std::optional<StoreWriteStatus>& writeFailure, bool openFolderNotAnswering);
 
 // The pause command as the toolbar and the Monitor menu show it.
 QString pauseTitle(bool paused);

@@ -26,6 +26,10 @@ QFont titleFont() {
 QFont capsuleFont() {
   return Typeface::system(10, QFont::Bold);
 }
+// The symbol grows with the title beside it.
+int symbolSize() {
+  return Typeface::pixels(kIcon);
+}
 }  // namespace
 
 SidebarRow::SidebarRow(AppSection section, QWidget* parent) : QAbstractButton(parent), section_(section) {
@@ -92,12 +96,12 @@ void SidebarRow::updateAccessibility() {
 
 QSize SidebarRow::sizeHint() const {
   const QFontMetrics metrics(titleFont());
-  return {kPadding * 2 + kIcon + kSpacing + metrics.horizontalAdvance(text()) + Typeface::pixels(60),
+  return {kPadding * 2 + symbolSize() + kSpacing + metrics.horizontalAdvance(text()) + Typeface::pixels(60),
           Typeface::pixels(kHeight)};
 }
 
 QSize SidebarRow::minimumSizeHint() const {
-  return {kPadding * 2 + kIcon, Typeface::pixels(kHeight)};
+  return {kPadding * 2 + symbolSize(), Typeface::pixels(kHeight)};
 }
 
 void SidebarRow::enterEvent(QEnterEvent* event) {
@@ -133,9 +137,10 @@ void SidebarRow::paintEvent(QPaintEvent*) {
   const QColor primary = Palette::textPrimary.resolve(dark);
   const QColor tint = isChecked() ? Palette::accent.resolve(dark) : Palette::textSecondary.resolve(dark);
   int x = kPadding;
-  const QPixmap symbol = Icons::pixmap(AppSections::symbol(section_), kIcon, tint, devicePixelRatioF());
-  if (!symbol.isNull()) painter.drawPixmap(QPointF(x, (height() - kIcon) / 2.0), symbol);
-  x += kIcon + kSpacing;
+  const int icon = symbolSize();
+  const QPixmap symbol = Icons::pixmap(AppSections::symbol(section_), icon, tint, devicePixelRatioF());
+  if (!symbol.isNull()) painter.drawPixmap(QPointF(x, (height() - icon) / 2.0), symbol);
+  x += icon + kSpacing;
 
   // The trailing figure first, so the title is elided against it.
   int right = width() - kPadding;

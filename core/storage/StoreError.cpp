@@ -17,6 +17,12 @@ StoreError::StoreError(Kind kind, const QString& message, bool inUse)
       message_(message),
       inUse_(inUse) {}
 
+StoreError StoreError::folderNotAnswering(const QString& message) {
+  StoreError error(Kind::open, message);
+  error.folderNotAnswering_ = true;
+  return error;
+}
+
 QString StoreError::description() const {
   return describe(kind_, message_);
 }

@@ -16,10 +16,13 @@ class StoreError : public std::runtime_error {
   };
 
   StoreError(Kind kind, const QString& message, bool inUse = false);
+  // The history's folder did not answer in time (a mount that hangs): an open failure.
+  static StoreError folderNotAnswering(const QString& message);
 
   Kind kind() const { return kind_; }
   // Another running instance holds the history: it is recording, so this one need not.
   bool inUse() const { return inUse_; }
+  bool isFolderNotAnswering() const { return folderNotAnswering_; }
   const QString& message() const { return message_; }
   // The form shown to a person: open("message") or sql("message"). what() returns it too.
   QString description() const;
@@ -28,6 +31,7 @@ class StoreError : public std::runtime_error {
   Kind kind_;
   QString message_;
   bool inUse_;
+  bool folderNotAnswering_ = false;
 };
 
 }  // namespace kivo

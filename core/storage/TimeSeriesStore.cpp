@@ -23,7 +23,7 @@ TimeSeriesStore::TimeSeriesStore(const std::optional<QString>& path, const Reten
                 : slash == 0 ? std::string("/")
                              : d->nativePath.left(slash).toStdString();
     d->folderProbe = std::make_shared<BoundedSpaceReader>();
-    if (!d->folderAnswers()) throw StoreError(StoreError::Kind::open, *d->lastError);
+    if (!d->folderAnswers()) throw StoreError::folderNotAnswering(*d->lastError);
   }
   d->database = StoreDetail::openDatabase(d->path, d->lock);
   d->loadBegan(static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0);

@@ -90,7 +90,8 @@ bool givenAnew(QWidget* widget, const char* name, const QString& symbol, const Q
 
 void setIcon(QLabel* label, const QString& symbol, int size, const QColor& tint) {
   if (!givenAnew(label, "kivoIcon", symbol, tint)) return;
-  label->setPixmap(Icons::pixmap(symbol, size, tint, label->devicePixelRatioF()));
+  // A symbol grows with the text beside it.
+  label->setPixmap(Icons::pixmap(symbol, Typeface::pixels(size), tint, label->devicePixelRatioF()));
 }
 
 void setIcon(QToolButton* button, const QString& symbol, const QColor& tint) {
@@ -182,7 +183,7 @@ void MenuBarPanel::build() {
     auto* row = bareRow(tile.row, 12);
     tile.icon = new QLabel(tile.row);
     Accessibility::hideDecoration(tile.icon);
-    tile.icon->setFixedWidth(18);
+    tile.icon->setFixedWidth(Typeface::pixels(18));
     tile.icon->setAlignment(Qt::AlignCenter);
     row->addWidget(tile.icon);
     auto* texts = new QVBoxLayout;

@@ -4,7 +4,9 @@
 #include "WaitUntil.h"
 #include "design/Appearance.h"
 #include "design/AppearanceController.h"
+#include "design/Card.h"
 #include "design/ControlStyle.h"
+#include "design/Icons.h"
 #include "design/PortalColorScheme.h"
 #include "design/SymbolLabel.h"
 #include "design/Tokens.h"
@@ -18,6 +20,7 @@
 #include <QFile>
 #include <QIcon>
 #include <QImage>
+#include <QLabel>
 #include <QProxyStyle>
 #include <QSlider>
 #include <QStyle>
@@ -313,13 +316,21 @@ TEST_F(PrivateBus, NoPortalOrNoSettingLeavesTheSchemeAbsent) {
 TEST(DesktopFont, ChecksSymbolsAndIconsGrowWithTheText) {
   const auto style = std::make_unique<ControlStyle>();
   const int text = QFontMetrics(QApplication::font()).height();
-  // At the default font (12 px, 14 high) the box is 13, a symbol 16 and an icon 16 pixels.
+  // At the default font (12 px, 14 high) the box is 13, a symbol 16, an icon 16 and a card's
+  // header symbol 12 pixels.
   QCheckBox box(QStringLiteral("Include this computer's host name"));
   box.setStyle(style.get());
   QStyleOptionButton option;
   option.initFrom(&box);
   const QRect indicator = style->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &box);
   SymbolLabel symbol(QStringLiteral("checkmark"), 16, Palette::textSecondary);
+  Icons::initResources();
+  const Card card(QStringLiteral("Memory"), MetricFamily::memory);
+  int cardSymbol = 0;
+  for (const QLabel* label :
+       card.findChild<QWidget*>(QStringLiteral("card.header"))->findChildren<QLabel*>()) {
+    if (!label->pixmap().isNull()) cardSymbol = qRound(label->pixmap().deviceIndependentSize().height());
+  }
   const struct {
     const char* name;
     int size;
@@ -331,6 +342,7 @@ TEST(DesktopFont, ChecksSymbolsAndIconsGrowWithTheText) {
       {"radio button", style->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight), 13.0},
       {"tab icon", style->pixelMetric(QStyle::PM_TabBarIconSize), 16.0},
       {"tool bar icon", style->pixelMetric(QStyle::PM_ToolBarIconSize), 24.0},
+      {"card header symbol", cardSymbol, 12.0},
   };
   for (const auto& c : cases) {
     // Grown with the text, but once: not by the scale twice over.

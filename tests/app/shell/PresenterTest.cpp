@@ -125,6 +125,31 @@ TEST(RootPresenter, FooterNamesWhatDoesNotAnswer) {
     EXPECT_EQ(RootPresenter::footerNote(c.volumes, c.history), QString::fromUtf8(c.note));
 }
 
+// The history's folder is silent whether a write found it so or the history never opened
+// because of it; the footer then names the history, not the mount point that holds it.
+TEST(RootPresenter, FooterNamesTheHistoryFolderWhenItDidNotAnswerAtOpen) {
+  StoreWriteStatus silent;
+  silent.code = StoreWriteStatus::kNotAnswering;
+  StoreWriteStatus full;
+  full.code = 13;  // SQLITE_FULL
+  const std::vector<QString> mount{"/tmp/qa/mnt-slow"};
+  const struct {
+    const char* name;
+    std::optional<StoreWriteStatus> writeFailure;
+    bool openFolderNotAnswering;
+    const char* note;
+  } cases[] = {
+      {"all well", std::nullopt, false, "/tmp/qa/mnt-slow is not answering"},
+      {"a write found it silent", silent, false, "The history's folder is not answering"},
+      {"never opened: no answer", std::nullopt, true, "The history's folder is not answering"},
+      {"a full disk", full, false, "/tmp/qa/mnt-slow is not answering"},
+  };
+  for (const auto& c : cases) {
+    const bool history = RootPresenter::historyNotAnswering(c.writeFailure, c.openFolderNotAnswering);
+    EXPECT_EQ(RootPresenter::footerNote(mount, history), QString::fromUtf8(c.note)) << c.name;
+  }
+}
+
 TEST(ScreenshotHooks, TheOptionsGiveTheirStepsInOrderWithDelaysThatAddUp) {
   int settings = 0, panels = 0;
   QStringList exports;

@@ -3,6 +3,7 @@
 
 #include "design/Appearance.h"
 #include "design/Environment.h"
+#include "design/Icons.h"
 #include "design/MetricFamily.h"
 #include "design/Tokens.h"
 #include "desktop/LaunchAtLogin.h"
@@ -25,6 +26,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -39,6 +41,7 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <algorithm>
 #include <future>
 
 #include <gtest/gtest.h>
@@ -843,6 +846,50 @@ TEST(ShellWindow, PagesWaitForTheMachineReadingsAndTheWindowDoesNot) {
   ASSERT_TRUE(shell.settingsWindow());
   EXPECT_TRUE(shell.settingsWindow()->isVisible());
   EXPECT_TRUE(dashboard->page());
+}
+
+// The height of the rows of `image` that hold a pixel at least half covered, in columns
+// [from, to).
+int inkHeight(const QImage& image, int from, int to) {
+  int top = image.height();
+  int bottom = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = from; x < to; ++x) {
+      if (qAlpha(image.pixel(x, y)) < 128) continue;
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  return bottom < top ? 0 : bottom - top + 1;
+}
+
+// At a large desktop font a sidebar row's symbol is as large beside its title as at the default
+// font, not the fixed pixels that shrink beside a grown title.
+TEST(DesktopFont, SidebarSymbolsGrowWithTheirTitles) {
+  Icons::initResources();
+  const int text = QFontMetrics(QApplication::font()).height();
+  for (const AppSection section : AppSections::allCases()) {
+    const QString name = AppSections::rawValue(section);
+    SidebarRow row(section);
+    row.resize(row.sizeHint());
+    QImage drawn(row.size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    row.render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+    // The symbol is the first inked columns, up to the gap before the title.
+    int from = 0;
+    while (from < drawn.width() && inkHeight(drawn, from, from + 1) == 0) ++from;
+    int to = from;
+    for (int gap = 0; to < drawn.width() && gap < 6; ++to) {
+      gap = inkHeight(drawn, to, to + 1) == 0 ? gap + 1 : 0;
+    }
+    const int symbol = inkHeight(drawn, from, to);
+    // The same glyph at the default font's 16 pixels (14 high text).
+    const QImage glyph = Icons::pixmap(AppSections::symbol(section), 16, Qt::black).toImage();
+    const double atDefault = inkHeight(glyph, 0, glyph.width());
+    ASSERT_GT(atDefault, 0) << name.toStdString();
+    EXPECT_GE(symbol, atDefault / 14.0 * text * 0.85) << name.toStdString() << " beside text " << text;
+    EXPECT_LE(symbol, atDefault / 14.0 * text * 1.3) << name.toStdString() << " beside text " << text;
+  }
 }
 
 }  // namespace

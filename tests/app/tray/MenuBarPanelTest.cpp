@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -194,6 +195,41 @@ TEST_F(MenuBarPanelTest, WritesThePanelForALook) {
   panel.setAutoFillBackground(true);
   panel.show();
   EXPECT_TRUE(panel.grab().save(test::trayOutput(QStringLiteral("panel-empty-light.png"))));
+}
+
+// The drawn height of the first symbol among a widget's labels; 0 when none has one.
+int symbolHeight(const QWidget* row) {
+  for (const QLabel* label : row->findChildren<QLabel*>()) {
+    if (!label->pixmap().isNull()) return qRound(label->pixmap().deviceIndependentSize().height());
+  }
+  return 0;
+}
+
+// At a large desktop font the panel's symbols are as large beside their figures as at the
+// default font, not the fixed pixels that shrink beside grown text.
+TEST_F(MenuBarPanelTest, DesktopFontSymbolsGrowWithTheirFigures) {
+  MenuBarPanel panel(*rig.model, {});
+  panel.show();
+  feedBusyMachine(*rig.model);
+  const int text = QFontMetrics(QApplication::font()).height();
+  const auto* settings = panel.findChild<QToolButton*>(QStringLiteral("menubar.settings"));
+  ASSERT_TRUE(settings);
+  // At the default font (12 px, 14 high) a figure's symbol is 16 pixels and an alert's 14.
+  const struct {
+    const char* name;
+    int size;
+    double atDefault;
+  } cases[] = {
+      {"CPU tile", symbolHeight(panel.findChild<QWidget*>(QStringLiteral("menubar.tile.cpu"))), 16.0},
+      {"network tile", symbolHeight(panel.findChild<QWidget*>(QStringLiteral("menubar.tile.network"))), 16.0},
+      {"battery", symbolHeight(panel.findChild<QWidget*>(QStringLiteral("menubar.battery"))), 16.0},
+      {"alert", symbolHeight(panel.findChild<QWidget*>(QStringLiteral("menubar.alert"))), 14.0},
+      {"settings button", settings->iconSize().height(), 16.0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_GE(c.size, c.atDefault / 14.0 * text * 0.85) << c.name << " beside text " << text << " high";
+    EXPECT_LE(c.size, c.atDefault / 14.0 * text * 1.3) << c.name << " beside text " << text << " high";
+  }
 }
 
 }  // namespace
