@@ -2,6 +2,7 @@
 
 #include "ModelTestSupport.h"
 #include "PageShots.h"
+#include "StorePlanting.h"
 #include "TestSupport.h"
 #include "analysis/StoredEvents.h"
 #include "design/Appearance.h"
@@ -447,18 +448,8 @@ TEST(HistoryPageWithoutStore, ANeverProducedMetricHasNoChartAndNoGap) {
 // that hold the whole week, and shades no four-day hole before the minute rows.
 TEST(HistoryLoad, ReadsTheTierWhoseRowsHoldTheRange) {
   const QDateTime now = QDateTime::fromSecsSinceEpoch(1'796'000'000, Qt::UTC);
-  RetentionPolicy kept;
-  kept.minute = 3 * 86400;
-  TimeSeriesStore store(std::nullopt, kept);
-  const std::vector<MetricValue> cpu = {{MetricID::cpuTotal, 30.0}};
-  for (qint64 t = -7 * 86400 - 3600; t <= 0; t += 60) {
-    store.append(cpu, now.addSecs(t));
-    if (t % 3600 == 0) {
-      ASSERT_TRUE(store.flush(now.addSecs(t)));  // the queue is bounded
-    }
-  }
-  ASSERT_TRUE(store.flush(now));
-  store.setRetention(RetentionPolicy{});
+  const auto planted = test::weekWhoseMinuteRowsBeginLate(now);
+  TimeSeriesStore& store = *planted;
   const struct {
     const char* title;
     HistoryRange range;

@@ -9,6 +9,7 @@
 #include "LocalZone.h"
 #include "ReportFixtures.h"
 #include "ReportsTestSupport.h"
+#include "StorePlanting.h"
 
 #include <gtest/gtest.h>
 
@@ -668,18 +669,8 @@ TEST(ReportBuilding, ASleepInTheHistoryIsNoRecordedTimeAndReadsAsSleep) {
 // hour rows that hold the whole week, not the minute rows and a four-day hole before them.
 TEST(ReportBuilding, TheTierIsTheOneWhoseRowsHoldThePeriod) {
   const QDateTime now = kNow;
-  RetentionPolicy kept;
-  kept.minute = 3 * 86400;
-  TimeSeriesStore store(std::nullopt, kept);
-  const std::vector<MetricValue> cpu = {{MetricID::cpuTotal, 30.0}};
-  for (qint64 t = -7 * 86400 - 3600; t <= 0; t += 60) {
-    store.append(cpu, now.addSecs(t));
-    if (t % 3600 == 0) {
-      ASSERT_TRUE(store.flush(now.addSecs(t)));  // the queue is bounded
-    }
-  }
-  ASSERT_TRUE(store.flush(now));
-  store.setRetention(RetentionPolicy{});
+  const auto planted = test::weekWhoseMinuteRowsBeginLate(now);
+  TimeSeriesStore& store = *planted;
   const struct {
     const char* title;
     qint64 seconds;
