@@ -203,7 +203,7 @@ const std::vector<AppSettings::Descriptor>& AppSettings::descriptors() {
                                                    : boolean(stored);
                        }};
   };
-  // An object read field by field within the ranges of SettingFields, written when its JSON reads
+  // An object read field by field within the ranges of its field table, written when its JSON reads
   // back equal through the strict decoder.
   static const auto fields = [](auto readFields, auto decode) {
     using T = decltype(readFields(std::declval<SettingFieldReader&>()));
@@ -221,9 +221,9 @@ const std::vector<AppSettings::Descriptor>& AppSettings::descriptors() {
   };
   static const std::vector<Descriptor> all{
       setting(QStringLiteral("telemetry"), &AppSettings::telemetry_, &AppSettings::telemetryChanged,
-              fields(SettingFields::telemetry, decodeTelemetry)),
+              fields(SettingFields::read<TelemetryConfiguration>, decodeTelemetry)),
       setting(QStringLiteral("retention"), &AppSettings::retention_, &AppSettings::retentionChanged,
-              fields(SettingFields::retention, decodeRetention)),
+              fields(SettingFields::read<RetentionPolicy>, decodeRetention)),
       setting(QStringLiteral("rules"), &AppSettings::rules_, &AppSettings::rulesChanged,
               Codec<std::vector<AlertRule>>{Form::json, AlertRule::defaults(), strict(decodeRules),
                                             [](const std::vector<AlertRule>& rules) {
@@ -231,7 +231,7 @@ const std::vector<AppSettings::Descriptor>& AppSettings::descriptors() {
                                                              decodeRules);
                                             }}),
       setting(QStringLiteral("thresholds"), &AppSettings::thresholds_, &AppSettings::thresholdsChanged,
-              fields(SettingFields::thresholds, decodeThresholds)),
+              fields(SettingFields::read<IntelligenceThresholds>, decodeThresholds)),
       setting(QStringLiteral("appearance"), &AppSettings::appearance_, &AppSettings::appearanceChanged,
               choice(AppearanceChoices(), AppearanceChoice::system)),
       setting(QStringLiteral("density"), &AppSettings::density_, &AppSettings::densityChanged,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "metrics/FieldTable.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -18,12 +20,7 @@ struct TelemetryConfiguration {
   bool historyEnabled = true;
   double flushInterval = 30;  // least seconds between two flushes
 
-  struct Range {
-    double lower;
-    double upper;
-  };
-  // What the settings offer; the engine itself does not apply it.
-  static constexpr Range intervalRange{1, 10};
+  static const FieldRow<TelemetryConfiguration> fields[];
 
   bool operator==(const TelemetryConfiguration&) const = default;
 
@@ -32,10 +29,25 @@ struct TelemetryConfiguration {
   // A copy whose non-finite intervals are replaced by their defaults.
   TelemetryConfiguration sanitized() const;
 
-  QJsonObject toJson() const;
+  QJsonObject toJson() const { return FieldTable::toJson(*this); }
   // All eight keys required with their exact types, numbers finite; unknown keys
   // are ignored; no range is checked. On failure *error says why.
-  static std::optional<TelemetryConfiguration> fromJson(const QJsonObject& object, QString* error = nullptr);
+  static std::optional<TelemetryConfiguration> fromJson(const QJsonObject& object, QString* error = nullptr) {
+    return FieldTable::fromJson<TelemetryConfiguration>(object, error);
+  }
+};
+
+// The sampling intervals are held to the sampling pane's sliders; the flush interval has no
+// control, and longer than five minutes would lose that much history to a crash.
+inline constexpr FieldRow<TelemetryConfiguration> TelemetryConfiguration::fields[]{
+    {"interval", &TelemetryConfiguration::interval, {1, 10}},
+    {"backgroundInterval", &TelemetryConfiguration::backgroundInterval, {2, 30}},
+    {"processInterval", &TelemetryConfiguration::processInterval, {2, 30}},
+    {"slowInterval", &TelemetryConfiguration::slowInterval, {10, 120}},
+    {"batterySaver", &TelemetryConfiguration::batterySaver},
+    {"bestEffortMetrics", &TelemetryConfiguration::bestEffortMetrics},
+    {"historyEnabled", &TelemetryConfiguration::historyEnabled},
+    {"flushInterval", &TelemetryConfiguration::flushInterval, {0, 300}},
 };
 
 }  // namespace kivo

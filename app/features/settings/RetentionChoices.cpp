@@ -1,6 +1,6 @@
 #include "features/settings/RetentionChoices.h"
 
-#include "settings/SettingFields.h"
+#include "storage/RetentionPolicy.h"
 #include "texts/Localized.h"
 
 #include <array>
@@ -19,12 +19,12 @@ constexpr std::array kHour{Choice{"90 days", 7'776'000}, Choice{"1 year", 31'536
                            Choice{"2 years", 63'072'000}, Choice{"5 years", 157'680'000}};
 
 // The stored settings are held between the first and the last choice.
-static_assert(kRaw.front().seconds == SettingFields::rawRetention.lower &&
-              kRaw.back().seconds == SettingFields::rawRetention.upper);
-static_assert(kMinute.front().seconds == SettingFields::minuteRetention.lower &&
-              kMinute.back().seconds == SettingFields::minuteRetention.upper);
-static_assert(kHour.front().seconds == SettingFields::hourRetention.lower &&
-              kHour.back().seconds == SettingFields::hourRetention.upper);
+constexpr bool spans(std::span<const Choice> choices, FieldRange range) {
+  return choices.front().seconds == range.lower && choices.back().seconds == range.upper;
+}
+static_assert(spans(kRaw, FieldTable::of(&RetentionPolicy::raw).range));
+static_assert(spans(kMinute, FieldTable::of(&RetentionPolicy::minute).range));
+static_assert(spans(kHour, FieldTable::of(&RetentionPolicy::hour).range));
 
 }  // namespace
 

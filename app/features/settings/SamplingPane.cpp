@@ -6,7 +6,6 @@
 #include "features/settings/SettingsFacts.h"
 #include "model/MonitorModel.h"
 #include "settings/AppSettings.h"
-#include "settings/SettingFields.h"
 #include "texts/Localized.h"
 
 #include <QCheckBox>
@@ -20,24 +19,24 @@ namespace kivo {
 
 namespace {
 
-// The stored settings are held to the same ends.
-IntervalSlider slider(SettingFields::Range range) {
-  return {range.lower, range.upper};
-}
+// The sliders in their order; their ends (to which the stored settings are held) and names are
+// their fields'.
+using Config = TelemetryConfiguration;
+constexpr struct {
+  FieldTable::Field<Config, double> field;
+  const char* label;
+} kSliders[] = {{FieldTable::of(&Config::interval), "While a window is visible"},
+                {FieldTable::of(&Config::backgroundInterval), "Tray only"},
+                {FieldTable::of(&Config::processInterval), "Process list"},
+                {FieldTable::of(&Config::slowInterval), "Volumes and battery"}};
 
 }  // namespace
 
 SamplingPane::SamplingPane(MonitorModel& model, AppSettings& settings, QWidget* parent)
-    : SettingsForm(parent),
-      model_(model),
-      settings_(settings),
-      rows_{Row{slider(SettingFields::interval), &TelemetryConfiguration::interval},
-            Row{slider(SettingFields::backgroundInterval), &TelemetryConfiguration::backgroundInterval},
-            Row{slider(SettingFields::processInterval), &TelemetryConfiguration::processInterval},
-            Row{slider(SettingFields::slowInterval), &TelemetryConfiguration::slowInterval}} {
-  const char* labels[] = {"While a window is visible", "Tray only", "Process list", "Volumes and battery"};
-  const char* names[] = {"settings.interval", "settings.backgroundInterval", "settings.processInterval",
-                         "settings.slowInterval"};
+    : SettingsForm(parent), model_(model), settings_(settings) {
+  for (const auto& slider : kSliders) {
+    rows_.push_back(Row{{slider.field.range.lower, slider.field.range.upper}, slider.field.member});
+  }
   QFormLayout* intervals = addSection(tr("Intervals"));
   intervals_ = intervals;
   for (std::size_t i = 0; i < rows_.size(); ++i) {
@@ -45,20 +44,21 @@ SamplingPane::SamplingPane(MonitorModel& model, AppSettings& settings, QWidget* 
     auto* holder = new QWidget(intervals->parentWidget());
     auto* line = bareRow(holder);
     row.slider = new QSlider(Qt::Horizontal, holder);
-    row.slider->setObjectName(QLatin1String(names[i]));
+    const QString name = QStringLiteral("settings.") + QLatin1String(kSliders[i].field.key);
+    row.slider->setObjectName(name);
     row.slider->setRange(static_cast<int>(row.range.lower), static_cast<int>(row.range.upper));
     row.slider->setSingleStep(1);
     row.slider->setPageStep(1);
     row.slider->setFixedWidth(Typeface::pixels(190));
     row.value = new QLabel(holder);
-    row.value->setObjectName(QLatin1String(names[i]) + QStringLiteral(".value"));
+    row.value->setObjectName(name + QStringLiteral(".value"));
     row.value->setTextFormat(Qt::PlainText);
     row.value->setFixedWidth(Typeface::pixels(44));
     row.value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     line->addWidget(row.slider);
     line->addWidget(row.value);
     line->addStretch(1);
-    intervals->addRow(tr(labels[i]), holder);
+    intervals->addRow(tr(kSliders[i].label), holder);
     Accessibility::labelWith(row.slider, qobject_cast<QLabel*>(intervals->labelForField(holder)));
     // Every user action on the slider (drag, click, key, wheel) chooses its position; a fill
     // never does, so a stored value the slider cannot stand on is kept until the user moves it.

@@ -3,7 +3,7 @@
 #include "features/settings/IntervalSlider.h"
 #include "features/settings/SettingsForm.h"
 
-#include <array>
+#include <vector>
 
 class QCheckBox;
 class QFormLayout;
@@ -42,7 +42,7 @@ class SamplingPane : public SettingsForm {
 
   MonitorModel& model_;
   AppSettings& settings_;
-  std::array<Row, 4> rows_;
+  std::vector<Row> rows_;  // filled once: the connections hold references into it
   QCheckBox* saver_ = nullptr;
   QCheckBox* bestEffort_ = nullptr;
   QFormLayout* intervals_ = nullptr;

@@ -2,6 +2,7 @@
 #include "settings/JsonFilePreferences.h"
 #include "settings/MemoryPreferences.h"
 #include "settings/SettingCodecs.h"
+#include "settings/SettingFields.h"
 #include "settings/UuidText.h"
 
 #include "TestSupport.h"
@@ -304,6 +305,59 @@ TEST(AppSettings, ObjectsAreReadFieldByFieldAndIntervalsClampedToTheirRanges) {
         << settingsWarnings.front().toStdString();
     EXPECT_EQ(domain.data(c.key), json(object)) << "reading writes nothing";
   }
+}
+
+// Every row of a field table, through the same path: a value unlike its default comes back from
+// JSON and from the settings' reader as it was; a value of the wrong type falls back to the
+// default, and a number beyond either end of its range is held to that end (a whole number falls
+// back), each alone and named.
+template <typename S>
+void checkFieldTable(const QString& key) {
+  const S defaults;
+  for (const FieldRow<S>& row : S::fields) {
+    std::visit(
+        [&]<typename T>(T S::*member) {
+          SCOPED_TRACE(std::string(row.key));
+          const auto read = [&](const QJsonValue& stored, bool adjusts) {
+            QJsonObject object = defaults.toJson();
+            object[QLatin1String(row.key)] = stored;
+            SettingFieldReader reader(key, object);
+            settingsWarnings.clear();
+            const QtMessageHandler previous = qInstallMessageHandler(collectSettingsWarning);
+            const S value = SettingFields::read<S>(reader);
+            qInstallMessageHandler(previous);
+            EXPECT_EQ(reader.adjusted(), adjusts);
+            EXPECT_EQ(settingsWarnings.size(), adjusts ? 1 : 0) << settingsWarnings.join("\n").toStdString();
+            if (adjusts && !settingsWarnings.isEmpty()) {
+              EXPECT_TRUE(settingsWarnings.front().contains(key + "." + row.key));
+            }
+            return value;
+          };
+          S changed;
+          if constexpr (std::is_same_v<T, bool>) {
+            changed.*member = !(defaults.*member);
+          } else {
+            changed.*member = defaults.*member + 1;
+          }
+          EXPECT_EQ(S::fromJson(changed.toJson()), changed);
+          EXPECT_EQ(read(changed.toJson().value(QLatin1String(row.key)), false), changed);
+          EXPECT_EQ(read(QStringLiteral("x"), true), defaults);
+          for (const double end : {row.range.lower, row.range.upper}) {
+            if (std::is_same_v<T, bool> || !std::isfinite(end)) continue;
+            const double beyond = end + (end == row.range.lower ? -1 : 1) * std::max(1.0, end);
+            S expected = defaults;
+            if constexpr (std::is_same_v<T, double>) expected.*member = end;
+            EXPECT_EQ(read(beyond, true), expected) << beyond;
+          }
+        },
+        row.member);
+  }
+}
+
+TEST(AppSettings, EveryFieldOfATableIsWrittenReadAndHeldToItsRange) {
+  checkFieldTable<TelemetryConfiguration>(QStringLiteral("telemetry"));
+  checkFieldTable<RetentionPolicy>(QStringLiteral("retention"));
+  checkFieldTable<IntelligenceThresholds>(QStringLiteral("thresholds"));
 }
 
 TEST(AppSettings, AFieldReplacedOnReadingIsKeptAsideAtTheFirstWrite) {

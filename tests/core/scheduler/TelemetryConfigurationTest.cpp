@@ -27,8 +27,8 @@ TEST(TelemetryConfiguration, Defaults) {
   EXPECT_TRUE(config.bestEffortMetrics);
   EXPECT_TRUE(config.historyEnabled);
   EXPECT_EQ(config.flushInterval, 30);
-  EXPECT_EQ(TelemetryConfiguration::intervalRange.lower, 1);
-  EXPECT_EQ(TelemetryConfiguration::intervalRange.upper, 10);
+  EXPECT_EQ(FieldTable::of(&TelemetryConfiguration::interval).range.lower, 1);
+  EXPECT_EQ(FieldTable::of(&TelemetryConfiguration::interval).range.upper, 10);
   EXPECT_TRUE(config.isValid());
 }
 
