@@ -1,7 +1,5 @@
 #include "design/AccessibleFactories.h"
 
-#include "design/Accessibility.h"
-
 #include <QChildEvent>
 #include <QCoreApplication>
 #include <QWidget>
@@ -45,8 +43,7 @@ class FirstWidget : public QObject {
   }
 };
 
-// Installed as the application starts, before any widget is asked for its interface: one made
-// without the factory is cached for the widget's life.
+// Installed before any widget is asked for its interface.
 void start() {
   QAccessible::installFactory(factory);
   QCoreApplication* application = QCoreApplication::instance();

@@ -1,26 +1,20 @@
 #pragma once
 
 #include <QAccessible>
-#include <QMetaObject>
 
-class QObject;
 class QWidget;
 
+// Every accessible interface of ours comes from one factory, asked before the toolkit's: first
+// for the interface registered for the widget's own class (one class each, so no two answer for
+// one widget), then for the design system's for the toolkit's classes; a widget neither answers
+// for gets the toolkit's interface.
 namespace kivo::AccessibleFactories {
-
-// Every accessible interface of ours comes from one factory, installed here and asked before
-// the toolkit's. It asks, for each widget:
-//   1. the interface registered for the widget's own class (the tab list, the history chart,
-//      the rule stepper), one class each, so no two of them can answer for the same widget;
-//   2. the design system's interfaces for the toolkit's classes: a widget given a role, a check
-//      box, a combo box that takes no typing, a plain container less its decorations.
-// A widget neither answers for gets the toolkit's interface.
 
 using Make = QAccessibleInterface* (*)(QWidget* widget);
 
-// Registers the interface made for widgets of exactly `type`. An interface once made is kept
-// for the widget's life, so this comes before the first widget of the class is made: from a
-// Registration at namespace scope in the class's own source.
+// Registers the interface for widgets of exactly `type`. One once made is kept for the widget's
+// life, so this comes before the class's first widget: from a Registration at namespace scope
+// in the class's own source.
 void add(const QMetaObject& type, Make make);
 
 template <typename Widget, typename Interface>
@@ -32,22 +26,15 @@ struct Registration {
 };
 
 // Puts our factory before the toolkit's, which installs its own after ours as the application is
-// made. Done once: when the first widget is made, or a widget first takes a role or hides a
-// decoration, if that comes first.
+// made: once, when the first widget is made or takes a role or hides a decoration.
 void askOursFirst();
 
 }  // namespace kivo::AccessibleFactories
 
-// The steps only the registry runs, each kept with its job.
+// Run only by the factory, each kept with its job: the design system's interface for a widget of
+// the toolkit's classes (AccessibleInterfaces.cpp), and the caret news held back while the focus
+// moves (CaretQuiet.cpp), installed at start-up.
 namespace kivo::Accessibility {
-
-// The design system's interface for a widget of the toolkit's classes, asked for the widget's
-// most derived class only: one given a role, a check box, a combo box that takes no typing, a
-// plain container less its decorations; null for any other (AccessibleInterfaces.cpp).
 QAccessibleInterface* interfaceFor(const QString& className, QWidget* widget);
-
-// While the focus moves between text fields, until it is announced, leaves out the two fields'
-// caret and selection news, which a screen reader would take for the focus (CaretQuiet.cpp).
 void quietCaretWhileFocusMoves(QObject* application);
-
 }  // namespace kivo::Accessibility

@@ -18,10 +18,6 @@ constexpr const char* kRole = "kivoAccessibleRole";
 constexpr const char* kDecoration = "kivoDecoration";
 constexpr const char* kAnnounced = "kivoAnnouncesItem";
 
-bool isDecoration(const QObject* object) {
-  return object->property(kDecoration).toBool();
-}
-
 // A widget with the role it was given, without its decorative children. A button keeps its
 // press and toggle actions and its checked state.
 class Interface : public QAccessibleWidget {
@@ -61,14 +57,12 @@ class Interface : public QAccessibleWidget {
   }
 
   int childCount() const override { return int(children().size()); }
+  // A child out of range is null, and so is its interface.
   QAccessibleInterface* child(int index) const override {
-    const QList<QWidget*> list = children();
-    if (index < 0 || index >= list.size()) return nullptr;
-    return QAccessible::queryAccessibleInterface(list.at(index));
+    return QAccessible::queryAccessibleInterface(children().value(index));
   }
   int indexOfChild(const QAccessibleInterface* child) const override {
-    if (child == nullptr) return -1;
-    return int(children().indexOf(qobject_cast<QWidget*>(child->object())));
+    return child != nullptr ? int(children().indexOf(qobject_cast<QWidget*>(child->object()))) : -1;
   }
 
  private:
@@ -78,7 +72,7 @@ class Interface : public QAccessibleWidget {
     for (int i = 0; i < QAccessibleWidget::childCount(); ++i) {
       QAccessibleInterface* child = QAccessibleWidget::child(i);
       auto* w = child != nullptr ? qobject_cast<QWidget*>(child->object()) : nullptr;
-      if (w != nullptr && !isDecoration(w)) list << w;
+      if (w != nullptr && !w->property(kDecoration).toBool()) list << w;
     }
     return list;
   }
@@ -113,11 +107,10 @@ class CheckBoxInterface : public QAccessibleWidget {
   }
 
   void doAction(const QString& name) override {
-    if (name == toggleAction()) {
-      if (box()->isEnabled()) box()->click();
-      return;
-    }
-    QAccessibleWidget::doAction(name);
+    if (name != toggleAction())
+      QAccessibleWidget::doAction(name);
+    else if (box()->isEnabled())
+      box()->click();
   }
 
  private:
@@ -167,15 +160,12 @@ class ComboBoxInterface : public QAccessibleWidget, public QAccessibleTextInterf
     return QAccessibleWidget::actionNames() << showMenuAction() << pressAction();
   }
   void doAction(const QString& name) override {
-    if (name != showMenuAction() && name != pressAction()) {
+    if (name != showMenuAction() && name != pressAction())
       QAccessibleWidget::doAction(name);
-      return;
-    }
-    if (box()->view()->isVisible()) {
+    else if (box()->view()->isVisible())
       box()->hidePopup();
-    } else {
+    else
       box()->showPopup();
-    }
   }
 
   // The current item, whole and selected, as a combo box that takes typing shows it.

@@ -30,9 +30,7 @@ bool isFolded(const QWidget* widget) {
 
 void labelWith(QWidget* control, QLabel* label) {
   label->setBuddy(control);
-  QString text = label->text();
-  text.remove(QLatin1Char('&'));
-  control->setAccessibleName(text);
+  control->setAccessibleName(label->text().remove(QLatin1Char('&')));
 }
 
 void nameAfterPlaceholder(QLineEdit* field) {

@@ -1,6 +1,5 @@
 #include "design/AccessibleFactories.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QPointer>

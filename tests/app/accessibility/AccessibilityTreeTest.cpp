@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "WaitUntil.h"
 
+#include "design/Accessibility.h"
 #include "design/LiveChart.h"
 #include "design/TabList.h"
 #include "features/dashboard/DashboardPage.h"
@@ -21,7 +22,9 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QFrame>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -368,6 +371,26 @@ TEST(AccessibilityTree, AWidgetClassWithItsOwnInterfaceIsHeardThroughIt) {
     EXPECT_EQ(heard->role(), c.role) << c.name;
     EXPECT_EQ(heard->childCount(), c.children) << c.name;
   }
+}
+
+// A row's icon is left out of the row a screen reader walks: the row counts, gives and finds only
+// the label and the button, and a step outside them finds nothing rather than a stray widget.
+TEST(AccessibilityTree, ARowLeavesItsDecorationOut) {
+  QWidget window;
+  auto* row = new QFrame(&window);
+  auto* icon = new QLabel(row);
+  auto* label = new QLabel(QStringLiteral("Fan"), row);
+  auto* button = new QPushButton(QStringLiteral("Details"), row);
+  Accessibility::hideDecoration(icon);
+  QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(row);
+  ASSERT_TRUE(heard);
+  ASSERT_EQ(heard->childCount(), 2);
+  EXPECT_EQ(heard->child(0)->object(), label);
+  EXPECT_EQ(heard->child(1)->object(), button);
+  EXPECT_EQ(heard->indexOfChild(heard->child(1)), 1);
+  for (int outside : {-1, 2}) EXPECT_EQ(heard->child(outside), nullptr) << outside;
+  EXPECT_EQ(heard->indexOfChild(QAccessible::queryAccessibleInterface(icon)), -1);
+  EXPECT_EQ(heard->indexOfChild(nullptr), -1);
 }
 
 }  // namespace
