@@ -14,7 +14,8 @@ namespace kivo::Accessibility {
 
 // Set a widget's accessible name or description only when the text differs from what it has:
 // the toolkit tells screen readers of every setting, changed or not, over the accessibility bus,
-// and figures are set again at every sample.
+// and figures are set again at every sample. Away from the focus the change is told only when
+// the focus reaches the widget.
 void setName(QWidget* widget, const QString& name);
 void setDescription(QWidget* widget, const QString& description);
 

@@ -1,18 +1,24 @@
 // With a screen reader listening, a sample of the same figures tells it nothing, and one figure
-// that moves is told once, by the element that shows it.
+// that moves is told once, by the element that shows it, and only where the focus is.
 
 #include "../shell/IdleSupport.h"
 #include "ScreenReaderFixture.h"
 
+#include "design/Accessibility.h"
+#include "design/Announcer.h"
+
 #include <QAccessible>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QPointer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kivo {
 namespace {
@@ -80,8 +86,8 @@ TEST_F(ScreenReaderQuiet, SamplesOfTheSameFiguresTellNothing) {
   }
 }
 
-// The memory in use moves: each element that shows it says so once, and no row or card around
-// it repeats what its own child already said.
+// The memory in use moves: the element that shows it with the focus says so once, one away from
+// the focus says nothing, and no row or card around it repeats what its own child already said.
 TEST_F(ScreenReaderQuiet, AMovedFigureIsToldOnceByItsElement) {
   Idle idle;
   for (const Surface& surface : test::surfaces()) {
@@ -96,6 +102,13 @@ TEST_F(ScreenReaderQuiet, AMovedFigureIsToldOnceByItsElement) {
       Idle::settle();
       for (const auto& [object, count] : Told::heard()) {
         EXPECT_LE(count, 1) << Tally::describe(object) << " was told " << count << " times";
+        // Away from the focus nothing is told: a screen reader speaks only what the focus is
+        // on, and would ask back for every change it is told. A window and news are told.
+        auto* widget = qobject_cast<QWidget*>(object);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
+        EXPECT_TRUE(widget == nullptr || widget->hasFocus() || widget->isWindow() ||
+                    (iface != nullptr && iface->role() == QAccessible::Notification))
+            << Tally::describe(object) << " was told away from the focus";
         for (QObject* above = object->parent(); above != nullptr; above = above->parent()) {
           if (Told::heard().contains(above))
             ADD_FAILURE() << Tally::describe(above) << " repeats what " << Tally::describe(object) << " told";
@@ -108,6 +121,66 @@ TEST_F(ScreenReaderQuiet, AMovedFigureIsToldOnceByItsElement) {
     if (window && window != idle.rig.shell->mainWindow()) window->close();
     Idle::settle();
   }
+}
+
+// The news held back away from the focus is told when the focus arrives, before the focus
+// itself, so a reader that keeps names reads the new one there.
+TEST_F(ScreenReaderQuiet, NewsHeldBackIsToldWhenTheFocusArrives) {
+  static std::vector<std::pair<QObject*, QAccessible::Event>> told;
+  const auto record = [](QAccessibleEvent* event) {
+    const QAccessible::Event type = event->type();
+    if (type == QAccessible::NameChanged || type == QAccessible::DescriptionChanged ||
+        type == QAccessible::Focus)
+      told.emplace_back(event->object(), type);
+  };
+  QWidget window;
+  auto* away = new QWidget(&window);
+  auto* focused = new QWidget(&window);
+  auto* announcer = new Announcer(&window);
+  for (QWidget* element : {away, focused}) element->setFocusPolicy(Qt::StrongFocus);
+  window.show();
+  window.activateWindow();
+  focused->setFocus();
+  ASSERT_TRUE(test::waitUntil([&] { return focused->hasFocus(); })) << "no focus on an X server";
+
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::vector<std::pair<QObject*, QAccessible::Event>> expected;
+  };
+  const std::vector<Case> cases = {
+      {"a name away from the focus",
+       [&] { Accessibility::setName(away, QStringLiteral("Memory, 7 GB")); },
+       {}},
+      {"a description away from the focus",
+       [&] { Accessibility::setDescription(away, QStringLiteral("7 GB")); },
+       {}},
+      {"the same name again", [&] { Accessibility::setName(away, QStringLiteral("Memory, 7 GB")); }, {}},
+      {"a name where the focus is",
+       [&] { Accessibility::setName(focused, QStringLiteral("CPU, 12%")); },
+       {{focused, QAccessible::NameChanged}}},
+      {"a window's title",
+       [&] { Accessibility::setName(&window, QStringLiteral("KIVO Monitor")); },
+       {{&window, QAccessible::NameChanged}}},
+      {"news",
+       [&] { announcer->announce(QStringLiteral("Saved")); },
+       {{announcer, QAccessible::NameChanged}}},
+      {"the focus reaching the element held back",
+       [&] { away->setFocus(); },
+       {{away, QAccessible::NameChanged},
+        {away, QAccessible::DescriptionChanged},
+        {away, QAccessible::Focus}}},
+      {"the focus coming back", [&] { focused->setFocus(); }, {{focused, QAccessible::Focus}}},
+  };
+  const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(record);
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.what);
+    told.clear();
+    row.change();
+    EXPECT_EQ(told, row.expected);
+  }
+  QAccessible::installUpdateHandler(previous);
+  told.clear();
 }
 
 }  // namespace

@@ -503,6 +503,10 @@ TEST_F(ScreenReader, ASlidersValueIsReadWithItsUnit) {
 
     // To one end, then a step back: each moves the value, and each is told with its unit after
     // the number.
+    // Moved by keys, as a person moves it: with the focus, where its news is told.
+    window->activateWindow();
+    slider->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(test::waitUntil([&] { return slider->hasFocus(); })) << "the slider took no focus";
     const Qt::Key end = slider->value() != slider->minimum() ? Qt::Key_Home : Qt::Key_End;
     const Qt::Key back = end == Qt::Key_Home ? Qt::Key_Right : Qt::Key_Left;
     for (const Qt::Key key : {end, back}) {
