@@ -154,10 +154,8 @@ Application::Application(QApplication& app, const QStringList& arguments) : app_
   r.settings.followOutsideEdits();
   MonitorModel& model = r.model;
   // Notifications carry the installed icon by name, or the drawn one where it is not installed.
-  const QString id = BuildInfo::applicationId();
-  const bool iconInstalled = DesktopNotifier::themeHas(id);
-  r.notifier.setIcon(id, iconInstalled,
-                     iconInstalled ? QImage() : Icons::applicationIcon().pixmap(QSize(64, 64)).toImage());
+  r.notifier.setIconWhenNeeded(BuildInfo::applicationId(),
+                               [] { return Icons::applicationIcon().pixmap(QSize(64, 64)).toImage(); });
   model.setNotifier(&r.notifier);
   // The history opens on the model's worker; a refusal is said once.
   connect(&model, &MonitorModel::storeErrorChanged, this, [this, &model] {
