@@ -9,11 +9,13 @@
 #include <QFile>
 
 #include <fcntl.h>
+#include <fontconfig/fontconfig.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -116,6 +118,11 @@ int main(int argc, char** argv) {
   qtArgv.push_back(nullptr);
   int qtArgc = static_cast<int>(qtWords.size());
   QApplication app(qtArgc, qtArgv.data());
+  // Fontconfig reads its configuration and its font caches when first used, which Qt does while
+  // the main window is built, on the way to the first paint: read here, on a thread of its own,
+  // beside the single-instance check and the rest of the start-up. Joined before Qt, which owns
+  // the configuration then, goes.
+  const std::jthread fonts([] { FcInit(); });
   kivo::DisplayProbe::release();
   kivo::UnixSignals unixSignals;
   QObject::connect(&unixSignals, &kivo::UnixSignals::terminationRequested, &app,

@@ -5,11 +5,15 @@
 
 #include <QFocusFrame>
 #include <QIcon>
+#include <QIconEngine>
 #include <QPainter>
+#include <QPointer>
 #include <QStyleFactory>
 #include <QStyleOption>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace kivo {
 
@@ -28,6 +32,44 @@ QRect ringRect(const QRect& frame, const QWidget* focusFrame) {
   const QPoint origin = around->mapToGlobal(QPoint(0, 0)) - ring->mapToGlobal(QPoint(0, 0));
   return frame & QRect(origin, around->size());
 }
+
+// An icon made the first time it is drawn or measured. The menu bar and each tool bar ask the
+// style for their extension button's icon when they are built; Fusion's is a bitmap file whose
+// reading loaded every image format plugin before the first paint, for a button seldom shown.
+class MadeWhenUsed : public QIconEngine {
+ public:
+  explicit MadeWhenUsed(std::function<QIcon()> make) : make_(std::move(make)) {}
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    made().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return made().pixmap(size, mode, state);
+  }
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+    return made().pixmap(size, scale, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return made().actualSize(size, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return made().availableSizes(mode, state);
+  }
+  bool isNull() override { return made().isNull(); }
+  QIconEngine* clone() const override { return new MadeWhenUsed(*this); }
+  QString key() const override { return QStringLiteral("kivo-made-when-used"); }
+
+ private:
+  MadeWhenUsed(const MadeWhenUsed&) = default;
+
+  const QIcon& made() {
+    if (make_) icon_ = std::exchange(make_, nullptr)();
+    return icon_;
+  }
+
+  std::function<QIcon()> make_;
+  QIcon icon_;
+};
 
 QColor mixed(const QColor& a, const QColor& b, double share) {
   return QColor::fromRgbF(static_cast<float>(a.redF() * share + b.redF() * (1 - share)),
@@ -134,6 +176,11 @@ int ControlStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, co
 QIcon ControlStyle::standardIcon(StandardPixmap icon, const QStyleOption* option,
                                  const QWidget* widget) const {
   if (icon == SP_DialogCancelButton) return QIcon::fromTheme(QStringLiteral("dialog-cancel"));
+  if (icon == SP_ToolBarHorizontalExtensionButton || icon == SP_ToolBarVerticalExtensionButton) {
+    // The base style alone: the option and the widget may be gone when the icon is first used.
+    return QIcon(new MadeWhenUsed(
+        [base = QPointer<QStyle>(baseStyle()), icon] { return base ? base->standardIcon(icon) : QIcon(); }));
+  }
   return QProxyStyle::standardIcon(icon, option, widget);
 }
 

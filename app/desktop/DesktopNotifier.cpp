@@ -9,6 +9,8 @@
 #include <QDBusPendingReply>
 #include <QIcon>
 
+#include <utility>
+
 namespace kivo {
 
 namespace {
@@ -36,6 +38,12 @@ void DesktopNotifier::setIcon(const QString& name, bool installed, const QImage&
   // nothing. The drawn image is sent once with every notification instead.
   iconName_ = installed ? name : QString();
   iconImage_ = installed ? QVariant() : imageData(image);
+  pendingIconDraw_ = nullptr;
+}
+
+void DesktopNotifier::setIconWhenNeeded(const QString& name, std::function<QImage()> draw) {
+  pendingIconName_ = name;
+  pendingIconDraw_ = std::move(draw);
 }
 
 bool DesktopNotifier::themeHas(const QString& name) {
@@ -117,6 +125,11 @@ QString DesktopNotifier::bodyText(const QString& body, const std::optional<QStri
 
 void DesktopNotifier::post(const QUuid& rule, const QString& title, const QString& body, bool critical) {
   if (!bus_.isConnected()) return;
+  if (pendingIconDraw_) {
+    const std::function<QImage()> draw = std::exchange(pendingIconDraw_, nullptr);
+    const bool installed = themeHas(pendingIconName_);
+    setIcon(pendingIconName_, installed, installed ? QImage() : draw());
+  }
   QDBusMessage notify = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
   notify << appName_ << shown_.value(rule, 0u) << iconName_ << title << bodyText(body, capabilities_)
          << QStringList() << hints(critical, desktopEntry_, iconImage_) << -1;

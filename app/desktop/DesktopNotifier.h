@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 class QDBusPendingCallWatcher;
@@ -27,6 +28,9 @@ class DesktopNotifier : public Notifier {
   // The application's icon on every notification: its name (the app_icon), when the desktop's
   // icon theme has it installed, else the image as the image-data hint. By default neither.
   void setIcon(const QString& name, bool installed, const QImage& image);
+  // The same, decided when the first notification is sent: asking the icon theme and drawing
+  // the image would otherwise cost the launch several milliseconds before its first paint.
+  void setIconWhenNeeded(const QString& name, std::function<QImage()> draw);
   // Whether the desktop's icon theme (or hicolor under it) has an icon of that name.
   static bool themeHas(const QString& name);
 
@@ -51,6 +55,8 @@ class DesktopNotifier : public Notifier {
   QString desktopEntry_;
   QString iconName_;
   QVariant iconImage_;
+  QString pendingIconName_;
+  std::function<QImage()> pendingIconDraw_;
   std::optional<QStringList> capabilities_;
   QHash<QUuid, uint> shown_;  // rule → the server's id of its notification
 };

@@ -44,6 +44,7 @@ namespace {
 
 constexpr int kSettingsSaveDelay = 400;                   // milliseconds after the last change
 constexpr std::chrono::milliseconds kFolderBudget{1000};  // the history folder's answer at launch
+constexpr int kWindowIconAtLatestMs = 250;                // after start-up, painted or not
 
 // The run whose event loop has not returned. Qt's X platform ends the process with exit(1) when
 // its connection to the display breaks (the server died), from within the event loop: run()
@@ -147,17 +148,14 @@ Application::Application(QApplication& app, const QStringList& arguments) : app_
   }
 
   Icons::initResources();
-  QApplication::setWindowIcon(Icons::applicationIcon());
   Running& r = p.running.emplace(p.domains.settings(), standard);
   if (LaunchOptions::testMode(standard)) applyTestOptions(r.settings, standard);
   // A hand edit of the settings file is taken, or its fault said, when it is saved.
   r.settings.followOutsideEdits();
   MonitorModel& model = r.model;
   // Notifications carry the installed icon by name, or the drawn one where it is not installed.
-  const QString id = BuildInfo::applicationId();
-  const bool iconInstalled = DesktopNotifier::themeHas(id);
-  r.notifier.setIcon(id, iconInstalled,
-                     iconInstalled ? QImage() : Icons::applicationIcon().pixmap(QSize(64, 64)).toImage());
+  r.notifier.setIconWhenNeeded(BuildInfo::applicationId(),
+                               [] { return Icons::applicationIcon().pixmap(QSize(64, 64)).toImage(); });
   model.setNotifier(&r.notifier);
   // The history opens on the model's worker; a refusal is said once.
   connect(&model, &MonitorModel::storeErrorChanged, this, [this, &model] {
@@ -174,6 +172,14 @@ Application::Application(QApplication& app, const QStringList& arguments) : app_
   connect(&r.network, &NetworkPathMonitor::pathReported, &model, &MonitorModel::pathChanged);
   connect(p.instance.get(), &SingleInstance::activationRequested, &r.shell, &Shell::activate);
   connect(p.instance.get(), &SingleInstance::sectionRequested, &r.shell, &Shell::activateSection);
+  // The windows' icon once the main window has painted: given before, Qt drew the SVG at four
+  // sizes for the window system ahead of the first paint. A main window that does not paint
+  // (minimized at once) holds it back only so long.
+  const auto giveWindowIcon = [] {
+    if (QApplication::windowIcon().isNull()) QApplication::setWindowIcon(Icons::applicationIcon());
+  };
+  connect(&r.shell, &Shell::mainWindowPainted, this, giveWindowIcon, Qt::SingleShotConnection);
+  QTimer::singleShot(kWindowIconAtLatestMs, this, giveWindowIcon);
   // For the start-up benchmark (bench/shell-startup.sh): when the main window first reached
   // the screen with its page, in milliseconds since the epoch.
   if (qEnvironmentVariableIsSet("KIVO_REPORT_FIRST_PAINT")) {

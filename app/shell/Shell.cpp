@@ -110,7 +110,11 @@ void Shell::showMainWindow() {
 }
 
 void Shell::contentShown(MainWindow* window) {
-  model_.start();
+  // Sampling starts once the window has painted its page: the engine's first tick, begun with
+  // the page's building, slowed that building by as much again. A page held back (the machine's
+  // readings slow to come) holds sampling back only so long.
+  connect(window, &MainWindow::firstPainted, this, [this] { model_.start(); });
+  QTimer::singleShot(kSamplingAtLatestMs, this, [this] { model_.start(); });
   if (const auto size = LaunchOptions::resizeTo(standard_)) {
     const QSize target(qRound(size->width()), qRound(size->height()));
     QTimer::singleShot(resizeDelayMs_, window, [this, target] { resizeFirstTitledWindow(target); });

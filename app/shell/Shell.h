@@ -32,6 +32,8 @@ class Shell : public QObject {
  public:
   // The main window's content waits this long before KIVOResizeTo applies.
   static constexpr int kResizeDelayMs = 3'000;
+  // After the main window's content is shown, sampling starts by then even if it has not painted.
+  static constexpr int kSamplingAtLatestMs = 250;
 
   // trayAvailable: whether a tray host is there (tests; empty: the desktop's trays are followed).
   Shell(MonitorModel& model, AppSettings& settings, const Preferences& standard, QObject* parent = nullptr,

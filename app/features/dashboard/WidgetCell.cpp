@@ -100,12 +100,14 @@ WidgetCell::WidgetCell(MonitorModel& model, const WidgetConfig& config, QWidget*
   Accessibility::setName(this, WidgetCatalog::title(kind_));
   setAcceptDrops(true);
   view_ = WidgetView::create(model, kind_, size_, this);
-  buildControls();
   frame_ = new DropFrame(this);
   frame_->hide();
 }
 
+// Built when editing first starts, not with the page: a dozen cells' hidden buttons, menus and
+// style sheets would cost the first paint about a fifth of the page's building.
 void WidgetCell::buildControls() {
+  if (controls_ != nullptr) return;
   controls_ = new ControlCapsule(this);
   controls_->setObjectName(QStringLiteral("widget.editControls"));
   auto* row = new QHBoxLayout(controls_);
@@ -153,9 +155,11 @@ void WidgetCell::buildControls() {
   menuButton_->setIconSize(QSize(Typeface::pixels(13), Typeface::pixels(13)));
   removeButton_->setIconSize(QSize(Typeface::pixels(13), Typeface::pixels(13)));
   controls_->hide();
+  placeControls();
 }
 
 void WidgetCell::refreshSizeChecks() {
+  if (menu_ == nullptr) return;
   for (QAction* action : menu_->actions()) {
     if (action->isCheckable()) action->setChecked(action->data().toInt() == WidgetSizes::rawValue(size_));
   }
@@ -169,6 +173,8 @@ void WidgetCell::setSize(WidgetSize size) {
 }
 
 void WidgetCell::setEditing(bool editing) {
+  if (editing) buildControls();
+  if (controls_ == nullptr) return;
   controls_->setVisible(editing);
   if (editing) controls_->raise();
   keepHeaderClear();
@@ -177,7 +183,7 @@ void WidgetCell::setEditing(bool editing) {
 void WidgetCell::keepHeaderClear() {
   // The capsule lies over the card's top corner: the header's badge moves in beside it.
   int inset = 0;
-  if (controls_->isVisibleTo(this) && view_->header()) {
+  if (controls_ != nullptr && controls_->isVisibleTo(this) && view_->header()) {
     // From the cell's width, not the header's geometry, which is not laid out before first shown.
     const int headerRight = width() - view_->layout()->contentsMargins().right();
     const int controlsLeft = width() - controls_->sizeHint().width() - 6;
@@ -197,10 +203,15 @@ void WidgetCell::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   view_->setGeometry(rect());
   frame_->setGeometry(rect());
+  placeControls();
+  keepHeaderClear();
+}
+
+void WidgetCell::placeControls() {
+  if (controls_ == nullptr) return;
   const QSize hint = controls_->sizeHint();
   // Padded 6 from the card's corner, as the capsule sits inside the card's edge.
   controls_->setGeometry(width() - hint.width() - 6, 6, hint.width(), hint.height());
-  keepHeaderClear();
 }
 
 void WidgetCell::mousePressEvent(QMouseEvent* event) {

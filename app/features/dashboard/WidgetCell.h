@@ -32,6 +32,7 @@ class WidgetCell : public QWidget {
   void setEditing(bool editing);
   void setDropTarget(bool target);
   bool isDropTarget() const { return dropTarget_; }
+  // Null until editing first starts.
   QWidget* editControls() const { return controls_; }
   QMenu* editMenu() const { return menu_; }
 
@@ -57,6 +58,7 @@ class WidgetCell : public QWidget {
 
  private:
   void buildControls();
+  void placeControls();
   void keepHeaderClear();
   void refreshSizeChecks();
   void startDrag();

@@ -24,6 +24,7 @@
 #include <QProxyStyle>
 #include <QSlider>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -171,6 +172,27 @@ TEST(Appearance, ACancelButtonHasTheThemesCancelIconOrNone) {
   }
   QIcon::setThemeSearchPaths(savedPaths);
   QIcon::setThemeName(savedTheme);
+}
+
+// The extension buttons' icons, made only when first used, are Fusion's own, pixel for pixel,
+// and stay whole after the style that gave them is gone.
+TEST(Appearance, ExtensionButtonIconsAreFusionsWhenFirstDrawn) {
+  const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+  for (const auto which :
+       {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
+    SCOPED_TRACE(static_cast<int>(which));
+    const QIcon expected = fusion->standardIcon(which);
+    auto style = std::make_unique<ControlStyle>();
+    const QIcon icon = style->standardIcon(which);
+    EXPECT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.availableSizes(), expected.availableSizes());
+    const QSize size(16, 16);
+    EXPECT_EQ(icon.pixmap(size).toImage(), expected.pixmap(size).toImage());
+    // A copy first used after the style went draws nothing rather than reaching for it.
+    const QIcon unused = style->standardIcon(which);
+    style.reset();
+    EXPECT_NO_FATAL_FAILURE(unused.pixmap(size));
+  }
 }
 
 // A slider's handle drawn by the application's style on a card: it must stand out from the card

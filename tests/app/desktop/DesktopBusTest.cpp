@@ -201,6 +201,33 @@ TEST_F(PrivateBus, NotificationsCarryTheInstalledIconOrItsImage) {
   }
 }
 
+// An icon given to be found when needed is looked up and drawn at the first notification, once,
+// and travels the same way as one given at once.
+TEST_F(PrivateBus, AnIconFoundWhenNeededIsDrawnOnceAtTheFirstNotification) {
+  ASSERT_TRUE(fakes->own("org.freedesktop.Notifications"));
+  auto* server = fakes->serve<test::FakeNotificationServer>("/org/freedesktop/Notifications");
+  int draws = 0;
+  DesktopNotifier notifier(client, "KIVO Monitor", "io.kivo.Monitor");
+  notifier.setIconWhenNeeded("io.kivo.NotInstalledAnywhere", [&draws] {
+    ++draws;
+    QImage drawn(16, 16, QImage::Format_ARGB32);
+    drawn.fill(Qt::red);
+    return drawn;
+  });
+  EXPECT_EQ(draws, 0);
+  for (int i = 0; i < 2; ++i) {
+    const std::size_t before = server->calls().size();
+    notifier.post(QUuid::createUuid(), "Total CPU is high", "Now 95 %.", false);
+    ASSERT_TRUE(waitUntil([&] { return server->calls().size() == before + 1; }));
+    const test::NotifyCall call = server->calls().back();
+    EXPECT_EQ(call.appIcon, QString());
+    ASSERT_TRUE(call.image.has_value());
+    EXPECT_EQ(call.image->width, 16);
+  }
+  EXPECT_EQ(draws, 1);
+  ASSERT_TRUE(waitUntil([&] { return answered(notifier); }));
+}
+
 // The icon counts as installed when the icon theme (or hicolor) has a file of that name.
 TEST(DesktopNotifierIcon, TheIconIsInstalledWhenTheThemeHasIt) {
   QTemporaryDir icons;

@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QElapsedTimer>
+#include <QIcon>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -50,6 +52,27 @@ TEST(Application, AQuitBeforeTheWindowIsShownStillStopsTheEngineAndKeepsWhatWasR
       store.events({EventKind::bookmark}, StoreTime::distantPast(), StoreTime::distantFuture(), 10);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events.front().payload.value(QStringLiteral("note")), "before quitting");
+}
+
+// The windows' icon is given once the main window has painted its page, not before its
+// first paint, and the main window carries it then.
+TEST(Application, TheWindowIconComesWithTheMainWindowsFirstPaint) {
+  QApplication::setWindowIcon(QIcon());
+  QTemporaryDir dir;
+  Application running(*qApp, launch(dir.path()));
+  ASSERT_FALSE(running.handedOver());
+  bool painted = false;
+  QObject::connect(running.shell(), &Shell::mainWindowPainted, running.shell(), [&] { painted = true; });
+  running.shell()->showMainWindow();
+  // Shown, its window made, not yet painted.
+  EXPECT_TRUE(QApplication::windowIcon().isNull());
+  QElapsedTimer waited;
+  waited.start();
+  while (!painted && waited.elapsed() < 5'000) QCoreApplication::processEvents();
+  ASSERT_TRUE(painted);
+  EXPECT_FALSE(QApplication::windowIcon().isNull());
+  EXPECT_FALSE(running.shell()->mainWindow()->windowIcon().isNull());
+  running.model()->shutdown();
 }
 
 // Needs the private bus the ctest wrapper starts (dbus-run-session).

@@ -43,6 +43,7 @@
 
 #include <algorithm>
 #include <future>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -514,6 +515,22 @@ TEST(ShellWindow, TheSettingsWindowHasNoParentWithoutAMainWindow) {
   test::settle();
   ASSERT_TRUE(rig.shell->settingsWindow());
   EXPECT_EQ(rig.shell->settingsWindow()->windowHandle()->transientParent(), window->windowHandle());
+}
+
+// The engine's first tick is not run beside the building of the first page: sampling starts
+// when the main window has painted its page, at once after it.
+TEST(ShellWindow, SamplingStartsWhenTheMainWindowFirstPaintsItsPage) {
+  ShellRig rig;
+  std::vector<bool> startedAtPaint;
+  QObject::connect(rig.shell.get(), &Shell::mainWindowPainted, rig.shell.get(),
+                   [&] { startedAtPaint.push_back(rig.model->isStarted()); });
+  rig.shell->showMainWindow();
+  QElapsedTimer waited;
+  waited.start();
+  while (startedAtPaint.empty() && waited.elapsed() < 5'000) QCoreApplication::processEvents();
+  ASSERT_EQ(startedAtPaint, std::vector<bool>{false});
+  ASSERT_TRUE(rig.shell->mainWindow()->root()->page());
+  EXPECT_TRUE(rig.model->isStarted());
 }
 
 TEST(ShellWindow, TheSettingsWindowAndADashboardAloneNeverStartSamplingOrOnlyTheDashboardDoes) {
