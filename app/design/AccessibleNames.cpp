@@ -17,9 +17,11 @@ void tellNothing(QAccessibleEvent*) {}
 // the bus a dozen times for each one it is told: figures away from the focus change at every
 // sample, and telling them cost the monitor several times its whole work. They are set quietly
 // and told when the focus reaches them, so a reader that keeps names finds them current there.
-// A window's title and a notification are always told: readers speak those wherever they are.
+// A shown window's title and a notification are always told: readers speak those wherever they
+// are. A widget still being built has no parent yet, and is no window to tell of.
 bool awayFromFocus(QWidget* widget) {
-  if (!QAccessible::isActive() || widget->hasFocus() || widget->isWindow()) return false;
+  if (!QAccessible::isActive() || widget->hasFocus() || (widget->isWindow() && widget->isVisible()))
+    return false;
   QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
   return iface != nullptr && iface->role() != QAccessible::Notification &&
          iface->role() != QAccessible::AlertMessage;

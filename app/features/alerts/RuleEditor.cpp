@@ -183,7 +183,7 @@ void RuleEditor::refreshCurrent() {
   const QString text = RuleEditorForm::currentText(currentValue_(rule_.metric), rule_.metric, locale());
   if (text == current_->text()) return;
   current_->setText(text);
-  current_->setAccessibleName(tr("Now") + QStringLiteral(" ") + text);
+  Accessibility::setName(current_, tr("Now") + QStringLiteral(" ") + text);
 }
 
 void RuleEditor::fill() {

@@ -205,7 +205,7 @@ void HistoryChartCard::setHover(std::optional<double> hover) {
 
 void HistoryChartCard::setRangeTitle(const QString& title) {
   const QString name = HistoryPresenter::chartName(metric_, title);
-  if (chart_->accessibleName() != name) chart_->setAccessibleName(name);
+  Accessibility::setName(chart_, name);
 }
 
 void HistoryChartCard::refreshReadout() {

@@ -251,7 +251,7 @@ void ReportTableView::setTable(const ReportTable& table) {
     item->lower();
     item->show();
     const QString spoken = spokenRow(table.headers, table.rows[static_cast<qsizetype>(row)]);
-    if (item->accessibleName() != spoken) item->setAccessibleName(spoken);
+    Accessibility::setName(item, spoken);
   }
   setListName(listName_);
   // An empty column after the last takes the spare width, so the grid keeps to the leading edge.

@@ -137,6 +137,7 @@ TEST_F(ScreenReaderQuiet, NewsHeldBackIsToldWhenTheFocusArrives) {
   auto* away = new QWidget(&window);
   auto* focused = new QWidget(&window);
   auto* announcer = new Announcer(&window);
+  QWidget built;
   for (QWidget* element : {away, focused}) element->setFocusPolicy(Qt::StrongFocus);
   window.show();
   window.activateWindow();
@@ -162,6 +163,9 @@ TEST_F(ScreenReaderQuiet, NewsHeldBackIsToldWhenTheFocusArrives) {
       {"a window's title",
        [&] { Accessibility::setName(&window, QStringLiteral("KIVO Monitor")); },
        {{&window, QAccessible::NameChanged}}},
+      {"a widget still being built, with no parent yet",
+       [&] { Accessibility::setName(&built, QStringLiteral("Swap, 0 B")); },
+       {}},
       {"news",
        [&] { announcer->announce(QStringLiteral("Saved")); },
        {{announcer, QAccessible::NameChanged}}},
