@@ -26,6 +26,9 @@ ModelEnvironment ModelEnvironment::system() {
   environment.ownScope = [] { return OwnScope::read(); };
   environment.monotonicNow = [] { return MonotonicClock::now(); };
   environment.now = [] { return QDateTime::currentDateTimeUtc(); };
+  // Opening checks the whole file: begun beside the first page's building, it slowed the first
+  // paint, and sampling starts at that paint.
+  environment.historyAtLatest = std::chrono::milliseconds(250);
   // Lines that must reach the user whatever the logging rules (samples lost at quit).
   environment.log = [](const QString& line) {
     std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());

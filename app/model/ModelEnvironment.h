@@ -37,6 +37,9 @@ struct ModelEnvironment {
   std::function<void(const QString& line)> log;
   // How long a history that could not be opened waits before it is tried again.
   std::chrono::milliseconds historyRetry{60'000};
+  // The first opening of the history waits on the worker until sampling starts, at most this
+  // long; jobs given after it still wait their turn behind it. Zero: it does not wait.
+  std::chrono::milliseconds historyAtLatest{0};
 
   // The real readers and clocks.
   static ModelEnvironment system();

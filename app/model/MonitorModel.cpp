@@ -14,6 +14,7 @@
 #include <QMetaObject>
 
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
 #include <utility>
 
@@ -40,6 +41,26 @@ struct MonitorModel::WakeTarget {
 
 MonitorModel::MonitorModel(AppSettings& settings, const Preferences& standard, QObject* parent)
     : MonitorModel(settings, standard, Environment::system(), parent) {}
+
+// Holds the history's opening on the worker until it is released (sampling starts, or the
+// model shuts down) or the wait is over.
+struct MonitorModel::HistoryGate {
+  std::mutex mutex;
+  std::condition_variable released;
+  bool open = false;
+
+  void release() {
+    {
+      const std::lock_guard lock(mutex);
+      open = true;
+    }
+    released.notify_all();
+  }
+  void waitAtMost(std::chrono::milliseconds wait) {
+    std::unique_lock lock(mutex);
+    released.wait_for(lock, wait, [this] { return open; });
+  }
+};
 
 MonitorModel::MonitorModel(AppSettings& settings, const Preferences& standard, Environment environment,
                            QObject* parent)
@@ -77,6 +98,7 @@ MonitorModel::MonitorModel(AppSettings& settings, const Preferences& standard, E
   historyRetry_.setInterval(environment_.historyRetry);
   connect(&historyRetry_, &QTimer::timeout, this, &MonitorModel::retryHistory);
   historyRetry_.start();
+  if (environment_.historyAtLatest.count() > 0) historyGate_ = std::make_shared<HistoryGate>();
   retryHistory();
 }
 
@@ -115,6 +137,7 @@ void MonitorModel::waitForWorker() {
 void MonitorModel::start() {
   if (started_) return;
   started_ = true;
+  if (historyGate_) historyGate_->release();
   if (shutDown_) return;
   if (store_) store_->setRawInterval(settings_.telemetry().interval);
   wakeTarget_ = std::make_shared<WakeTarget>();
@@ -135,7 +158,8 @@ void MonitorModel::consume() {
 void MonitorModel::shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
-  started_ = true;  // never started again in this run
+  started_ = true;                            // never started again in this run
+  if (historyGate_) historyGate_->release();  // the last flush opens it now
   if (wakeTarget_) wakeTarget_->clear();
   if (subscription_) {
     subscription_->setWakeUp({});
@@ -274,7 +298,9 @@ void MonitorModel::retryHistory() {
   // Opening checks the whole file: not on the GUI thread. The engine takes the store on the
   // worker, so the jobs given after this one find it.
   worker_->post(
-      [engine = engine_, path = databasePath_, retention = settings_.retention()] {
+      [engine = engine_, path = databasePath_, retention = settings_.retention(), gate = historyGate_,
+       wait = environment_.historyAtLatest] {
+        if (gate) gate->waitAtMost(wait);
         OpenedHistory opened = ModelFactory::openHistory(path, retention);
         if (opened.store) {
           engine->attachStore(opened.store);

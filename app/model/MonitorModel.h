@@ -298,6 +298,8 @@ class MonitorModel : public QObject {
   std::shared_ptr<SnapshotSubscription> subscription_;
   std::shared_ptr<WakeTarget> wakeTarget_;
   QTimer historyRetry_;
+  struct HistoryGate;
+  std::shared_ptr<HistoryGate> historyGate_;
   bool historyRetrying_ = false;
 
   // Ended first, in the destructor: its jobs still running hold only copies.

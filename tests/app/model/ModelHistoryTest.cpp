@@ -256,3 +256,37 @@ TEST(ModelHistory, AHistoryHeldByAnotherInstanceOpensOnceReleasedAndRecordingSta
 
 }  // namespace
 }  // namespace kivo
+
+namespace kivo {
+namespace {
+
+// The history's first opening waits for sampling to start: begun beside the first page's
+// building it slowed the first paint. Work given meanwhile waits behind it, so a bookmark made
+// before is stored once the history opens.
+TEST(ModelHistory, TheFirstOpeningWaitsForSamplingAndKeepsWhatCameBefore) {
+  QTemporaryDir dir;
+  MemoryPreferences domain;
+  MemoryPreferences standard(QMap<QString, QVariant>{{QStringLiteral("KIVODataDir"), dir.path()}});
+  AppSettings settings(domain);
+  test::Probe probe;
+  MonitorModel::Environment environment = test::fakeEnvironment(probe);
+  environment.historyAtLatest = std::chrono::minutes(1);
+  MonitorModel model(settings, standard, std::move(environment));
+  model.addBookmark(QStringLiteral("before sampling"));
+  test::runEventsFor(300);
+  EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).filePath(QStringLiteral("telemetry.sqlite"))))
+      << "the history opened before sampling started";
+
+  model.start();
+  test::waitForWorker(model);
+  std::vector<StoredEvent> bookmarks;
+  model.events({EventKind::bookmark}, 10, &model,
+               [&](std::vector<StoredEvent> events) { bookmarks = events; });
+  test::waitForWorker(model);
+  ASSERT_EQ(bookmarks.size(), 1u);
+  EXPECT_EQ(bookmarks.front().payload.value(QStringLiteral("note")), "before sampling");
+  model.shutdown();
+}
+
+}  // namespace
+}  // namespace kivo
