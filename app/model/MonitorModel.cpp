@@ -106,7 +106,8 @@ MonitorModel::~MonitorModel() {
   if (wakeTarget_) wakeTarget_->clear();
   if (subscription_) subscription_->setWakeUp({});
   // Jobs already given still run (a bookmark made just before quitting is kept); their results
-  // are not applied.
+  // are not applied. The history's opening waits no longer.
+  if (historyGate_) historyGate_->release();
   worker_.reset();
   // The engine goes with the model's members: its destructor stops the loop and flushes.
 }
