@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -64,38 +65,38 @@ class Told {
   QAccessible::UpdateHandler previous_ = nullptr;
 };
 
-TEST_F(ScreenReaderQuiet, SamplesOfTheSameFiguresTellNothing) {
-  Idle idle;
+// Brings up each window or page, settled on the same figures, runs `listen` on it, and closes it.
+void onEverySettledSurface(Idle& idle, const std::function<void()>& listen) {
   for (const Surface& surface : test::surfaces()) {
     SCOPED_TRACE(surface.name);
     QPointer<QWidget> window = surface.show(idle);
     Idle::settle();
     idle.feed(2);
     Idle::settle();
-    {
-      Told told;
-      for (int i = 0; i < 5; ++i) {
-        idle.feed(1);
-        test::settle();
-      }
-      Idle::settle();
-      EXPECT_TRUE(Told::heard().empty()) << "five samples of the same figures:" << Told::summary();
-    }
+    listen();
     if (window && window != idle.rig.shell->mainWindow()) window->close();
     Idle::settle();
   }
+}
+
+TEST_F(ScreenReaderQuiet, SamplesOfTheSameFiguresTellNothing) {
+  Idle idle;
+  onEverySettledSurface(idle, [&] {
+    Told told;
+    for (int i = 0; i < 5; ++i) {
+      idle.feed(1);
+      test::settle();
+    }
+    Idle::settle();
+    EXPECT_TRUE(Told::heard().empty()) << "five samples of the same figures:" << Told::summary();
+  });
 }
 
 // The memory in use moves: the element that shows it with the focus says so once, one away from
 // the focus says nothing, and no row or card around it repeats what its own child already said.
 TEST_F(ScreenReaderQuiet, AMovedFigureIsToldOnceByItsElement) {
   Idle idle;
-  for (const Surface& surface : test::surfaces()) {
-    SCOPED_TRACE(surface.name);
-    QPointer<QWidget> window = surface.show(idle);
-    Idle::settle();
-    idle.feed(2);
-    Idle::settle();
+  onEverySettledSurface(idle, [&] {
     {
       Told told;
       idle.rig.model->ingest(test::figures(idle.tick++, 7ULL << 30));
@@ -118,9 +119,7 @@ TEST_F(ScreenReaderQuiet, AMovedFigureIsToldOnceByItsElement) {
     // Back to the figures before, so the next window starts from the same state.
     idle.feed(1);
     Idle::settle();
-    if (window && window != idle.rig.shell->mainWindow()) window->close();
-    Idle::settle();
-  }
+  });
 }
 
 // The news held back away from the focus is told when the focus arrives, before the focus
