@@ -81,13 +81,50 @@ class ProcessContribution::RowView : public QWidget {
   Row row_;
 };
 
+// The rows one under the other at fixed places. A new order moves rows between places, which
+// repaints them and lays nothing out: the list's height changes only with the number of rows, and
+// only then does the page lay itself out again.
+class ProcessContribution::RowList : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+  void place(std::vector<RowView*> order) {
+    const bool resized = order.size() != order_.size();
+    order_ = std::move(order);
+    if (resized) updateGeometry();
+    arrange();
+  }
+
+  QSize sizeHint() const override { return {200, heightOf(order_.size())}; }
+  QSize minimumSizeHint() const override { return {60, heightOf(order_.size())}; }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override { arrange(); }
+
+ private:
+  static int heightOf(std::size_t rows) {
+    return rows == 0 ? 0 : static_cast<int>(rows) * (RowView::height() + kSpacing) - kSpacing;
+  }
+
+  void arrange() {
+    int y = 0;
+    for (RowView* view : order_) {
+      view->setGeometry(0, y, width(), RowView::height());
+      view->show();
+      y += RowView::height() + kSpacing;
+    }
+  }
+
+  std::vector<RowView*> order_;
+};
+
 ProcessContribution::ProcessContribution(bool byMemory, QWidget* parent)
     : QWidget(parent), byMemory_(byMemory) {
   setObjectName(byMemory ? QStringLiteral("processContribution.memory")
                          : QStringLiteral("processContribution.cpu"));
-  auto* column = bareColumn(this, 6);
-  list_ = bareColumn(nullptr, 6);
-  column->addLayout(list_);
+  auto* column = bareColumn(this, kSpacing);
+  list_ = new RowList(this);
+  column->addWidget(list_);
   empty_ = new ToneLabel(kivo::tr("Collecting samples…"), Typeface::caption(), Palette::textTertiary, this);
   empty_->setObjectName(QStringLiteral("processContribution.empty"));
   column->addWidget(empty_);
@@ -129,7 +166,8 @@ void ProcessContribution::setSample(const ProcessSample* sample, const ValueForm
   if (next == rows_) return;
   rows_ = std::move(next);
 
-  // Rows that went away go; the others are kept and moved into the new order.
+  // A process that stays keeps its row; the row of one that left is given to one that came, so a
+  // busy machine whose top processes change at every sample builds no widgets for them.
   for (auto it = views_.begin(); it != views_.end();) {
     const bool kept =
         std::any_of(rows_.begin(), rows_.end(), [&](const Row& row) { return row.pid == it->first; });
@@ -137,22 +175,23 @@ void ProcessContribution::setSample(const ProcessSample* sample, const ValueForm
       ++it;
       continue;
     }
-    list_->removeWidget(it->second);
-    it->second->hide();
-    it->second->deleteLater();
+    spare_.push_back(it->second);
     it = views_.erase(it);
   }
-  for (std::size_t index = 0; index < rows_.size(); ++index) {
-    const Row& row = rows_[index];
+  std::vector<RowView*> order;
+  order.reserve(rows_.size());
+  for (const Row& row : rows_) {
     RowView*& view = views_[row.pid];
-    if (!view) view = new RowView(byMemory_, this);
-    view->setRow(row);
-    if (list_->indexOf(view) != static_cast<int>(index)) {
-      list_->removeWidget(view);
-      list_->insertWidget(static_cast<int>(index), view);
+    if (!view && !spare_.empty()) {
+      view = spare_.back();
+      spare_.pop_back();
     }
-    view->show();
+    if (!view) view = new RowView(byMemory_, list_);
+    view->setRow(row);
+    order.push_back(view);
   }
+  for (RowView* view : spare_) view->hide();
+  list_->place(std::move(order));
   empty_->setVisible(rows_.empty());
 }
 

@@ -10,8 +10,6 @@
 #include <unordered_map>
 #include <vector>
 
-class QVBoxLayout;
-
 namespace kivo {
 
 class ToneLabel;
@@ -23,6 +21,7 @@ class ProcessContribution : public QWidget {
 
  public:
   static constexpr std::size_t kRows = 7;
+  static constexpr int kSpacing = 6;
 
   struct Row {
     std::int32_t pid = 0;
@@ -45,11 +44,13 @@ class ProcessContribution : public QWidget {
 
  private:
   class RowView;
+  class RowList;
 
   bool byMemory_;
   std::vector<Row> rows_;
   std::unordered_map<std::int32_t, RowView*> views_;
-  QVBoxLayout* list_ = nullptr;
+  std::vector<RowView*> spare_;  // rows of processes that left the list, hidden until reused
+  RowList* list_ = nullptr;
   ToneLabel* empty_ = nullptr;
 };
 

@@ -1,11 +1,17 @@
 #include "design/ProcessContribution.h"
 
+#include "design/BareLayout.h"
+
 #include "CPUFeed.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLabel>
+#include <QVBoxLayout>
+
+#include <set>
 
 namespace kivo {
 namespace {
@@ -105,6 +111,85 @@ TEST(ProcessContribution, RowsAreKeptByPidAndTheNoteIsOnlyForCPU) {
   EXPECT_FALSE(rowFor(QStringLiteral("Xorg")));
   ASSERT_EQ(list.shownRows().size(), 7u);
   EXPECT_EQ(list.shownRows().front().name, QStringLiteral("cc1plus"));
+}
+
+// Counts the layout requests a widget and its ancestors are sent.
+class LayoutCount : public QObject {
+ public:
+  int requests = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    requests += event->type() == QEvent::LayoutRequest ? 1 : 0;
+    return false;
+  }
+};
+
+TEST(ProcessContribution, ANewOrderMovesRowsAndBuildsAndLaysOutNothing) {
+  QWidget card;
+  auto* list = new ProcessContribution(false);
+  bareColumn(&card)->addWidget(list);
+  card.resize(460, 300);
+  card.show();
+  // Seven busy processes; at each sample their order turns and two of them are new.
+  int first = 100;
+  const auto sample = [&first](int turn) {
+    ProcessSample next;
+    for (int i = 0; i < 7; ++i) {
+      ProcessRecord record;
+      record.pid = first + i;
+      record.name = QStringLiteral("p%1").arg(record.pid);
+      record.hasStatistics = true;
+      record.cpuPercent = 10.0 + (i + turn) % 7;
+      next.processes.push_back(record);
+    }
+    next.total = 7;
+    return next;
+  };
+  ProcessSample now = sample(0);
+  list->setSample(&now, kFormat);
+  test::runEventsFor(50);
+  const auto rows = [&] {
+    std::set<QWidget*> shown;
+    for (QWidget* child : list->findChildren<QWidget*>()) {
+      if (child->isVisible() && child->accessibleName().contains(QStringLiteral(", "))) shown.insert(child);
+    }
+    return shown;
+  };
+  const std::set<QWidget*> before = rows();
+  ASSERT_EQ(before.size(), 7u);
+
+  LayoutCount count;
+  for (QObject* at = list; at != nullptr; at = at->parent()) at->installEventFilter(&count);
+  for (int turn = 1; turn <= 6; ++turn) {
+    first += 2;
+    now = sample(turn);
+    list->setSample(&now, kFormat);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    test::runEventsFor(20);
+    EXPECT_EQ(rows(), before) << "turn " << turn;
+  }
+  EXPECT_EQ(count.requests, 0);
+  // The rows stand in the order of the list, the busiest on top.
+  const auto& shown = list->shownRows();
+  QWidget* top = nullptr;
+  QWidget* bottom = nullptr;
+  for (QWidget* row : before) {
+    if (row->accessibleName().startsWith(shown.front().name + QStringLiteral(","))) top = row;
+    if (row->accessibleName().startsWith(shown.back().name + QStringLiteral(","))) bottom = row;
+  }
+  ASSERT_TRUE(top && bottom);
+  EXPECT_EQ(top->y(), 0);
+  EXPECT_GT(bottom->y(), top->y());
+
+  // Fewer rows: the list is shorter, and the page is asked to lay itself out again.
+  const int tall = list->sizeHint().height();
+  ProcessSample two = test::processSample({{1, "a", 5.0, 1u}, {2, "b", 4.0, 1u}});
+  list->setSample(&two, kFormat);
+  test::runEventsFor(50);
+  EXPECT_GT(count.requests, 0);
+  EXPECT_LT(list->sizeHint().height(), tall);
+  EXPECT_EQ(rows().size(), 2u);
 }
 
 }  // namespace
