@@ -6,7 +6,6 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -58,66 +57,107 @@ QString CoreHeatmap::summary(const QList<QList<double>>& history) {
       .arg(std::lround(newest[busiest] * 100));
 }
 
+namespace {
+
+// The four rounded corners of a map, as coverage: a rounded square of twice the corner, made once
+// per corner size.
+const QImage& cornerMask(int side, qreal radius) {
+  static thread_local QImage mask;
+  static thread_local qreal madeFor = -1;
+  if (mask.width() != 2 * side || madeFor != radius) {
+    mask = QImage(2 * side, 2 * side, QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    QPainter painter(&mask);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(QRectF(0, 0, 2 * side, 2 * side), radius, radius);
+    madeFor = radius;
+  }
+  return mask;
+}
+
+// Cuts the image's corners round, keeping what the mask covers.
+void roundCorners(QImage& image, qreal radius) {
+  const int side = std::min({static_cast<int>(std::ceil(radius)) + 1, image.width() / 2, image.height() / 2});
+  if (side <= 0) return;
+  const QImage& mask = cornerMask(side, radius);
+  QPainter painter(&image);
+  painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+  const int right = image.width() - side;
+  const int bottom = image.height() - side;
+  painter.drawImage(QPoint(0, 0), mask, QRect(0, 0, side, side));
+  painter.drawImage(QPoint(right, 0), mask, QRect(side, 0, side, side));
+  painter.drawImage(QPoint(0, bottom), mask, QRect(0, side, side, side));
+  painter.drawImage(QPoint(right, bottom), mask, QRect(side, side, side, side));
+}
+
+// A premultiplied colour laid over another.
+QRgb over(QRgb top, QRgb below) {
+  const int keep = 255 - qAlpha(top);
+  const auto channel = [keep](int a, int b) { return a + (b * keep + 127) / 255; };
+  return qRgba(channel(qRed(top), qRed(below)), channel(qGreen(top), qGreen(below)),
+               channel(qBlue(top), qBlue(below)), channel(qAlpha(top), qAlpha(below)));
+}
+
+}  // namespace
+
 void CoreHeatmap::paint(QPainter& painter, const QRectF& rect, const QList<QList<double>>& history,
                         const QColor& cell, const QColor& background) {
-  painter.save();
-  QPainterPath shape;
-  shape.addRoundedRect(rect, kCornerRadius, kCornerRadius);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.fillPath(shape, background);
-  const qsizetype rows = std::min<qsizetype>(history.size(), kColumns);
-  if (rows == 0 || history.last().isEmpty() || rect.width() < 1 || rect.height() < 1) {
-    painter.restore();
-    return;
-  }
-  // Up to 150 × cores cells a frame: written as pixels into a scratch image (the same buffer
-  // frame after frame), then drawn once through the rounded clip, instead of thousands of fills.
+  if (rect.width() < 1 || rect.height() < 1) return;
+  // Up to 150 × cores cells a frame: written as pixels over the background into a scratch image
+  // (the same buffer frame after frame), its corners cut round, then drawn once. No path is
+  // filled or clipped to, which cost more than the cells themselves.
   const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
   const QSize pixels = (rect.size() * ratio).toSize();
   static thread_local QImage scratch;
   if (scratch.size() != pixels) scratch = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-  scratch.fill(Qt::transparent);
-  const qsizetype cores = history.last().size();
-  const double width = pixels.width();
-  const double w = width / kColumns;
-  const double h = pixels.height() / static_cast<double>(cores);
-  const double cellHeight = std::max(h - ratio, 1.0);
-  const qsizetype first = history.size() - rows;
-  // Edges are never negative here, so adding a half and truncating rounds them.
-  const auto edge = [](double value, int limit) {
-    return std::clamp(static_cast<int>(value + 0.5), 0, limit);
-  };
-  static thread_local std::vector<std::pair<int, int>> bands;
-  bands.resize(static_cast<std::size_t>(cores));
-  for (qsizetype j = 0; j < cores; ++j) {
-    bands[static_cast<std::size_t>(j)] = {edge(h * static_cast<double>(j), pixels.height()),
-                                          edge(h * static_cast<double>(j) + cellHeight, pixels.height())};
-  }
-  uchar* const bits = scratch.bits();  // one detach check, not one per line
-  const qsizetype stride = scratch.bytesPerLine();
-  const int red = cell.red();
-  const int green = cell.green();
-  const int blue = cell.blue();
-  for (qsizetype i = 0; i < rows; ++i) {
-    const QList<double>& row = history[first + i];
-    if (row.size() != cores) continue;  // the core count changed: leave the column blank
-    const double x = columnX(rows, i, width);
-    const int left = edge(x, pixels.width());
-    const int right = edge(x + w + 0.5 * ratio, pixels.width());
+  const QRgb ground = qPremultiply(background.rgba());
+  scratch.setDevicePixelRatio(1);
+  scratch.fill(ground);
+  const qsizetype rows = std::min<qsizetype>(history.size(), kColumns);
+  if (rows > 0 && !history.last().isEmpty()) {
+    const qsizetype cores = history.last().size();
+    const double width = pixels.width();
+    const double w = width / kColumns;
+    const double h = pixels.height() / static_cast<double>(cores);
+    const double cellHeight = std::max(h - ratio, 1.0);
+    const qsizetype first = history.size() - rows;
+    // Edges are never negative here, so adding a half and truncating rounds them.
+    const auto edge = [](double value, int limit) {
+      return std::clamp(static_cast<int>(value + 0.5), 0, limit);
+    };
+    static thread_local std::vector<std::pair<int, int>> bands;
+    bands.resize(static_cast<std::size_t>(cores));
     for (qsizetype j = 0; j < cores; ++j) {
-      const auto [top, bottom] = bands[static_cast<std::size_t>(j)];
-      const int alpha = static_cast<int>(opacity(row[j]) * 255 + 0.5);
-      const QRgb value = qPremultiply(qRgba(red, green, blue, alpha));
-      for (int y = top; y < bottom; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
-        std::fill(line + left, line + right, value);
+      bands[static_cast<std::size_t>(j)] = {edge(h * static_cast<double>(j), pixels.height()),
+                                            edge(h * static_cast<double>(j) + cellHeight, pixels.height())};
+    }
+    uchar* const bits = scratch.bits();  // one detach check, not one per line
+    const qsizetype stride = scratch.bytesPerLine();
+    const int red = cell.red();
+    const int green = cell.green();
+    const int blue = cell.blue();
+    for (qsizetype i = 0; i < rows; ++i) {
+      const QList<double>& row = history[first + i];
+      if (row.size() != cores) continue;  // the core count changed: leave the column blank
+      const double x = columnX(rows, i, width);
+      const int left = edge(x, pixels.width());
+      const int right = edge(x + w + 0.5 * ratio, pixels.width());
+      for (qsizetype j = 0; j < cores; ++j) {
+        const auto [top, bottom] = bands[static_cast<std::size_t>(j)];
+        const int alpha = static_cast<int>(opacity(row[j]) * 255 + 0.5);
+        const QRgb value = over(qPremultiply(qRgba(red, green, blue, alpha)), ground);
+        for (int y = top; y < bottom; ++y) {
+          auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
+          std::fill(line + left, line + right, value);
+        }
       }
     }
   }
+  roundCorners(scratch, kCornerRadius * ratio);
   scratch.setDevicePixelRatio(ratio);
-  painter.setClipPath(shape);
   painter.drawImage(rect.topLeft(), scratch);
-  painter.restore();
 }
 
 QSize CoreHeatmap::sizeHint() const {
