@@ -45,12 +45,13 @@ class CoreGrid::Cell : public QWidget {
     Accessibility::setDescription(this, percentText(0));
   }
 
-  // True when the cell looks different now.
+  // True when the cell looks different now: its whole percentage moved. A bar 44 to 88 pixels
+  // tall shows no finer step, and an idle core's share wavers by fractions at every sample.
   bool setBusy(double busy) {
-    if (busy == busy_ || (std::isnan(busy) && std::isnan(busy_))) return false;
     const auto before = percent(busy_);
     busy_ = busy;
-    if (percent(busy) != before) Accessibility::setDescription(this, percentText(busy));
+    if (percent(busy) == before) return false;
+    Accessibility::setDescription(this, percentText(busy));
     return true;
   }
 
@@ -84,10 +85,9 @@ void CoreGrid::setCores(std::span<const CPULoad> cores) {
     updateGeometry();
     placeCells();
   }
-  bool changed = false;
-  for (std::size_t index = 0; index < cores.size(); ++index)
-    changed |= cells_[index]->setBusy(cores[index].busy());
-  if (changed) update();
+  for (std::size_t index = 0; index < cores.size(); ++index) {
+    if (cells_[index]->setBusy(cores[index].busy())) update(cells_[index]->geometry());
+  }
 }
 
 void CoreGrid::setColor(const ChartColor& color) {
@@ -202,9 +202,11 @@ void CoreGrid::paintEvent(QPaintEvent* event) {
   const QColor text = Palette::textPrimary.resolve(this);
   const QColor tertiary = Palette::textTertiary.resolve(this);
   for (const Cell* cell : cells_) {
-    if (!event->rect().intersects(cell->geometry())) continue;
-    paintCell(painter, QRectF(cell->geometry()), cell->busy(), cell->number(), bar, track, edge, text,
-              tertiary);
+    if (!event->region().intersects(cell->geometry())) continue;
+    // Drawn at the percentage it shows, so a repaint for another reason draws the same bar.
+    const auto shown = percent(cell->busy());
+    paintCell(painter, QRectF(cell->geometry()), shown ? *shown / 100.0 : cell->busy(), cell->number(), bar,
+              track, edge, text, tertiary);
   }
 }
 

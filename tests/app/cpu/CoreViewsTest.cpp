@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <limits>
@@ -98,6 +99,35 @@ TEST(CoreGrid, EachCellIsSpokenAsItsCoreAndPercent) {
   // Four cells of at least 58 in a 130-wide grid: two per row, two rows.
   grid.setCores(std::vector<CPULoad>(4));
   EXPECT_EQ(grid.heightForWidth(130), 2 * CoreGrid::cellHeight() + CoreGrid::kSpacing);
+}
+
+// Only a cell whose shown percentage moved is painted again, and only there.
+TEST(CoreGrid, ACellIsRepaintedAloneWhenItsPercentageMoves) {
+  CoreGrid grid;
+  grid.setAttribute(Qt::WA_DontShowOnScreen);
+  grid.setCores(std::vector<CPULoad>(4, CPULoad{0.2, 0.1, 0.7}));
+  grid.resize(519, grid.heightForWidth(519));
+  grid.show();
+  QApplication::processEvents();
+  struct Paints : QObject {
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+      return false;
+    }
+  } paints;
+  grid.installEventFilter(&paints);
+  // Shares that move by less than a whole percent, as an idle core's do at every sample.
+  grid.setCores(std::vector<CPULoad>(4, CPULoad{0.201, 0.1021, 0.6969}));
+  QApplication::processEvents();
+  EXPECT_TRUE(paints.painted.isEmpty());
+  std::vector<CPULoad> moved(4, CPULoad{0.201, 0.1021, 0.6969});
+  moved[2] = CPULoad{0.5, 0.1, 0.4};
+  grid.setCores(moved);
+  QApplication::processEvents();
+  const QWidget* third = grid.findChild<QWidget*>(QStringLiteral("cpu.core.3"));
+  EXPECT_EQ(paints.painted, QRegion(third->geometry()));
+  EXPECT_EQ(third->accessibleDescription(), QStringLiteral("60%"));
 }
 
 TEST(CoreHeatmap, ColumnsFillFromTheRight) {
