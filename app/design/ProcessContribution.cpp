@@ -35,8 +35,11 @@ class ProcessContribution::RowView : public QWidget {
     update();
   }
 
+  // The font is fixed for the run: measured once, not at every placing.
   static int height() {
-    return QFontMetrics(Typeface::system(12)).height() + kGap + static_cast<int>(kMeterHeight);
+    static const int measured =
+        QFontMetrics(Typeface::system(12)).height() + kGap + static_cast<int>(kMeterHeight);
+    return measured;
   }
 
   QSize sizeHint() const override { return {200, height()}; }
@@ -89,6 +92,7 @@ class ProcessContribution::RowList : public QWidget {
   using QWidget::QWidget;
 
   void place(std::vector<RowView*> order) {
+    if (order == order_) return;  // new figures in the same rows: they repaint themselves
     const bool resized = order.size() != order_.size();
     order_ = std::move(order);
     if (resized) updateGeometry();
