@@ -13,7 +13,6 @@
 #include "texts/Localized.h"
 
 #include <QAction>
-#include <QEvent>
 #include <QMenuBar>
 #include <QShortcut>
 #include <QToolBar>
@@ -34,6 +33,11 @@ MainWindow::MainWindow(const PageContext& context, AppSection initial, bool test
 
   root_ = new RootView(context, initial, testMode, this);
   setCentralWidget(root_);
+  // An update request reaches a window before the display has shown it, and then paints
+  // nothing: the page's own first paint is the one that counts.
+  connect(root_, &RootView::pagePainted, this, [this] {
+    if (isVisible()) emit firstPainted();
+  });
   commands_.addMenus(menuBar());
   menuBar()->setCornerWidget(new BookmarkNote(context.model, menuBar()), Qt::TopRightCorner);
   buildToolbar();
@@ -115,18 +119,6 @@ bool MainWindow::focusNextPrevChild(bool next) {
   // Rows a page adds or moves after it was built would otherwise sit at the end of the chain.
   FocusOrder::followScreen(root_->page());
   return QMainWindow::focusNextPrevChild(next);
-}
-
-bool MainWindow::event(QEvent* event) {
-  // The top-level widget paints its whole tree on an update request; the first with a page in it
-  // counts. Checked before handing the event on: a deferred delete ends this object there.
-  const bool firstPaint = !painted_ && event->type() == QEvent::UpdateRequest && root_->page();
-  const bool handled = QMainWindow::event(event);
-  if (firstPaint && isVisible()) {
-    painted_ = true;
-    emit firstPainted();
-  }
-  return handled;
 }
 
 }  // namespace kivo

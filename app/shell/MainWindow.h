@@ -42,7 +42,6 @@ class MainWindow : public QMainWindow {
   void firstPainted();
 
  protected:
-  bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   // Tab and Shift+Tab go through the page in the order it is shown.
   bool focusNextPrevChild(bool next) override;
@@ -59,7 +58,6 @@ class MainWindow : public QMainWindow {
   QAction* toolbarBookmark_ = nullptr;
   QAction* toolbarPause_ = nullptr;
   bool shown_ = false;
-  bool painted_ = false;
 };
 
 }  // namespace kivo
