@@ -34,6 +34,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -119,11 +120,16 @@ Application::Application(QApplication& app, const QStringList& arguments) : app_
   const QString databasePath = MonitorModel::databasePath(standard);
   // A folder on a mount that stopped answering would hold the launch in the kernel for good: it
   // is asked first, with a deadline. Silent, it is neither made nor looked at here, and the
-  // history, opened on the worker, says why it cannot open.
-  const bool folderAnswers =
-      answersWithin(QFile::encodeName(QFileInfo(databasePath).absolutePath()).toStdString(), kFolderBudget);
+  // history, opened on the worker, says why it cannot open. The ask (a helper process started)
+  // and the session bus's connection are both waits: they run side by side.
+  auto folderAsked = std::async(
+      std::launch::async, [folder = QFile::encodeName(QFileInfo(databasePath).absolutePath()).toStdString()] {
+        return answersWithin(folder, kFolderBudget);
+      });
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  const bool folderAnswers = folderAsked.get();
   if (folderAnswers) TimeSeriesStore::makeFolder(databasePath);
-  p.instance = std::make_unique<SingleInstance>(QDBusConnection::sessionBus(), databasePath, folderAnswers);
+  p.instance = std::make_unique<SingleInstance>(bus, databasePath, folderAnswers);
   // The display Qt connected to: main puts Qt's -display option into DISPLAY.
   p.instance->setPlace(SingleInstance::placeOf(
       QGuiApplication::platformName(), qEnvironmentVariable("DISPLAY"),
