@@ -252,6 +252,12 @@ void LiveChart::setOptions(LiveChartOptions options) {
   update();
 }
 
+void LiveChart::setBackdrop(std::optional<DynamicColor> color) {
+  backdrop_ = color;
+  setAttribute(Qt::WA_OpaquePaintEvent, backdrop_.has_value());
+  update();
+}
+
 void LiveChart::setEmptyText(const QString& text) {
   if (text == emptyText_) return;
   emptyText_ = text;
@@ -396,6 +402,7 @@ void LiveChart::paintEvent(QPaintEvent*) {
   colors_.clear();
   for (const LiveSeries& one : series_) colors_.push_back(one.color.resolve(this));
   QPainter painter(this);
+  if (backdrop_) painter.fillRect(rect(), backdrop_->resolve(this));
   paint(painter, QRectF(rect()), series_, colors_, options_, LiveChartStyle::resolve(this), emptyText_);
 }
 

@@ -3,6 +3,7 @@
 #include "design/ChartAxis.h"
 #include "design/ChartGeometry.h"
 #include "design/LiveSeries.h"
+#include "design/Tokens.h"
 
 #include <QColor>
 #include <QFont>
@@ -85,6 +86,9 @@ class LiveChart : public QWidget {
   // page knows; "Collecting samples…" when empty.
   void setEmptyText(const QString& text);
   const QString& emptyText() const { return emptyText_; }
+  // A chart on a plain fill (a card's surface) paints that fill itself and is opaque, so a tick
+  // repaints the chart and nothing under it.
+  void setBackdrop(std::optional<DynamicColor> color);
   const std::vector<LiveSeries>& series() const { return series_; }
   const LiveChartOptions& options() const { return options_; }
 
@@ -118,6 +122,7 @@ class LiveChart : public QWidget {
   LiveChartOptions options_;
   QString emptyText_;
   std::vector<QColor> colors_;  // reused by every paint
+  std::optional<DynamicColor> backdrop_;
 };
 
 }  // namespace kivo

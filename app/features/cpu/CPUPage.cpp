@@ -62,6 +62,7 @@ CPUPage::CPUPage(MonitorModel& model, AppSettings&, QWidget* parent) : Page(pare
   options.stacked = true;
   options.height = 180;
   usage_->setOptions(std::move(options));
+  usage_->setBackdrop(Palette::surface);
   usageCard->addContent(usage_);
   first->addWidget(usageCard);
   addWidget(first);
@@ -93,6 +94,7 @@ CPUPage::CPUPage(MonitorModel& model, AppSettings&, QWidget* parent) : Page(pare
 
   auto* activityCard = new Card(QStringLiteral("Core activity"), MetricFamily::cpu);
   heatmap_ = new CoreHeatmap;
+  heatmap_->setBackdrop(Palette::surface);
   activityCard->addContent(heatmap_);
   activityCard->addContent(ToneLabel::note(
       kivo::tr("One row per core, newest sample on the right. Stronger colour means busier."), activityCard));

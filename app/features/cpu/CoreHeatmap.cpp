@@ -184,8 +184,15 @@ int CoreHeatmap::figureGutter(qsizetype cores, double height, double lineHeight,
   return static_cast<int>(std::ceil(textWidth)) + kFigureGap;
 }
 
+void CoreHeatmap::setBackdrop(std::optional<DynamicColor> color) {
+  backdrop_ = color;
+  setAttribute(Qt::WA_OpaquePaintEvent, backdrop_.has_value());
+  update();
+}
+
 void CoreHeatmap::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  if (backdrop_) painter.fillRect(rect(), backdrop_->resolve(this));
   QColor background = Palette::surfaceRaised.resolve(this);
   background.setAlphaF(0.4f);
   static const QList<QList<double>> kNone;

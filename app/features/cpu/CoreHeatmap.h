@@ -1,10 +1,13 @@
 #pragma once
 
 #include "design/ChartColor.h"
+#include "design/Tokens.h"
 
 #include <QList>
 #include <QStringList>
 #include <QWidget>
+
+#include <optional>
 
 class QPainter;
 
@@ -28,6 +31,9 @@ class CoreHeatmap : public QWidget {
   // be replaced; null shows nothing.
   void setHistory(const QList<QList<double>>* history);
   void setColor(const ChartColor& color);
+  // A map on a plain fill (a card's surface) paints that fill under its cut corners and its
+  // figures, and is opaque: a tick repaints the map and nothing under it.
+  void setBackdrop(std::optional<DynamicColor> color);
   const QList<QList<double>>* history() const { return history_; }
 
   // Left edge of row i of n in a map of this width: the newest row takes the rightmost column.
@@ -56,6 +62,7 @@ class CoreHeatmap : public QWidget {
  private:
   const QList<QList<double>>* history_ = nullptr;
   ChartColor color_ = ChartColor::of(MetricFamily::cpu);
+  std::optional<DynamicColor> backdrop_;
 };
 
 }  // namespace kivo

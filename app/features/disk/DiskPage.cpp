@@ -201,6 +201,7 @@ void DiskPage::build() {
   rates.axis = AxisUnit::bytes(false, QStringLiteral("/s"));
   rates.height = 180;
   throughput_->setOptions(std::move(rates));
+  throughput_->setBackdrop(Palette::surface);
   throughput->addContent(throughput_);
   throughputSeries_ = {
       LiveSeries{QStringLiteral("read"), tr("Read"), ChartColor::of(MetricFamily::disk), {}},
@@ -217,6 +218,7 @@ void DiskPage::build() {
   bytes.axis = AxisUnit::bytes(false);
   bytes.height = 180;
   space_->setOptions(std::move(bytes));
+  space_->setBackdrop(Palette::surface);
   space->addContent(space_);
   spaceSeries_ = {
       LiveSeries{QStringLiteral("free"), tr("Available"), ChartColor::of(MetricFamily::disk), {}}};

@@ -112,6 +112,7 @@ GPUPage::GPUPage(MonitorModel& model, AppSettings& settings, QWidget* parent)
     options.axis = AxisUnit::percent(model_.format().locale);
     options.height = 180;
     history_->setOptions(std::move(options));
+    history_->setBackdrop(Palette::surface);
     historyCard->addContent(history_);
     first->addWidget(historyCard);
   }

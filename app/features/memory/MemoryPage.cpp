@@ -99,6 +99,7 @@ MemoryPage::MemoryPage(MonitorModel& model, AppSettings&, QWidget* parent) : Pag
   inUse.stacked = true;
   inUse.height = 210;
   inUse_->setOptions(std::move(inUse));
+  inUse_->setBackdrop(Palette::surface);
   inUseCard->addContent(inUse_);
   first->addWidget(inUseCard);
   addWidget(first);
@@ -114,6 +115,7 @@ MemoryPage::MemoryPage(MonitorModel& model, AppSettings&, QWidget* parent) : Pag
   levels.format = [](double v) { return MemoryPagePresenter::pressureText(v); };
   levels.height = 120;
   pressure_->setOptions(std::move(levels));
+  pressure_->setBackdrop(Palette::surface);
   pressureCard->addContent(pressure_);
   pressureUnavailable_ =
       new UnavailableRow(kivo::tr("Memory pressure level"), pressureReason(model.capabilities()));

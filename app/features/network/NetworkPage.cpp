@@ -116,6 +116,7 @@ void NetworkPage::build() {
   options.axis = AxisUnit::bytes(false, QStringLiteral("/s"));
   options.height = 180;
   chart_->setOptions(std::move(options));
+  chart_->setBackdrop(Palette::surface);
   throughput->addContent(chart_);
   throughput->addContent(ToneLabel::note(
       tr("Totals add Wi-Fi, Ethernet and cellular links. VPN tunnels are listed below but not "

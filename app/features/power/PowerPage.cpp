@@ -112,6 +112,7 @@ void PowerPage::build() {
   chargeOptions.axis = AxisUnit::percent(model_.format().locale);
   chargeOptions.height = 180;
   chargeChart_->setOptions(std::move(chargeOptions));
+  chargeChart_->setBackdrop(Palette::surface);
   charge->addContent(chargeChart_);
   charge->addContent(ToneLabel::note(
       tr("The live window covers the last few minutes. Longer charge and discharge history is on "
@@ -149,6 +150,7 @@ void PowerPage::build() {
   flowOptions.axis = AxisUnit::number(QStringLiteral(" W"));
   flowOptions.height = 110;
   flowChart_->setOptions(std::move(flowOptions));
+  flowChart_->setBackdrop(Palette::surface);
   flow->addContent(flowChart_);
   flow->addContent(ToneLabel::note(
       tr("Battery flow is voltage × current at the battery: negative while it discharges, positive "

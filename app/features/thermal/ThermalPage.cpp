@@ -74,6 +74,7 @@ void ThermalPage::build() {
   options.format = &ThermalPresenter::chartValueText;
   options.height = 150;
   chart_->setOptions(std::move(options));
+  chart_->setBackdrop(Palette::surface);
   history->addContent(chart_);
   noChart_ =
       new ToneLabel(tr("No thermal state to chart: this computer has no thermal zones with trip points."),

@@ -1,6 +1,11 @@
 #include "features/cpu/CoreGrid.h"
 #include "features/cpu/CoreHeatmap.h"
 
+#include "design/Appearance.h"
+#include "design/Card.h"
+#include "design/LiveChart.h"
+#include "design/Sparkline.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,6 +13,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <functional>
 #include <limits>
 
 namespace kivo {
@@ -195,6 +201,77 @@ TEST(CoreHeatmap, DrawsBandsAndLeavesMismatchedRowsBlank) {
   EXPECT_EQ(image.pixelColor(289, 12), QColor(Qt::white));  // the mismatched row (x 288 to 290)
   EXPECT_EQ(image.pixelColor(299, 24),
             QColor(Qt::white));  // the 1-pixel gap under band 1 (25 apart, 24 tall)
+}
+
+// A chart that repaints at every tick stands on a card's plain fill: given that fill as its
+// backdrop it is opaque (so a tick does not repaint the card and the page under it) and must
+// look exactly as it did over the card, in light and dark.
+TEST(OpaqueOnACard, ShowsWhatTheCardShowedUnderIt) {
+  const QList<QList<double>> rows = {{0.1, 0.9}, {0.5, kNaN}, {1.0, 0.3}};
+  struct Case {
+    const char* name;
+    std::function<QWidget*()> make;
+    std::function<void(QWidget*)> giveBackdrop;
+  };
+  const std::vector<Case> cases = {
+      {"live chart",
+       [] {
+         auto* chart = new LiveChart;
+         LiveChartOptions options;
+         options.stacked = true;
+         chart->setOptions(std::move(options));
+         chart->setSeries({{QStringLiteral("User"),
+                            QStringLiteral("user"),
+                            ChartColor::of(MetricFamily::cpu),
+                            {{0, 20}, {2000, 45}, {4000, 30}}},
+                           {QStringLiteral("System"),
+                            QStringLiteral("system"),
+                            ChartColor::of(MetricFamily::memory),
+                            {{0, 5}, {2000, 10}, {4000, 8}}}});
+         return chart;
+       },
+       [](QWidget* w) { static_cast<LiveChart*>(w)->setBackdrop(Palette::surface); }},
+      {"sparkline",
+       [] {
+         auto* line = new Sparkline;
+         const std::vector<double> values = {3, 9, 4, 12, 7};
+         line->setValues(values);
+         return line;
+       },
+       [](QWidget* w) { static_cast<Sparkline*>(w)->setBackdrop(Palette::surface); }},
+      {"core heat map",
+       [&rows] {
+         auto* map = new CoreHeatmap;
+         map->setHistory(&rows);
+         return map;
+       },
+       [](QWidget* w) { static_cast<CoreHeatmap*>(w)->setBackdrop(Palette::surface); }},
+  };
+  for (const Case& c : cases) {
+    for (const bool dark : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (dark ? " dark" : " light"));
+      QWidget root;
+      root.setPalette(Appearance::palette(dark));
+      auto* card = new Card(QStringLiteral("CPU"), MetricFamily::cpu, std::nullopt, &root);
+      QWidget* chart = c.make();
+      card->addContent(chart);
+      card->resize(420, 320);
+      root.resize(card->size());
+      root.show();
+      QCoreApplication::processEvents();
+      const auto shot = [card] {
+        QImage image(card->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::magenta);
+        card->render(&image, {}, {}, QWidget::DrawChildren);
+        return image;
+      };
+      const QImage over = shot();
+      EXPECT_FALSE(chart->testAttribute(Qt::WA_OpaquePaintEvent));
+      c.giveBackdrop(chart);
+      EXPECT_TRUE(chart->testAttribute(Qt::WA_OpaquePaintEvent));
+      EXPECT_EQ(shot(), over);
+    }
+  }
 }
 
 }  // namespace
