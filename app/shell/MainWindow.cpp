@@ -13,10 +13,12 @@
 #include "texts/Localized.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QMenuBar>
 #include <QShortcut>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 namespace kivo {
 
@@ -33,11 +35,6 @@ MainWindow::MainWindow(const PageContext& context, AppSection initial, bool test
 
   root_ = new RootView(context, initial, testMode, this);
   setCentralWidget(root_);
-  // An update request reaches a window before the display has shown it, and then paints
-  // nothing: the page's own first paint is the one that counts.
-  connect(root_, &RootView::pagePainted, this, [this] {
-    if (isVisible()) emit firstPainted();
-  });
   commands_.addMenus(menuBar());
   menuBar()->setCornerWidget(new BookmarkNote(context.model, menuBar()), Qt::TopRightCorner);
   buildToolbar();
@@ -112,7 +109,33 @@ void MainWindow::showEvent(QShowEvent* event) {
   shown_ = true;
   // The focus starts where the window opened (a section chosen at launch), not on the first row.
   root_->focusSection();
+  // The window's own events tell when the display shows it and when it paints.
+  if (QWindow* window = windowHandle()) window->installEventFilter(this);
   emit contentShown();
+}
+
+// The window paints what is dirty on an expose (sent to its window) or an update request (posted
+// to this widget), but only once the display shows it: an update request that comes before paints
+// nothing. The first such event with the page shown is the first paint, told from the event loop
+// once the paint and the flush have ended. The page's own paint event would not do: a page
+// covered whole by opaque children gets none.
+void MainWindow::notePaint(QEvent::Type type) {
+  if (painted_ || (type != QEvent::Expose && type != QEvent::UpdateRequest)) return;
+  const QWindow* window = windowHandle();
+  const QWidget* page = root_ ? root_->page() : nullptr;
+  if (!window || !window->isExposed() || !page || !page->isVisible()) return;
+  painted_ = true;
+  QMetaObject::invokeMethod(this, &MainWindow::firstPainted, Qt::QueuedConnection);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == windowHandle()) notePaint(event->type());
+  return QMainWindow::eventFilter(watched, event);
+}
+
+bool MainWindow::event(QEvent* event) {
+  notePaint(event->type());
+  return QMainWindow::event(event);
 }
 
 bool MainWindow::focusNextPrevChild(bool next) {

@@ -4,6 +4,7 @@
 #include "shell/AppSection.h"
 #include "shell/SectionPages.h"
 
+#include <QEvent>
 #include <QMainWindow>
 
 class QAction;
@@ -43,6 +44,8 @@ class MainWindow : public QMainWindow {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* event) override;
   // Tab and Shift+Tab go through the page in the order it is shown.
   bool focusNextPrevChild(bool next) override;
 
@@ -51,6 +54,7 @@ class MainWindow : public QMainWindow {
   void refreshPause();
   void refreshBookmark();
   void refreshIcons();
+  void notePaint(QEvent::Type type);
 
   PageContext context_;
   const AppCommands& commands_;
@@ -58,6 +62,7 @@ class MainWindow : public QMainWindow {
   QAction* toolbarBookmark_ = nullptr;
   QAction* toolbarPause_ = nullptr;
   bool shown_ = false;
+  bool painted_ = false;
 };
 
 }  // namespace kivo

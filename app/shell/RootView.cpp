@@ -94,23 +94,12 @@ void RootView::showSection(AppSection section) {
   }
   page_ = SectionPages::create(section, context_, detail_);
   detailLayout_->addWidget(page_);
-  if (!pagePainted_) page_->installEventFilter(this);
   if (marker_) {
     const QString name = QStringLiteral("page.") + AppSections::rawValue(section);
     marker_->setObjectName(name);
     Accessibility::setName(marker_, name);
     marker_->raise();
   }
-}
-
-bool RootView::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Paint && watched == page_ && !pagePainted_) {
-    pagePainted_ = true;
-    watched->removeEventFilter(this);
-    // Told from the event loop, once the paint has ended and the buffer is on the screen.
-    QMetaObject::invokeMethod(this, &RootView::pagePainted, Qt::QueuedConnection);
-  }
-  return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace kivo

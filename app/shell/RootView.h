@@ -29,14 +29,6 @@ class RootView : public QWidget {
   // Null until the machine's readings are in.
   QWidget* page() const { return page_; }
 
- signals:
-  // Once, just after the first page has been painted: a widget paints only into a window on the
-  // screen, and the window's buffer goes to the screen as that paint ends.
-  void pagePainted();
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   void showSection(AppSection section);
 
@@ -47,7 +39,6 @@ class RootView : public QWidget {
   QVBoxLayout* detailLayout_ = nullptr;
   QPointer<QWidget> page_;
   QWidget* marker_ = nullptr;
-  bool pagePainted_ = false;
 };
 
 }  // namespace kivo

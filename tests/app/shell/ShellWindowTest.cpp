@@ -518,39 +518,47 @@ TEST(ShellWindow, TheSettingsWindowHasNoParentWithoutAMainWindow) {
 }
 
 // The engine's first tick is not run beside the building of the first page: sampling starts
-// when the main window has painted its page, at once after it. The first paint is told once,
-// after the page itself has been painted (an update request may come before the display shows
-// the window, and then paints nothing).
+// when the main window has painted its page, at once after it.
 TEST(ShellWindow, SamplingStartsWhenTheMainWindowFirstPaintsItsPage) {
   ShellRig rig;
   std::vector<bool> startedAtPaint;
-  int pagePaints = 0;
-  std::vector<int> pagePaintsAtSignal;
-  struct PagePaints : QObject {
-    ShellRig& rig;
-    int& count;
-    PagePaints(ShellRig& r, int& c) : rig(r), count(c) { qApp->installEventFilter(this); }
-    ~PagePaints() override { qApp->removeEventFilter(this); }
-    bool eventFilter(QObject* target, QEvent* event) override {
-      const MainWindow* window = rig.shell->mainWindow();
-      if (event->type() == QEvent::Paint && window && target == window->root()->page()) ++count;
-      return false;
-    }
-  } countPagePaints(rig, pagePaints);
-  QObject::connect(rig.shell.get(), &Shell::mainWindowPainted, rig.shell.get(), [&] {
-    startedAtPaint.push_back(rig.model->isStarted());
-    pagePaintsAtSignal.push_back(pagePaints);
-  });
+  QObject::connect(rig.shell.get(), &Shell::mainWindowPainted, rig.shell.get(),
+                   [&] { startedAtPaint.push_back(rig.model->isStarted()); });
   rig.shell->showMainWindow();
   QElapsedTimer waited;
   waited.start();
   while (startedAtPaint.empty() && waited.elapsed() < 5'000) QCoreApplication::processEvents();
-  test::settle();
   ASSERT_EQ(startedAtPaint, std::vector<bool>{false});
-  ASSERT_EQ(pagePaintsAtSignal.size(), 1u);
-  EXPECT_GE(pagePaintsAtSignal.front(), 1);
   ASSERT_TRUE(rig.shell->mainWindow()->root()->page());
   EXPECT_TRUE(rig.model->isStarted());
+}
+
+// The first paint is told once for every section, with the page shown in a window the display
+// shows; several pages are covered whole by opaque children and get no paint event of their own.
+TEST(ShellWindow, TheFirstPaintIsToldOnceForEverySection) {
+  for (const AppSection section : AppSections::allCases()) {
+    SCOPED_TRACE(AppSections::rawValue(section).toStdString());
+    ShellRig rig({{QStringLiteral("KIVOSection"), AppSections::rawValue(section)}});
+    struct Seen {
+      bool pageShown;
+      bool exposed;
+    };
+    std::vector<Seen> seen;
+    QObject::connect(rig.shell.get(), &Shell::mainWindowPainted, rig.shell.get(), [&] {
+      const MainWindow* window = rig.shell->mainWindow();
+      const QWidget* page = window->root()->page();
+      seen.push_back({page && page->isVisible(), window->windowHandle()->isExposed()});
+    });
+    rig.shell->showMainWindow();
+    QElapsedTimer waited;
+    waited.start();
+    while (seen.empty() && waited.elapsed() < 5'000) QCoreApplication::processEvents();
+    test::settle();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen.front().pageShown);
+    EXPECT_TRUE(seen.front().exposed);
+    EXPECT_EQ(rig.shell->mainWindow()->root()->section(), section);
+  }
 }
 
 TEST(ShellWindow, TheSettingsWindowAndADashboardAloneNeverStartSamplingOrOnlyTheDashboardDoes) {
