@@ -96,9 +96,7 @@ void CoreBars::paint(QPainter& painter, const QRectF& rect, std::span<const CPUL
 }
 
 void CoreBars::setBackdrop(std::optional<DynamicColor> color) {
-  backdrop_ = color;
-  setAttribute(Qt::WA_OpaquePaintEvent, backdrop_.has_value());
-  update();
+  backdrop_.set(this, color);
 }
 
 QSize CoreBars::sizeHint() const {
@@ -110,7 +108,7 @@ QSize CoreBars::minimumSizeHint() const {
 
 void CoreBars::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  if (backdrop_) painter.fillRect(rect(), backdrop_->resolve(this));
+  backdrop_.paint(painter, this);
   paint(painter, QRectF(rect()), cores_, color_.resolve(this), Palette::surfaceRaised.resolve(this),
         trackEdge.resolve(this));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collectors/CPUSample.h"
+#include "design/Backdrop.h"
 #include "design/ChartColor.h"
 #include "design/Tokens.h"
 
@@ -48,7 +49,7 @@ class CoreBars : public QWidget {
  private:
   std::vector<CPULoad> cores_;
   ChartColor color_ = ChartColor::of(MetricFamily::cpu);
-  std::optional<DynamicColor> backdrop_;
+  Backdrop backdrop_;
 };
 
 }  // namespace kivo

@@ -253,9 +253,7 @@ void LiveChart::setOptions(LiveChartOptions options) {
 }
 
 void LiveChart::setBackdrop(std::optional<DynamicColor> color) {
-  backdrop_ = color;
-  setAttribute(Qt::WA_OpaquePaintEvent, backdrop_.has_value());
-  update();
+  backdrop_.set(this, color);
 }
 
 void LiveChart::setEmptyText(const QString& text) {
@@ -402,7 +400,7 @@ void LiveChart::paintEvent(QPaintEvent*) {
   colors_.clear();
   for (const LiveSeries& one : series_) colors_.push_back(one.color.resolve(this));
   QPainter painter(this);
-  if (backdrop_) painter.fillRect(rect(), backdrop_->resolve(this));
+  backdrop_.paint(painter, this);
   paint(painter, QRectF(rect()), series_, colors_, options_, LiveChartStyle::resolve(this), emptyText_);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/Backdrop.h"
 #include "design/ChartAxis.h"
 #include "design/ChartGeometry.h"
 #include "design/LiveSeries.h"
@@ -122,7 +123,7 @@ class LiveChart : public QWidget {
   LiveChartOptions options_;
   QString emptyText_;
   std::vector<QColor> colors_;  // reused by every paint
-  std::optional<DynamicColor> backdrop_;
+  Backdrop backdrop_;
 };
 
 }  // namespace kivo

@@ -38,9 +38,7 @@ void Sparkline::setFilled(bool filled) {
 }
 
 void Sparkline::setBackdrop(std::optional<DynamicColor> color) {
-  backdrop_ = color;
-  setAttribute(Qt::WA_OpaquePaintEvent, backdrop_.has_value());
-  update();
+  backdrop_.set(this, color);
 }
 
 QSize Sparkline::sizeHint() const {
@@ -77,7 +75,7 @@ void Sparkline::paint(QPainter& painter, const QRectF& rect, std::span<const dou
 
 void Sparkline::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  if (backdrop_) painter.fillRect(rect(), backdrop_->resolve(this));
+  backdrop_.paint(painter, this);
   paint(painter, QRectF(rect()), values_, color_.resolve(this), ceiling_, filled_);
 }
 

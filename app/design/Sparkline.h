@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/Backdrop.h"
 #include "design/ChartColor.h"
 #include "design/Tokens.h"
 
@@ -45,7 +46,7 @@ class Sparkline : public QWidget {
   ChartColor color_ = ChartColor::of(MetricFamily::cpu);
   std::optional<double> ceiling_;
   bool filled_ = true;
-  std::optional<DynamicColor> backdrop_;
+  Backdrop backdrop_;
 };
 
 }  // namespace kivo

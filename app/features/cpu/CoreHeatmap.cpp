@@ -185,14 +185,12 @@ int CoreHeatmap::figureGutter(qsizetype cores, double height, double lineHeight,
 }
 
 void CoreHeatmap::setBackdrop(std::optional<DynamicColor> color) {
-  backdrop_ = color;
-  setAttribute(Qt::WA_OpaquePaintEvent, backdrop_.has_value());
-  update();
+  backdrop_.set(this, color);
 }
 
 void CoreHeatmap::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  if (backdrop_) painter.fillRect(rect(), backdrop_->resolve(this));
+  backdrop_.paint(painter, this);
   QColor background = Palette::surfaceRaised.resolve(this);
   background.setAlphaF(0.4f);
   static const QList<QList<double>> kNone;

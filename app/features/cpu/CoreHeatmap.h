@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/Backdrop.h"
 #include "design/ChartColor.h"
 #include "design/Tokens.h"
 
@@ -62,7 +63,7 @@ class CoreHeatmap : public QWidget {
  private:
   const QList<QList<double>>* history_ = nullptr;
   ChartColor color_ = ChartColor::of(MetricFamily::cpu);
-  std::optional<DynamicColor> backdrop_;
+  Backdrop backdrop_;
 };
 
 }  // namespace kivo
