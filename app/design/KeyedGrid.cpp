@@ -15,22 +15,26 @@ namespace kivo {
 
 KeyedGrid::KeyedGrid(const QStringList& titleKeys, int verticalSpacing, QWidget* parent)
     : QWidget(parent),
-      grid_(new QGridLayout(this)),
+      body_(new QWidget(this)),
+      grid_(new QGridLayout(body_)),
       columns_(static_cast<int>(titleKeys.size())),
-      shown_(static_cast<std::size_t>(columns_), true) {
+      shown_(static_cast<std::size_t>(columns_), true),
+      held_(static_cast<std::size_t>(columns_), 0) {
   grid_->setContentsMargins(0, 0, 0, 0);
   grid_->setHorizontalSpacing(kHorizontalSpacing);
   grid_->setVerticalSpacing(verticalSpacing);
   grid_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   for (int column = 0; column < columns_; ++column) {
     auto* title =
-        new ToneLabel(translated(titleKeys.at(column)), Typeface::label(), Palette::textSecondary, this);
+        new ToneLabel(translated(titleKeys.at(column)), Typeface::label(), Palette::textSecondary, body_);
     title->setObjectName(QStringLiteral("grid.title"));
     grid_->addWidget(title, 0, column, Qt::AlignLeft | Qt::AlignTop);
     titles_.push_back(title);
   }
   // The last column takes what is left, so the columns stay packed at the leading edge.
   grid_->setColumnStretch(columns_, 1);
+  hint_ = body_->sizeHint();
+  minimum_ = body_->minimumSizeHint();
 }
 
 void KeyedGrid::setRows(const QStringList& ids, const RowFactory& make) {
@@ -51,11 +55,36 @@ void KeyedGrid::setRows(const QStringList& ids, const RowFactory& make) {
     }
   }
   for (const QString& id : ids) {
-    if (!rows_.contains(id)) rows_.insert(id, make(this));
+    if (!rows_.contains(id)) rows_.insert(id, make(body_));
   }
   order_ = ids;
+  releaseWidths();
   place();
   refit();
+}
+
+void KeyedGrid::holdWidths() {
+  for (int column = 0; column < columns_; ++column) {
+    if (elides(column) || std::find(wrapColumns_.begin(), wrapColumns_.end(), column) != wrapColumns_.end())
+      continue;
+    int& held = held_[static_cast<std::size_t>(column)];
+    held = std::max(held, wholeWidth(column));
+  }
+}
+
+void KeyedGrid::applyWidths() {
+  // A column left out keeps no room.
+  for (int column = 0; column < columns_; ++column) {
+    const int width = shown_[static_cast<std::size_t>(column)] ? held_[static_cast<std::size_t>(column)] : 0;
+    if (grid_->columnMinimumWidth(column) != width) grid_->setColumnMinimumWidth(column, width);
+  }
+}
+
+void KeyedGrid::releaseWidths() {
+  for (int column = 0; column < columns_; ++column) {
+    held_[static_cast<std::size_t>(column)] = 0;
+    if (grid_->columnMinimumWidth(column) != 0) grid_->setColumnMinimumWidth(column, 0);
+  }
 }
 
 void KeyedGrid::place() {
@@ -126,7 +155,7 @@ bool KeyedGrid::isColumnShown(int column) const {
 
 int KeyedGrid::naturalWidth(int column) const {
   if (std::find(wrapColumns_.begin(), wrapColumns_.end(), column) != wrapColumns_.end()) return wrapLeast_;
-  const int whole = wholeWidth(column);
+  const int whole = std::max(wholeWidth(column), held_[static_cast<std::size_t>(column)]);
   return elides(column)
              ? std::min(whole,
                         std::max(elideLeast_, titles_[static_cast<std::size_t>(column)]->sizeHint().width()))
@@ -203,6 +232,7 @@ void KeyedGrid::refit() {
   const int room = width();
   if (room <= 0 || fitting_) return;
   fitting_ = true;
+  holdWidths();
   // Leave columns out in the given order until the rest fit. A column that was out comes back
   // only with some room to spare, so a figure growing by a digit does not make it flicker.
   constexpr int kSlack = 24;
@@ -266,22 +296,52 @@ void KeyedGrid::refit() {
       }
     }
   }
+  applyWidths();
   fitting_ = false;
+}
+
+QSize KeyedGrid::sizeHint() const {
+  return body_->sizeHint();
 }
 
 QSize KeyedGrid::minimumSizeHint() const {
   // Any width will do: columns go and wrap to fit it.
-  return {0, QWidget::minimumSizeHint().height()};
+  return {0, body_->minimumSizeHint().height()};
+}
+
+bool KeyedGrid::hasHeightForWidth() const {
+  return body_->hasHeightForWidth();
+}
+
+int KeyedGrid::heightForWidth(int width) const {
+  return body_->heightForWidth(width);
 }
 
 bool KeyedGrid::event(QEvent* event) {
-  // Texts that grew or shrank ask for a new layout: fit the columns to them.
-  if (event->type() == QEvent::LayoutRequest) refit();
+  // Texts that grew or shrank relayout the body: fit the columns to them, and tell the page
+  // only of hints that changed.
+  if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show) {
+    refit();
+    const QSize hint = body_->sizeHint();
+    const QSize minimum = body_->minimumSizeHint();
+    if (hint != hint_ || minimum != minimum_) {
+      hint_ = hint;
+      minimum_ = minimum;
+      updateGeometry();
+    }
+    if (event->type() == QEvent::LayoutRequest) return true;
+  }
+  // Texts measured in another font or style may all be narrower now.
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+    releaseWidths();
+    refit();
+  }
   return QWidget::event(event);
 }
 
 void KeyedGrid::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  body_->setGeometry(rect());
   refit();
 }
 

@@ -19,11 +19,14 @@ namespace kivo {
 // The table fits the width it is given, never asking for a sideways scroll: columns that
 // wrap share what the others leave, and when that is not enough, columns go in the order the
 // caller gave (least important first) and come back once there is room.
+// A column of whole texts never narrows while the rows stay the same, and the page around is
+// laid out again only when the table's size hints change: a figure that reads narrower, or
+// just different, on the next tick relayouts the table alone.
 class KeyedGrid : public QWidget {
   Q_OBJECT
 
  public:
-  // Makes the cells of a new row, one per column, parented to the grid.
+  // Makes the cells of a new row, one per column, parented to the given widget.
   using RowFactory = std::function<std::vector<QWidget*>(QWidget* parent)>;
 
   KeyedGrid(const QStringList& titleKeys, int verticalSpacing, QWidget* parent = nullptr);
@@ -54,7 +57,10 @@ class KeyedGrid : public QWidget {
   // The width the shown columns take, wrapping columns at their narrowest.
   int neededWidth() const;
 
+  QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
+  bool hasHeightForWidth() const override;
+  int heightForWidth(int width) const override;
 
   static constexpr int kHorizontalSpacing = 16;
 
@@ -70,8 +76,16 @@ class KeyedGrid : public QWidget {
   int neededWidth(const std::vector<bool>& shown) const;
   void fitWrapped(QWidget* cell, int width) const;
   void showHiddenHint();
+  void holdWidths();
+  void applyWidths();
+  void releaseWidths();
 
+  // The grid lives on a body of its own: Qt tells the parent after every relayout of a layout's
+  // widget, and this table passes that on only when its hints changed.
+  QWidget* body_;
   QGridLayout* grid_;
+  QSize hint_;
+  QSize minimum_;
   int columns_;
   QStringList order_;
   QHash<QString, std::vector<QWidget*>> rows_;
@@ -84,6 +98,8 @@ class KeyedGrid : public QWidget {
   std::vector<int> elideColumns_;
   int elideLeast_ = 0;
   bool fitting_ = false;
+  // Per column of whole texts, the widest it has been since the rows last changed.
+  std::vector<int> held_;
 };
 
 }  // namespace kivo

@@ -126,5 +126,85 @@ TEST(KeyedGrid, AFittedTableSettlesAndSettlesAgainAfterAChange) {
   }
 }
 
+// Layout requests and paints that reach one widget.
+class Reached : public QObject {
+ public:
+  explicit Reached(QWidget* widget) : widget_(widget) { widget_->installEventFilter(this); }
+  ~Reached() override { widget_->removeEventFilter(this); }
+  Reached(const Reached&) = delete;
+  Reached& operator=(const Reached&) = delete;
+  int layouts = 0;
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    layouts += event->type() == QEvent::LayoutRequest ? 1 : 0;
+    paints += event->type() == QEvent::Paint ? 1 : 0;
+    return false;
+  }
+
+ private:
+  QWidget* widget_;
+};
+
+// A rate that reads narrower on the next tick (12.3 MB/s, then 9 B/s) keeps its column: the
+// table's size stays, so the page around it is neither laid out nor painted again. Wider
+// figures widen the column, and other rows fit it to their own texts again.
+TEST(KeyedGrid, AFigureThatNarrowsKeepsItsColumnUntilTheRowsChange) {
+  QWidget host;
+  auto* layout = new QVBoxLayout(&host);
+  auto* above = new QLabel(QStringLiteral("A card above the table"));
+  above->setWordWrap(true);
+  layout->addWidget(above);
+  auto* grid = new KeyedGrid({QStringLiteral("Device"), QStringLiteral("Read")}, 6);
+  grid->setDropOrder({1});
+  layout->addWidget(grid);
+  layout->addStretch(1);
+  const auto makeRow = [](QWidget* parent) {
+    return std::vector<QWidget*>{new QLabel(parent), new QLabel(parent)};
+  };
+  const auto setRead = [grid](const QString& id, const QString& text) {
+    static_cast<QLabel*>(grid->cells(id)[0])->setText(id);
+    static_cast<QLabel*>(grid->cells(id)[1])->setText(text);
+  };
+  grid->setRows({QStringLiteral("sda")}, makeRow);
+  setRead(QStringLiteral("sda"), QStringLiteral("123.4 MB/s"));
+  host.resize(900, 400);
+  host.show();
+  test::runEventsFor(300);
+  const int wide = grid->sizeHint().width();
+
+  {
+    Reached page(&host);
+    Reached sibling(above);
+    for (const char* rate : {"9 B/s", "12.1 MB/s", "0 B/s", "100.2 MB/s"}) {
+      setRead(QStringLiteral("sda"), QString::fromUtf8(rate));
+      test::runEventsFor(100);
+    }
+    EXPECT_EQ(page.layouts, 0) << "a narrower figure laid the page out again";
+    EXPECT_EQ(sibling.paints, 0) << "a narrower figure repainted the card above";
+    EXPECT_EQ(grid->sizeHint().width(), wide);
+  }
+
+  setRead(QStringLiteral("sda"), QStringLiteral("1,234.5 MB/s"));
+  test::runEventsFor(100);
+  const int wider = grid->sizeHint().width();
+  EXPECT_GT(wider, wide) << "a wider figure did not widen its column";
+
+  // Too narrow for the rate: its column goes and keeps no room.
+  const int device = grid->cells(QStringLiteral("sda"))[0]->sizeHint().width();
+  host.resize(device + layout->contentsMargins().left() + layout->contentsMargins().right() + 20, 400);
+  test::runEventsFor(100);
+  EXPECT_FALSE(grid->isColumnShown(1));
+  EXPECT_LE(grid->sizeHint().width(), grid->width()) << "a column left out still took room";
+  host.resize(900, 400);
+  test::runEventsFor(100);
+
+  grid->setRows({QStringLiteral("sdb")}, makeRow);
+  setRead(QStringLiteral("sdb"), QStringLiteral("9 B/s"));
+  test::runEventsFor(100);
+  EXPECT_LT(grid->sizeHint().width(), wide) << "new rows kept the old rows' widths";
+}
+
 }  // namespace
 }  // namespace kivo
