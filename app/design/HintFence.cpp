@@ -2,6 +2,8 @@
 
 #include <QEvent>
 
+#include <algorithm>
+
 namespace kivo {
 
 HintFence::HintFence(QWidget* child, QWidget* parent) : QWidget(parent), child_(child) {
@@ -9,11 +11,16 @@ HintFence::HintFence(QWidget* child, QWidget* parent) : QWidget(parent), child_(
   setSizePolicy(child_->sizePolicy());
   hint_ = child_->sizeHint();
   minimum_ = child_->minimumSizeHint();
+  child_->installEventFilter(this);
+}
+
+QSize HintFence::held(QSize size, int width) const {
+  return {std::max(size.width(), width), size.height()};
 }
 
 void HintFence::sync() {
-  const QSize hint = child_->sizeHint();
-  const QSize minimum = child_->minimumSizeHint();
+  const QSize hint = held(child_->sizeHint(), hint_.width());
+  const QSize minimum = held(child_->minimumSizeHint(), minimum_.width());
   if (hint == hint_ && minimum == minimum_) return;
   hint_ = hint;
   minimum_ = minimum;
@@ -21,11 +28,22 @@ void HintFence::sync() {
 }
 
 QSize HintFence::sizeHint() const {
-  return child_->sizeHint();
+  return held(child_->sizeHint(), hint_.width());
 }
 
 QSize HintFence::minimumSizeHint() const {
-  return child_->minimumSizeHint();
+  return held(child_->minimumSizeHint(), minimum_.width());
+}
+
+bool HintFence::eventFilter(QObject* watched, QEvent* event) {
+  // Texts in another font may all be narrower: the room is measured afresh.
+  // Seen before the child has measured itself in the new font: what it asks next is taken.
+  if (watched == child_ && event->type() == QEvent::FontChange) {
+    hint_ = QSize();
+    minimum_ = QSize();
+    updateGeometry();
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 bool HintFence::event(QEvent* event) {

@@ -8,6 +8,8 @@ namespace kivo {
 // Holds one widget and stands in for it in a layout, passing its size hints and policy through.
 // A change inside the widget (a label's new text) relayouts the surroundings only when the
 // hints did change: a figure that keeps its width spares the whole card a relayout per tick.
+// The width asked for never narrows (until the widget's font changes): a figure that goes from
+// 100 % to 3 % keeps its room, so the card is not laid out again at every tick that moves it.
 class HintFence : public QWidget {
  public:
   // Takes `child` as its own; the child fills the fence.
@@ -22,8 +24,11 @@ class HintFence : public QWidget {
 
  protected:
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  QSize held(QSize size, int width) const;
+
   QWidget* child_;
   QSize hint_;
   QSize minimum_;

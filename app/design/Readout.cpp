@@ -23,7 +23,7 @@ Readout::Readout(std::optional<QString> value, std::optional<QString> captionKey
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   font_ = valueFont(size_);
   const QFontMetricsF metrics(font_);
-  valueWidth_ = metrics.horizontalAdvance(value_);
+  valueWidth_ = widestValue_ = metrics.horizontalAdvance(value_);
   valueHeight_ = metrics.height();
   measureCaption(captionKey ? translated(*captionKey) : QString());
   refreshAccessibility();
@@ -54,9 +54,10 @@ void Readout::setValue(std::optional<QString> value) {
   // Digits are all one width, so a figure that differs only in its digits keeps the width
   // measured last: most ticks then lay out no text at all.
   if (!sameButDigits(next, value_)) valueWidth_ = QFontMetricsF(font_).horizontalAdvance(next);
+  widestValue_ = std::max(widestValue_, valueWidth_);
   value_ = std::move(next);
   refreshAccessibility();
-  // A figure as wide as the last one (digits are all one width) leaves the layout as it is.
+  // A figure no wider than the widest so far leaves the layout as it is.
   if (sizeHint() != before) updateGeometry();
   update();
 }
@@ -96,7 +97,7 @@ void Readout::refreshAccessibility() {
 }
 
 QSize Readout::sizeHint() const {
-  qreal width = valueWidth_;
+  qreal width = widestValue_;
   qreal height = valueHeight_;
   if (!caption_.isEmpty()) {
     width = std::max(width, captionWidth_);

@@ -11,7 +11,8 @@ namespace kivo {
 
 // One large figure, already formatted by the caller and shown as given ("—" when absent), with
 // an optional caption under it. A figure too wide for its space shrinks to 0.6 of its size
-// before it is cut with an ellipsis.
+// before it is cut with an ellipsis. The width it asks for never narrows: a figure that goes
+// from 100 % to 3 % keeps its room, so the card around is not laid out again at every tick.
 class Readout : public QWidget {
   Q_OBJECT
 
@@ -52,6 +53,8 @@ class Readout : public QWidget {
   // Measured once per text: the size hint, the fit and the paint all need them.
   QFont font_;
   qreal valueWidth_ = 0;
+  // The widest figure shown so far, which the size hint keeps room for.
+  qreal widestValue_ = 0;
   qreal valueHeight_ = 0;
   qreal captionWidth_ = 0;
   qreal captionHeight_ = 0;

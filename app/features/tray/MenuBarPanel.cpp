@@ -6,6 +6,7 @@
 #include "design/ElidedLabel.h"
 #include "design/Environment.h"
 #include "design/Hairline.h"
+#include "design/HintFence.h"
 #include "design/Icons.h"
 #include "design/MetricFamily.h"
 #include "design/ReadableList.h"
@@ -192,7 +193,10 @@ void MenuBarPanel::build() {
     tile.value = plainLabel(tile.row, Typeface::value());
     tile.value->setObjectName(QStringLiteral("value"));
     texts->addWidget(tile.title);
-    texts->addWidget(tile.value);
+    // Fenced: a new figure relayouts the panel only when it needs more room.
+    auto* valueFence = new HintFence(tile.value, tile.row);
+    Accessibility::hideDecoration(valueFence);
+    texts->addWidget(valueFence);
     // The tile speaks its title with its figure, once for each new figure.
     Accessibility::foldInto(tile.value, QString());
     row->addLayout(texts);

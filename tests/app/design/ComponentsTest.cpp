@@ -162,7 +162,8 @@ TEST(Readout, HintFollowsTheValueAndAnEqualWidthKeepsTheLayout) {
   LayoutRequests requests;
   holder.installEventFilter(&requests);
   // Figures that differ only in their digits reuse the last width: each must still match a
-  // readout that measured it afresh.
+  // readout that measured it afresh, and the hint keeps room for the widest of them so far.
+  int widest = readout->sizeHint().width();
   for (const char* value :
        {"42 %", "43 %", "100 %", "7 %", "—", "11.1 GB", "98.7 GB", "40.4 GB", "1,111 MB", "9,870 MB"}) {
     const QSize before = readout->sizeHint();
@@ -170,7 +171,8 @@ TEST(Readout, HintFollowsTheValueAndAnEqualWidthKeepsTheLayout) {
     readout->setValue(QString::fromUtf8(value));
     QApplication::processEvents();
     const Readout fresh(QString::fromUtf8(value), QStringLiteral("Read"), 28, Palette::textPrimary);
-    EXPECT_EQ(readout->sizeHint(), fresh.sizeHint()) << value;
+    widest = std::max(widest, fresh.sizeHint().width());
+    EXPECT_EQ(readout->sizeHint(), QSize(widest, fresh.sizeHint().height())) << value;
     EXPECT_EQ(requests.count > 0, readout->sizeHint() != before) << value;
   }
 }
@@ -300,8 +302,8 @@ TEST(Card, APartialRepaintShowsWhatTheWholePaintShows) {
   }
 }
 
-// A fenced label relayouts its surroundings only when its hints change, and is still laid out
-// right after a change made while it was hidden.
+// A fenced label relayouts its surroundings only when it needs more room than it had, and is
+// still laid out right after a change made while it was hidden.
 TEST(HintFence, PassesOnlyChangedHintsAndCatchesUpWhenShown) {
   struct LayoutRequests : QObject {
     int count = 0;
@@ -325,13 +327,15 @@ TEST(HintFence, PassesOnlyChangedHintsAndCatchesUpWhenShown) {
   settle();
   LayoutRequests requests;
   holder.installEventFilter(&requests);
-  for (const char* text : {"42 %", "100 %", "7 %", "a much longer figure"}) {
-    const QSize before = label->sizeHint();
+  // The room only grows: a figure narrower than the widest so far asks for nothing.
+  int widest = label->sizeHint().width();
+  for (const char* text : {"42 %", "100 %", "7 %", "a much longer figure", "9 %"}) {
     requests.count = 0;
     label->setText(QString::fromUtf8(text));
     settle();
-    EXPECT_EQ(requests.count > 0, label->sizeHint() != before) << text;
-    EXPECT_EQ(fence->width(), label->sizeHint().width()) << text;
+    EXPECT_EQ(requests.count > 0, label->sizeHint().width() > widest) << text;
+    widest = std::max(widest, label->sizeHint().width());
+    EXPECT_EQ(fence->width(), widest) << text;
     EXPECT_EQ(label->geometry(), fence->rect()) << text;
   }
   holder.hide();
@@ -340,6 +344,12 @@ TEST(HintFence, PassesOnlyChangedHintsAndCatchesUpWhenShown) {
   settle();
   EXPECT_EQ(fence->width(), label->sizeHint().width());
   EXPECT_EQ(label->geometry(), fence->rect());
+  // In a smaller font every text is narrower: the room is measured afresh.
+  QFont smaller = label->font();
+  smaller.setPixelSize(6);
+  label->setFont(smaller);
+  settle();
+  EXPECT_EQ(fence->width(), label->sizeHint().width());
 }
 
 TEST(Card, PaddingAndSpacingFollowTheDensity) {

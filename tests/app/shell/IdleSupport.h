@@ -88,6 +88,7 @@ class Tally : public QObject {
   Tally& operator=(const Tally&) = delete;
 
   std::map<std::string, int> layouts;
+  std::set<QWidget*> laidOut;
   std::set<QWidget*> painted;
   std::map<std::string, int> paints;
 
@@ -109,7 +110,10 @@ class Tally : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::LayoutRequest) ++layouts[describe(watched)];
+    if (event->type() == QEvent::LayoutRequest) {
+      ++layouts[describe(watched)];
+      if (watched->isWidgetType()) laidOut.insert(static_cast<QWidget*>(watched));
+    }
     if (event->type() == QEvent::Paint && watched->isWidgetType()) {
       painted.insert(static_cast<QWidget*>(watched));
       ++paints[describe(watched)];

@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,59 @@ TEST(Idle, AChangedFigureIsPaintedAlone) {
       // Widgets that paint their figure themselves (a readout, a bar) have no label to show it.
       if (!underAChange && qobject_cast<QLabel*>(widget) != nullptr)
         ADD_FAILURE() << Tally::describe(widget) << " painted though its text stayed the same";
+    }
+    if (window && window != idle.rig.shell->mainWindow()) window->close();
+    Idle::settle();
+  }
+}
+
+// Figures that swing between narrow and wide (3 % and 100 %, 12 bytes/s and 1.2 MB/s) lay out
+// the whole page or panel only while they reach a new width; after that each stays in the room
+// it took, and only its own card's insides move.
+TEST(Idle, FiguresThatSwingInWidthLayTheWholePageOutOnlyWhileTheyWiden) {
+  const auto swing = [](int tick, bool wide) {
+    TelemetrySnapshot snapshot = figures(tick, wide ? (15ULL << 30) : (1ULL << 30));
+    const double busy = wide ? 1.0 : 0.03;
+    snapshot.cpu->total = CPULoad{busy * 0.7, busy * 0.3, 1 - busy};
+    snapshot.selfCPU = busy * 100;
+    snapshot.values = {{MetricID::cpuTotal, busy * 100},
+                       {MetricID::cpuUser, busy * 70},
+                       {MetricID::cpuSystem, busy * 30},
+                       {MetricID::memUsed, double(snapshot.memory->used)},
+                       {MetricID::batteryCharge, wide ? 100.0 : 7.0},
+                       {MetricID::thermalState, 0},
+                       {MetricID::netDown, wide ? 1234567.0 : 12.0},
+                       {MetricID::netUp, wide ? 45678.0 : 0.0},
+                       {MetricID::diskRead, wide ? 4567890.0 : 0.0},
+                       {MetricID::diskWrite, wide ? 987654.0 : 3.0}};
+    return snapshot;
+  };
+  Idle idle;
+  for (const Surface& surface : surfaces()) {
+    SCOPED_TRACE(surface.name);
+    QPointer<QWidget> window = surface.show(idle);
+    ASSERT_NE(window, nullptr);
+    Idle::settle();
+    // What is laid out when the whole page (or the whole window) is.
+    QWidget* whole = window;
+    if (window == idle.rig.shell->mainWindow()) {
+      whole = idle.rig.shell->mainWindow()->root()->page();
+      if (auto* scroll = qobject_cast<QScrollArea*>(whole); scroll && scroll->widget())
+        whole = scroll->widget();
+    }
+    for (bool wide : {false, true}) {
+      idle.rig.model->ingest(swing(idle.tick++, wide));
+      test::runEventsFor(150);
+    }
+    Tally tally;
+    for (int i = 0; i < 4; ++i) {
+      idle.rig.model->ingest(swing(idle.tick++, i % 2 == 1));
+      test::runEventsFor(150);
+    }
+    for (QWidget* widget : tally.laidOut) {
+      if (widget == whole || widget->isAncestorOf(whole))
+        ADD_FAILURE() << Tally::describe(widget)
+                      << " laid out again for a figure that only swung back:" << tally.summary();
     }
     if (window && window != idle.rig.shell->mainWindow()) window->close();
     Idle::settle();
