@@ -2,8 +2,6 @@
 
 #include <QEvent>
 
-#include <algorithm>
-
 namespace kivo {
 
 HintFence::HintFence(QWidget* child, QWidget* parent) : QWidget(parent), child_(child) {
@@ -15,7 +13,7 @@ HintFence::HintFence(QWidget* child, QWidget* parent) : QWidget(parent), child_(
 }
 
 QSize HintFence::held(QSize size, int width) const {
-  return {std::max(size.width(), width), size.height()};
+  return {keptWidth(width, size.width()), size.height()};
 }
 
 void HintFence::sync() {

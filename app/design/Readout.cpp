@@ -1,6 +1,7 @@
 #include "design/Readout.h"
 
 #include "design/Accessibility.h"
+#include "design/HintFence.h"
 #include "texts/Localized.h"
 
 #include <QFontMetricsF>
@@ -54,10 +55,10 @@ void Readout::setValue(std::optional<QString> value) {
   // Digits are all one width, so a figure that differs only in its digits keeps the width
   // measured last: most ticks then lay out no text at all.
   if (!sameButDigits(next, value_)) valueWidth_ = QFontMetricsF(font_).horizontalAdvance(next);
-  widestValue_ = std::max(widestValue_, valueWidth_);
+  widestValue_ = HintFence::keptWidth(widestValue_, valueWidth_);
   value_ = std::move(next);
   refreshAccessibility();
-  // A figure no wider than the widest so far leaves the layout as it is.
+  // A figure that keeps the room of the widest so far leaves the layout as it is.
   if (sizeHint() != before) updateGeometry();
   update();
 }

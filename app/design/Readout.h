@@ -11,8 +11,9 @@ namespace kivo {
 
 // One large figure, already formatted by the caller and shown as given ("—" when absent), with
 // an optional caption under it. A figure too wide for its space shrinks to 0.6 of its size
-// before it is cut with an ellipsis. The width it asks for never narrows: a figure that goes
-// from 100 % to 3 % keeps its room, so the card around is not laid out again at every tick.
+// before it is cut with an ellipsis. Like a fenced figure it keeps the room of the widest so far
+// while it is at least half as wide: a figure that goes from 100 % to 3 % does not lay the card
+// around out again at every tick.
 class Readout : public QWidget {
   Q_OBJECT
 
@@ -53,7 +54,7 @@ class Readout : public QWidget {
   // Measured once per text: the size hint, the fit and the paint all need them.
   QFont font_;
   qreal valueWidth_ = 0;
-  // The widest figure shown so far, which the size hint keeps room for.
+  // The room the size hint keeps: the widest figure so far, within HintFence::keptWidth.
   qreal widestValue_ = 0;
   qreal valueHeight_ = 0;
   qreal captionWidth_ = 0;

@@ -162,7 +162,8 @@ TEST(Readout, HintFollowsTheValueAndAnEqualWidthKeepsTheLayout) {
   LayoutRequests requests;
   holder.installEventFilter(&requests);
   // Figures that differ only in their digits reuse the last width: each must still match a
-  // readout that measured it afresh, and the hint keeps room for the widest of them so far.
+  // readout that measured it afresh, and the hint keeps room for the widest of them so far
+  // ("—" is less than half of any, and so is given its own).
   int widest = readout->sizeHint().width();
   for (const char* value :
        {"42 %", "43 %", "100 %", "7 %", "—", "11.1 GB", "98.7 GB", "40.4 GB", "1,111 MB", "9,870 MB"}) {
@@ -171,7 +172,7 @@ TEST(Readout, HintFollowsTheValueAndAnEqualWidthKeepsTheLayout) {
     readout->setValue(QString::fromUtf8(value));
     QApplication::processEvents();
     const Readout fresh(QString::fromUtf8(value), QStringLiteral("Read"), 28, Palette::textPrimary);
-    widest = std::max(widest, fresh.sizeHint().width());
+    widest = HintFence::keptWidth(widest, fresh.sizeHint().width());
     EXPECT_EQ(readout->sizeHint(), QSize(widest, fresh.sizeHint().height())) << value;
     EXPECT_EQ(requests.count > 0, readout->sizeHint() != before) << value;
   }
@@ -302,8 +303,8 @@ TEST(Card, APartialRepaintShowsWhatTheWholePaintShows) {
   }
 }
 
-// A fenced label relayouts its surroundings only when it needs more room than it had, and is
-// still laid out right after a change made while it was hidden.
+// A fenced label relayouts its surroundings only when the room it keeps changes, and is still
+// laid out right after a change made while it was hidden.
 TEST(HintFence, PassesOnlyChangedHintsAndCatchesUpWhenShown) {
   struct LayoutRequests : QObject {
     int count = 0;
@@ -327,16 +328,24 @@ TEST(HintFence, PassesOnlyChangedHintsAndCatchesUpWhenShown) {
   settle();
   LayoutRequests requests;
   holder.installEventFilter(&requests);
-  // The room only grows: a figure narrower than the widest so far asks for nothing.
-  int widest = label->sizeHint().width();
-  for (const char* text : {"42 %", "100 %", "7 %", "a much longer figure", "9 %"}) {
+  // The room grows, and stays for a figure at least half as wide; a much shorter text gives it
+  // back.
+  const struct {
+    const char* text;
+    bool laidOut;
+    const char* roomOf;
+  } steps[] = {{"42 %", false, "42 %"},
+               {"100 %", true, "100 %"},
+               {"7 %", false, "100 %"},
+               {"a much longer figure", true, "a much longer figure"},
+               {"9 %", true, "9 %"}};
+  for (const auto& step : steps) {
     requests.count = 0;
-    label->setText(QString::fromUtf8(text));
+    label->setText(QString::fromUtf8(step.text));
     settle();
-    EXPECT_EQ(requests.count > 0, label->sizeHint().width() > widest) << text;
-    widest = std::max(widest, label->sizeHint().width());
-    EXPECT_EQ(fence->width(), widest) << text;
-    EXPECT_EQ(label->geometry(), fence->rect()) << text;
+    EXPECT_EQ(requests.count > 0, step.laidOut) << step.text;
+    EXPECT_EQ(fence->width(), QLabel(QString::fromUtf8(step.roomOf)).sizeHint().width()) << step.text;
+    EXPECT_EQ(label->geometry(), fence->rect()) << step.text;
   }
   holder.hide();
   label->setText(QStringLiteral("wider still than the figure before it"));
