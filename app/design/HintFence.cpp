@@ -34,8 +34,8 @@ QSize HintFence::minimumSizeHint() const {
 }
 
 bool HintFence::eventFilter(QObject* watched, QEvent* event) {
-  // Texts in another font may all be narrower: the room is measured afresh.
-  // Seen before the child has measured itself in the new font: what it asks next is taken.
+  // Texts in another font may all be narrower: the room is measured afresh. This comes before
+  // the child has measured itself in the new font, so what it asks next is taken as it is.
   if (watched == child_ && event->type() == QEvent::FontChange) {
     hint_ = QSize();
     minimum_ = QSize();

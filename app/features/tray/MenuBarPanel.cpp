@@ -193,7 +193,7 @@ void MenuBarPanel::build() {
     tile.value = plainLabel(tile.row, Typeface::value());
     tile.value->setObjectName(QStringLiteral("value"));
     texts->addWidget(tile.title);
-    // Fenced: a new figure relayouts the panel only when it needs more room.
+    // Fenced: a new figure relayouts the panel only when the room it keeps changes.
     auto* valueFence = new HintFence(tile.value, tile.row);
     Accessibility::hideDecoration(valueFence);
     texts->addWidget(valueFence);
