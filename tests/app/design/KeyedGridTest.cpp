@@ -20,11 +20,12 @@
 namespace kivo {
 namespace {
 
-// Layout requests and paints anywhere in the application while it lives.
+// Layout requests and paints that reach one object (anywhere in the application, by default)
+// while it lives.
 class Asked : public QObject {
  public:
-  Asked() { qApp->installEventFilter(this); }
-  ~Asked() override { qApp->removeEventFilter(this); }
+  explicit Asked(QObject* on = qApp) : on_(on) { on_->installEventFilter(this); }
+  ~Asked() override { on_->removeEventFilter(this); }
   Asked(const Asked&) = delete;
   Asked& operator=(const Asked&) = delete;
   int layouts = 0;
@@ -36,6 +37,9 @@ class Asked : public QObject {
     paints += event->type() == QEvent::Paint ? 1 : 0;
     return false;
   }
+
+ private:
+  QObject* on_;
 };
 
 // A label that wraps, as the table's wrapping columns hold them.
@@ -126,27 +130,6 @@ TEST(KeyedGrid, AFittedTableSettlesAndSettlesAgainAfterAChange) {
   }
 }
 
-// Layout requests and paints that reach one widget.
-class Reached : public QObject {
- public:
-  explicit Reached(QWidget* widget) : widget_(widget) { widget_->installEventFilter(this); }
-  ~Reached() override { widget_->removeEventFilter(this); }
-  Reached(const Reached&) = delete;
-  Reached& operator=(const Reached&) = delete;
-  int layouts = 0;
-  int paints = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    layouts += event->type() == QEvent::LayoutRequest ? 1 : 0;
-    paints += event->type() == QEvent::Paint ? 1 : 0;
-    return false;
-  }
-
- private:
-  QWidget* widget_;
-};
-
 // A rate that reads narrower on the next tick (12.3 MB/s, then 9 B/s) keeps its column: the
 // table's size stays, so the page around it is neither laid out nor painted again. Wider
 // figures widen the column, and other rows fit it to their own texts again.
@@ -175,8 +158,8 @@ TEST(KeyedGrid, AFigureThatNarrowsKeepsItsColumnUntilTheRowsChange) {
   const int wide = grid->sizeHint().width();
 
   {
-    Reached page(&host);
-    Reached sibling(above);
+    Asked page(&host);
+    Asked sibling(above);
     for (const char* rate : {"9 B/s", "12.1 MB/s", "0 B/s", "100.2 MB/s"}) {
       setRead(QStringLiteral("sda"), QString::fromUtf8(rate));
       test::runEventsFor(100);
