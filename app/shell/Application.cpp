@@ -37,6 +37,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 namespace kivo {
@@ -122,12 +123,17 @@ Application::Application(QApplication& app, const QStringList& arguments) : app_
   // is asked first, with a deadline. Silent, it is neither made nor looked at here, and the
   // history, opened on the worker, says why it cannot open. The ask (a helper process started)
   // and the session bus's connection are both waits: they run side by side.
-  auto folderAsked = std::async(
-      std::launch::async, [folder = QFile::encodeName(QFileInfo(databasePath).absolutePath()).toStdString()] {
-        return answersWithin(folder, kFolderBudget);
-      });
+  const auto askFolder = [folder = QFile::encodeName(QFileInfo(databasePath).absolutePath()).toStdString()] {
+    return answersWithin(folder, kFolderBudget);
+  };
+  std::future<bool> folderAsked;
+  try {
+    folderAsked = std::async(std::launch::async, askFolder);
+  } catch (const std::system_error&) {
+    // No thread to spare: asked here, after the bus.
+  }
   QDBusConnection bus = QDBusConnection::sessionBus();
-  const bool folderAnswers = folderAsked.get();
+  const bool folderAnswers = folderAsked.valid() ? folderAsked.get() : askFolder();
   if (folderAnswers) TimeSeriesStore::makeFolder(databasePath);
   p.instance = std::make_unique<SingleInstance>(bus, databasePath, folderAnswers);
   // The display Qt connected to: main puts Qt's -display option into DISPLAY.
