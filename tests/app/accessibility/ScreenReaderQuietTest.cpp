@@ -9,7 +9,6 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QPointer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -25,7 +24,7 @@ namespace kivo {
 namespace {
 
 using test::Idle;
-using test::Surface;
+using test::onEverySettledSurface;
 using test::Tally;
 
 class ScreenReaderQuiet : public test::ScreenReaderFixture {};
@@ -65,23 +64,9 @@ class Told {
   QAccessible::UpdateHandler previous_ = nullptr;
 };
 
-// Brings up each window or page, settled on the same figures, runs `listen` on it, and closes it.
-void onEverySettledSurface(Idle& idle, const std::function<void()>& listen) {
-  for (const Surface& surface : test::surfaces()) {
-    SCOPED_TRACE(surface.name);
-    QPointer<QWidget> window = surface.show(idle);
-    Idle::settle();
-    idle.feed(2);
-    Idle::settle();
-    listen();
-    if (window && window != idle.rig.shell->mainWindow()) window->close();
-    Idle::settle();
-  }
-}
-
 TEST_F(ScreenReaderQuiet, SamplesOfTheSameFiguresTellNothing) {
   Idle idle;
-  onEverySettledSurface(idle, [&] {
+  onEverySettledSurface(idle, [&](QWidget*) {
     Told told;
     for (int i = 0; i < 5; ++i) {
       idle.feed(1);
@@ -96,7 +81,7 @@ TEST_F(ScreenReaderQuiet, SamplesOfTheSameFiguresTellNothing) {
 // the focus says nothing, and no row or card around it repeats what its own child already said.
 TEST_F(ScreenReaderQuiet, AMovedFigureIsToldOnceByItsElement) {
   Idle idle;
-  onEverySettledSurface(idle, [&] {
+  onEverySettledSurface(idle, [&](QWidget*) {
     {
       Told told;
       idle.rig.model->ingest(test::figures(idle.tick++, 7ULL << 30));

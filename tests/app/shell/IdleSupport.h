@@ -15,6 +15,9 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
@@ -167,6 +170,24 @@ inline std::vector<Surface> surfaces() {
                    return panel;
                  }});
   return all;
+}
+
+// Brings up each window or page, settled on the same figures, runs `body` on it, and closes it.
+inline void onEverySettledSurface(Idle& idle, const std::function<void(QWidget* window)>& body) {
+  for (const Surface& surface : surfaces()) {
+    SCOPED_TRACE(surface.name);
+    QPointer<QWidget> window = surface.show(idle);
+    if (!window) {
+      ADD_FAILURE() << "not shown";
+      continue;
+    }
+    Idle::settle();
+    idle.feed(2);
+    Idle::settle();
+    body(window);
+    if (window && window != idle.rig.shell->mainWindow()) window->close();
+    Idle::settle();
+  }
 }
 
 }  // namespace kivo::test

@@ -4,7 +4,6 @@
 #include "IdleSupport.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QScrollArea>
 
 #include <gtest/gtest.h>
@@ -16,19 +15,12 @@ namespace {
 
 using test::figures;
 using test::Idle;
-using test::Surface;
-using test::surfaces;
+using test::onEverySettledSurface;
 using test::Tally;
 
 TEST(Idle, ASettledWindowAsksForNoLayoutAndPaintsNothing) {
   Idle idle;
-  for (const Surface& surface : surfaces()) {
-    SCOPED_TRACE(surface.name);
-    QPointer<QWidget> window = surface.show(idle);
-    ASSERT_NE(window, nullptr);
-    Idle::settle();
-    idle.feed(2);
-    Idle::settle();
+  onEverySettledSurface(idle, [&](QWidget*) {
     {
       Tally tally;
       test::runEventsFor(2000);
@@ -44,20 +36,13 @@ TEST(Idle, ASettledWindowAsksForNoLayoutAndPaintsNothing) {
       Idle::settle();
       EXPECT_TRUE(tally.layouts.empty()) << "five samples of the same figures:" << tally.summary();
     }
-    if (window && window != idle.rig.shell->mainWindow()) window->close();
-    Idle::settle();
-  }
+  });
 }
 
 // One figure that moves paints anew only the widgets that show it.
 TEST(Idle, AChangedFigureIsPaintedAlone) {
   Idle idle;
-  for (const Surface& surface : surfaces()) {
-    SCOPED_TRACE(surface.name);
-    QPointer<QWidget> window = surface.show(idle);
-    Idle::settle();
-    idle.feed(2);
-    Idle::settle();
+  onEverySettledSurface(idle, [&](QWidget* window) {
     std::set<QWidget*> sameFigures;
     {
       Tally tally;
@@ -85,9 +70,7 @@ TEST(Idle, AChangedFigureIsPaintedAlone) {
       if (!underAChange && qobject_cast<QLabel*>(widget) != nullptr)
         ADD_FAILURE() << Tally::describe(widget) << " painted though its text stayed the same";
     }
-    if (window && window != idle.rig.shell->mainWindow()) window->close();
-    Idle::settle();
-  }
+  });
 }
 
 // Figures that swing between narrow and wide (3 % and 100 %, 12 bytes/s and 1.2 MB/s) lay out
@@ -112,11 +95,7 @@ TEST(Idle, FiguresThatSwingInWidthLayTheWholePageOutOnlyWhileTheyWiden) {
     return snapshot;
   };
   Idle idle;
-  for (const Surface& surface : surfaces()) {
-    SCOPED_TRACE(surface.name);
-    QPointer<QWidget> window = surface.show(idle);
-    ASSERT_NE(window, nullptr);
-    Idle::settle();
+  onEverySettledSurface(idle, [&](QWidget* window) {
     // What is laid out when the whole page (or the whole window) is.
     QWidget* whole = window;
     if (window == idle.rig.shell->mainWindow()) {
@@ -138,9 +117,7 @@ TEST(Idle, FiguresThatSwingInWidthLayTheWholePageOutOnlyWhileTheyWiden) {
         ADD_FAILURE() << Tally::describe(widget)
                       << " laid out again for a figure that only swung back:" << tally.summary();
     }
-    if (window && window != idle.rig.shell->mainWindow()) window->close();
-    Idle::settle();
-  }
+  });
 }
 
 }  // namespace
